@@ -1,0 +1,28 @@
+#pragma once
+
+#include "clean/clean_action.h"
+#include "model/scan_item.h"
+
+#include <QString>
+
+#include <optional>
+
+// One action on one item, and moving an item back. Synchronous and stateless: the model runs
+// each call on its background pool, one at a time.
+namespace Cleaner {
+
+// The simulator control tool; tests may point this elsewhere before the first clean.
+QString simulatorToolPath();
+void setSimulatorToolPath(const QString& path);
+
+CleanOutcome apply(const CleanAction& action, const ScanItem& item);
+
+// Nothing on success, else the one-line reason.
+std::optional<QString> moveBack(const FilePath& current, const FilePath& original);
+
+FilePath uniqueDestination(const FilePath& item, const FilePath& folder);
+
+// The file system's UUID where it can be read, else the device number as text.
+std::optional<QString> volumeIdentifier(const FilePath& path);
+
+} // namespace Cleaner

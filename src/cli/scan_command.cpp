@@ -1,0 +1,3 @@
+#include "cli/scan_command.h"
+
+int runCommandLine(int, char**) { return 0; }

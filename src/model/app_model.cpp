@@ -1,0 +1,247 @@
+#include "model/app_model.h"
+
+#include "model/disk_status.h"
+#include "rules/rules.h"
+
+#include <algorithm>
+
+AppModel::AppModel(const QList<ScanItem>& items, QObject* parent)
+    : QObject(parent), unitRunner_(&Rules::items) {
+    // Clean actions and moves back run strictly one after another.
+    workPool_.setMaxThreadCount(1);
+    disk_ = readDiskStatus();
+    hasFullDiskAccess_ = probeFullDiskAccess();
+    for (const ScanItem& item : items)
+        results_[item.category].append(item);
+}
+
+AppModel::~AppModel() {
+    // Units and clean actions must not post into a model that is gone.
+    delete scanTask_;
+    scanTask_ = nullptr;
+    workPool_.waitForDone();
+}
+
+// --- setters: compare first, so an equal value notifies nobody ------------------------------
+
+#define HALCYRA_SET(member, value, signal)                                                       \
+    do {                                                                                           \
+        if (member == value)                                                                       \
+            return;                                                                                \
+        member = value;                                                                            \
+        emit signal();                                                                             \
+    } while (false)
+
+void AppModel::setPhase(Phase phase) { HALCYRA_SET(phase_, phase, phaseChanged); }
+void AppModel::setResults(const Results& results) { HALCYRA_SET(results_, results, resultsChanged); }
+void AppModel::setCompleted(const QSet<CleanupCategory>& completed) {
+    HALCYRA_SET(completed_, completed, completedChanged);
+}
+void AppModel::setSelection(const QSet<QByteArray>& selection) {
+    HALCYRA_SET(selection_, selection, selectionChanged);
+}
+void AppModel::setExpanded(const QSet<CleanupCategory>& expanded) {
+    HALCYRA_SET(expanded_, expanded, expandedChanged);
+}
+void AppModel::setPermanentDelete(bool on) {
+    HALCYRA_SET(permanentDelete_, on, permanentDeleteChanged);
+}
+void AppModel::setEmptyLogsInPlace(bool on) {
+    HALCYRA_SET(emptyLogsInPlace_, on, emptyLogsInPlaceChanged);
+}
+void AppModel::setShowConfirmation(bool on) {
+    HALCYRA_SET(showConfirmation_, on, showConfirmationChanged);
+}
+void AppModel::setCleanDone(qint64 value) { HALCYRA_SET(cleanDone_, value, cleanDoneChanged); }
+void AppModel::setCleanTotal(qint64 value) { HALCYRA_SET(cleanTotal_, value, cleanTotalChanged); }
+void AppModel::setReclaimed(qint64 value) { HALCYRA_SET(reclaimed_, value, reclaimedChanged); }
+void AppModel::setSummary(const QString& summary) { HALCYRA_SET(summary_, summary, summaryChanged); }
+void AppModel::setFailures(const QStringList& failures) {
+    HALCYRA_SET(failures_, failures, failuresChanged);
+}
+void AppModel::setRestorable(const QList<Restorable>& restorable) {
+    HALCYRA_SET(restorable_, restorable, restorableChanged);
+}
+void AppModel::setBurst(std::optional<Timestamp> burst) { HALCYRA_SET(burst_, burst, burstChanged); }
+void AppModel::setDisk(DiskStatus disk) { HALCYRA_SET(disk_, disk, diskChanged); }
+void AppModel::setHasFullDiskAccess(bool on) {
+    HALCYRA_SET(hasFullDiskAccess_, on, hasFullDiskAccessChanged);
+}
+
+#undef HALCYRA_SET
+
+void AppModel::setScanTask(ScanStream* task) {
+    if (scanTask_ == task)
+        return;
+    scanTask_ = task;
+    emit scanTaskChanged();
+}
+
+QDateTime AppModel::burstDateTime() const {
+    return burst_ ? QDateTime::fromSecsSinceEpoch(*burst_) : QDateTime();
+}
+
+// --- transactions ------------------------------------------------------------------------------
+
+void AppModel::withTransaction(Spring spring, const std::function<void()>& changes) {
+    const std::optional<Spring> outer = transaction_;
+    transaction_ = spring;
+    changes();
+    transaction_ = outer;
+}
+
+double AppModel::transactionResponse() const { return transaction_ ? transaction_->response : 0.0; }
+
+double AppModel::transactionDampingFraction() const {
+    return transaction_ ? transaction_->dampingFraction : 1.0;
+}
+
+// --- summaries -----------------------------------------------------------------------------
+
+qint64 AppModel::bytes(CleanupCategory category) const {
+    qint64 total = 0;
+    const auto it = results_.constFind(category);
+    if (it != results_.cend()) {
+        for (const ScanItem& item : *it)
+            total += item.size;
+    }
+    return total;
+}
+
+qint64 AppModel::foundBytes() const {
+    qint64 total = 0;
+    for (const auto& list : results_) {
+        for (const ScanItem& item : list)
+            total += item.size;
+    }
+    return total;
+}
+
+int AppModel::foundCount() const {
+    qsizetype count = 0;
+    for (const auto& list : results_)
+        count += list.size();
+    return static_cast<int>(count);
+}
+
+QList<CleanupCategory> AppModel::sortedCategories() const {
+    QList<QPair<CleanupCategory, qint64>> totals;
+    for (CleanupCategory c : allCategories())
+        totals.append({c, bytes(c)});
+    std::stable_sort(totals.begin(), totals.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    QList<CleanupCategory> sorted;
+    for (const auto& entry : totals)
+        sorted.append(entry.first);
+    return sorted;
+}
+
+// --- scan lifecycle ------------------------------------------------------------------------
+
+void AppModel::setUnitRunner(UnitRunner runner) { unitRunner_ = std::move(runner); }
+
+bool AppModel::busyOrRunning() const {
+    return phase_ == Phase::scanning || phase_ == Phase::cleaning;
+}
+
+void AppModel::startScan() {
+    if (busyOrRunning())
+        return;
+    if (scanTask_) {
+        // A finished stream is simply dropped; a running one is told to stop first.
+        scanTask_->cancel();
+        scanTask_->releaseWhenStopped();
+        setScanTask(nullptr);
+    }
+    setHasFullDiskAccess(probeFullDiskAccess());
+    withTransaction({0.5, 1.0}, [this] { resetForScan(); });
+    // Like a task that starts after the caller returns: the stream begins on the next turn of
+    // the event loop, so startScan() itself never delivers a batch.
+    auto* stream = new ScanStream(unitRunner_);
+    setScanTask(stream);
+    QMetaObject::invokeMethod(
+        this,
+        [this, stream] {
+            if (scanTask_ == stream)
+                runScan();
+        },
+        Qt::QueuedConnection);
+}
+
+void AppModel::resetForScan() {
+    setResults({});
+    setCompleted({});
+    setSelection({});
+    setExpanded({});
+    setFailures({});
+    setPhase(Phase::scanning);
+}
+
+void AppModel::runScan() {
+    ScanStream* stream = scanTask_;
+    connect(stream, &ScanStream::batchArrived, this, [this, stream](const ScanBatch& batch) {
+        if (scanTask_ != stream || stream->isCancelled())
+            return;
+        withTransaction({0.6, 0.8}, [this, &batch] { merge(batch); });
+    });
+    connect(stream, &ScanStream::finished, this, [this, stream] { finishScan(stream); });
+    stream->start();
+}
+
+void AppModel::finishScan(ScanStream* stream) {
+    if (scanTask_ != stream || stream->isCancelled())
+        return;
+    Results sorted = results_;
+    for (auto& list : sorted) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
+    }
+    setResults(sorted);
+    setDisk(readDiskStatus());
+    withTransaction({0.5, 1.0}, [this] { setPhase(Phase::ready); });
+    emit scanFinished();
+}
+
+void AppModel::merge(const ScanBatch& batch) {
+    if (!batch.items.isEmpty()) {
+        Results results = results_;
+        QSet<QByteArray> selection = selection_;
+        for (const ScanItem& item : batch.items) {
+            results[item.category].append(item);
+            if (item.risk == Risk::safe)
+                selection.insert(item.id());
+        }
+        // Results and selection change together so views never see an item half-merged.
+        results_.swap(results);
+        const bool selectionGrew = selection.size() != selection_.size();
+        selection_.swap(selection);
+        emit resultsChanged();
+        if (selectionGrew)
+            emit selectionChanged();
+    }
+    QSet<CleanupCategory> completed = completed_;
+    for (CleanupCategory c : categories(batch.unit))
+        completed.insert(c);
+    setCompleted(completed);
+}
+
+void AppModel::cancelScan() {
+    if (!scanTask_)
+        return;
+    ScanStream* stream = scanTask_;
+    stream->cancel();
+    stream->releaseWhenStopped();
+    setScanTask(nullptr);
+    withTransaction({0.4, 1.0}, [this] { settlePhase(); });
+}
+
+void AppModel::settlePhase() { setPhase(results_.isEmpty() ? Phase::idle : Phase::ready); }
+
+// --- disk status ---------------------------------------------------------------------------
+
+void AppModel::refreshStatus() {
+    setDisk(readDiskStatus());
+    setHasFullDiskAccess(probeFullDiskAccess());
+}
+
+void AppModel::openFullDiskAccessSettings() {}

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "clean/clean_action.h"
+#include "model/cleanup_category.h"
+#include "model/dialogs.h"
+#include "model/disk_status.h"
+#include "model/scan_item.h"
+#include "model/spring.h"
+#include "scan/scan_driver.h"
+#include "scan/scan_unit.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct Restorable {
+    FilePath original;
+    FilePath current;
+    qint64 size = 0;
+    friend bool operator==(const Restorable&, const Restorable&) = default;
+};
+
+// The one object that holds the application's state. It lives on the GUI thread; background
+// work (scan units, clean actions, moves back) runs on pools and hands plain values back.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(bool permanentDelete READ permanentDelete WRITE setPermanentDelete NOTIFY
+                   permanentDeleteChanged)
+    Q_PROPERTY(bool emptyLogsInPlace READ emptyLogsInPlace WRITE setEmptyLogsInPlace NOTIFY
+                   emptyLogsInPlaceChanged)
+    Q_PROPERTY(bool showConfirmation READ showConfirmation WRITE setShowConfirmation NOTIFY
+                   showConfirmationChanged)
+    Q_PROPERTY(qint64 cleanDone READ cleanDone NOTIFY cleanDoneChanged)
+    Q_PROPERTY(qint64 cleanTotal READ cleanTotal NOTIFY cleanTotalChanged)
+    Q_PROPERTY(qint64 reclaimed READ reclaimed NOTIFY reclaimedChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(QStringList failures READ failures NOTIFY failuresChanged)
+    Q_PROPERTY(QDateTime burst READ burstDateTime NOTIFY burstChanged)
+    Q_PROPERTY(qint64 diskTotal READ diskTotal NOTIFY diskChanged)
+    Q_PROPERTY(qint64 diskAvailable READ diskAvailable NOTIFY diskChanged)
+    Q_PROPERTY(bool hasFullDiskAccess READ hasFullDiskAccess NOTIFY hasFullDiskAccessChanged)
+    Q_PROPERTY(bool hasScanTask READ hasScanTask NOTIFY scanTaskChanged)
+    Q_PROPERTY(qint64 foundBytes READ foundBytes NOTIFY resultsChanged)
+    Q_PROPERTY(int foundCount READ foundCount NOTIFY resultsChanged)
+    Q_PROPERTY(qint64 selectedBytes READ selectedBytes NOTIFY selectionChanged)
+    Q_PROPERTY(int restorableCount READ restorableCount NOTIFY restorableChanged)
+
+public:
+    enum class Phase { idle, scanning, ready, cleaning, finished };
+    Q_ENUM(Phase)
+    enum class CheckState { none, some, all };
+    Q_ENUM(CheckState)
+
+    using Results = QHash<CleanupCategory, QList<ScanItem>>;
+    using Plan = QList<QPair<ScanItem, CleanAction>>;
+    using SummaryFunction = std::function<QString(qsizetype restorableCount)>;
+
+    explicit AppModel(const QList<ScanItem>& items = {}, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // --- stored state -------------------------------------------------------------------
+    Phase phase() const { return phase_; }
+    const Results& results() const { return results_; }
+    const QSet<CleanupCategory>& completed() const { return completed_; }
+    const QSet<QByteArray>& selection() const { return selection_; }
+    const QSet<CleanupCategory>& expanded() const { return expanded_; }
+    bool permanentDelete() const { return permanentDelete_; }
+    bool emptyLogsInPlace() const { return emptyLogsInPlace_; }
+    bool showConfirmation() const { return showConfirmation_; }
+    qint64 cleanDone() const { return cleanDone_; }
+    qint64 cleanTotal() const { return cleanTotal_; }
+    qint64 reclaimed() const { return reclaimed_; }
+    QString summary() const { return summary_; }
+    QStringList failures() const { return failures_; }
+    const QList<Restorable>& restorable() const { return restorable_; }
+    int restorableCount() const { return static_cast<int>(restorable_.size()); }
+    std::optional<Timestamp> burst() const { return burst_; }
+    QDateTime burstDateTime() const;
+    DiskStatus disk() const { return disk_; }
+    qint64 diskTotal() const { return disk_.total; }
+    qint64 diskAvailable() const { return disk_.available; }
+    bool hasFullDiskAccess() const { return hasFullDiskAccess_; }
+    bool hasScanTask() const { return scanTask_ != nullptr; }
+    ScanStream* scanTask() const { return scanTask_; }
+
+    void setPermanentDelete(bool on);
+    void setEmptyLogsInPlace(bool on);
+    void setShowConfirmation(bool on);
+    // The signals panel's clear action assigns the empty set.
+    void setSelection(const QSet<QByteArray>& selection);
+
+    // --- the animated transaction in progress -------------------------------------------
+    // Views read this when a change arrives; outside a transaction it is absent (no animation).
+    std::optional<Spring> transaction() const { return transaction_; }
+    Q_INVOKABLE bool inTransaction() const { return transaction_.has_value(); }
+    Q_INVOKABLE double transactionResponse() const;
+    Q_INVOKABLE double transactionDampingFraction() const;
+    void withTransaction(Spring spring, const std::function<void()>& changes);
+
+    // --- summaries of results ------------------------------------------------------------
+    qint64 bytes(CleanupCategory category) const;
+    qint64 foundBytes() const;
+    int foundCount() const;
+    QList<CleanupCategory> sortedCategories() const;
+
+    // --- scan lifecycle --------------------------------------------------------------------
+    Q_INVOKABLE void startScan();
+    // The Abort button: cancel the running scan, forget it, settle the phase (animated).
+    Q_INVOKABLE void cancelScan();
+    void settlePhase();
+    void merge(const ScanBatch& batch);
+
+    // --- selection and totals -------------------------------------------------------------
+    CheckState checkState(CleanupCategory category) const;
+    void toggle(const ScanItem& item);
+    void toggleCategory(CleanupCategory category);
+    void toggleExpanded(CleanupCategory category);
+    Q_INVOKABLE void selectSafe();
+    QList<ScanItem> selectedItems() const;
+    qint64 selectedBytes() const;
+
+    // --- cleaning, undo, moving, report -------------------------------------------------
+    Q_INVOKABLE void requestClean();
+    Q_INVOKABLE void clean();
+    void perform(const Plan& plan, const SummaryFunction& summary);
+    Q_INVOKABLE void restore();
+    void moveToDrive(CleanupCategory category);
+    Q_INVOKABLE void exportReport();
+
+    // --- disk status ---------------------------------------------------------------------
+    Q_INVOKABLE void refreshStatus();
+    // Linux has no per-application folder permission: nothing to open.
+    Q_INVOKABLE void openFullDiskAccessSettings();
+
+    // --- seams ---------------------------------------------------------------------------
+    // The function a scan unit runs; Rules::items unless a test replaces it.
+    void setUnitRunner(UnitRunner runner);
+    // Not owned; must outlive the model's use of it.
+    void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    Dialogs* dialogs() const { return dialogs_; }
+    // Set while a clean or move plan, or an undo, is running in the background.
+    bool isBusy() const { return planRunning_ || restoreRunning_; }
+
+signals:
+    void phaseChanged();
+    void resultsChanged();
+    void completedChanged();
+    void selectionChanged();
+    void expandedChanged();
+    void permanentDeleteChanged();
+    void emptyLogsInPlaceChanged();
+    void showConfirmationChanged();
+    void cleanDoneChanged();
+    void cleanTotalChanged();
+    void reclaimedChanged();
+    void summaryChanged();
+    void failuresChanged();
+    void restorableChanged();
+    void burstChanged();
+    void diskChanged();
+    void hasFullDiskAccessChanged();
+    void scanTaskChanged();
+    // A plan (clean or move) or an undo has run to its end; for tests and the CLI.
+    void planFinished();
+    void restoreFinished();
+    // A scan stream ended on its own (not aborted) and the model settled in ready.
+    void scanFinished();
+
+private:
+    void setPhase(Phase phase);
+    void setResults(const Results& results);
+    void setCompleted(const QSet<CleanupCategory>& completed);
+    void setExpanded(const QSet<CleanupCategory>& expanded);
+    void setCleanDone(qint64 value);
+    void setCleanTotal(qint64 value);
+    void setReclaimed(qint64 value);
+    void setSummary(const QString& summary);
+    void setFailures(const QStringList& failures);
+    void setRestorable(const QList<Restorable>& restorable);
+    void setBurst(std::optional<Timestamp> burst);
+    void setDisk(DiskStatus disk);
+    void setHasFullDiskAccess(bool on);
+    void setScanTask(ScanStream* task);
+
+    void resetForScan();
+    void runScan();
+    void finishScan(ScanStream* stream);
+
+    void performStep(std::shared_ptr<struct PlanRun> run);
+    void finishPlan(std::shared_ptr<struct PlanRun> run);
+    void removeCleaned(const ScanItem& item);
+    void restoreStep(std::shared_ptr<struct RestoreRun> run);
+    void moveToDriveStep(CleanupCategory category);
+    void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
+    bool busyOrRunning() const;
+
+    Phase phase_ = Phase::idle;
+    Results results_;
+    QSet<CleanupCategory> completed_;
+    QSet<QByteArray> selection_;
+    QSet<CleanupCategory> expanded_;
+    bool permanentDelete_ = false;
+    bool emptyLogsInPlace_ = false;
+    bool showConfirmation_ = false;
+    qint64 cleanDone_ = 0;
+    qint64 cleanTotal_ = 0;
+    qint64 reclaimed_ = 0;
+    QString summary_;
+    QStringList failures_;
+    QList<Restorable> restorable_;
+    std::optional<Timestamp> burst_;
+    DiskStatus disk_;
+    bool hasFullDiskAccess_ = false;
+    ScanStream* scanTask_ = nullptr; // owned; see setScanTask
+
+    std::optional<Spring> transaction_;
+    UnitRunner unitRunner_;
+    Dialogs* dialogs_ = nullptr;
+    bool planRunning_ = false;
+    bool restoreRunning_ = false;
+    // Clean actions and moves back run here, one at a time.
+    QThreadPool workPool_;
+};

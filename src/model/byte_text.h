@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Every byte count shown to the user goes through here: decimal units (1 KB = 1,000 bytes),
+// no fraction for bytes and KB, one for MB, two from GB up, trailing zeros dropped.
+QString byteText(qint64 bytes);
+
+// "3 items", "1 item": plain decimal count, "s" unless the count is exactly one.
+QString countedNoun(qint64 count, const QString& noun);

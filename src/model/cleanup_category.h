@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The twelve kinds of reclaimable things, in the order the window lists them when sizes tie.
+enum class CleanupCategory {
+    derivedData,
+    deviceSupport,
+    simulators,
+    xcodeExtras,
+    archives,
+    devCaches,
+    appCaches,
+    nodeModules,
+    installers,
+    logs,
+    oldProjects,
+    backups,
+};
+
+inline constexpr int cleanupCategoryCount = 12;
+
+const std::array<CleanupCategory, cleanupCategoryCount>& allCategories();
+
+// The raw value is the case name; it is also the category's id.
+QString rawValue(CleanupCategory category);
+std::optional<CleanupCategory> categoryFromRawValue(const QString& raw);
+
+QString title(CleanupCategory category);
+QString blurb(CleanupCategory category);
+QString symbolName(CleanupCategory category);
+
+inline size_t qHash(CleanupCategory c, size_t seed = 0) noexcept {
+    return ::qHash(static_cast<int>(c), seed);
+}

@@ -1,0 +1,28 @@
+#include "disk_status.h"
+
+#include "rules/rules.h"
+
+#include <dirent.h>
+#include <sys/statvfs.h>
+
+DiskStatus readDiskStatus() {
+    struct statvfs info {};
+    if (::statvfs(Rules::home().constData(), &info) != 0)
+        return {};
+    const auto fragment = static_cast<qint64>(info.f_frsize ? info.f_frsize : info.f_bsize);
+    return {static_cast<qint64>(info.f_blocks) * fragment,
+            static_cast<qint64>(info.f_bavail) * fragment};
+}
+
+bool probeFullDiskAccess() {
+    static const char* const probes[] = {"Library/Safari", "Library/Mail",
+                                         "Library/Containers/com.apple.stocks"};
+    for (const char* probe : probes) {
+        const FilePath path = Rules::inHome(probe);
+        if (DIR* dir = ::opendir(path.constData())) {
+            ::closedir(dir);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "cleanup_category.h"
+#include "risk.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Seconds since the Unix epoch; every date in the engine is whole seconds.
+using Timestamp = qint64;
+
+// Paths travel as the operating system's bytes so that names which are not valid UTF-8 are
+// measured, cleaned and restored exactly; text is made from them only for display.
+using FilePath = QByteArray;
+
+struct ScanItem {
+    enum class Kind { path, unavailableSimulators };
+
+    FilePath url;
+    QString displayName;
+    qint64 size = 0;
+    std::optional<Timestamp> modified;
+    CleanupCategory category = CleanupCategory::derivedData;
+    Risk risk = Risk::safe;
+    Kind kind = Kind::path;
+    std::optional<QString> note;
+
+    // The selection key: the plain path, "#", the category's raw value. Bytes, not text, so two
+    // distinct non-UTF-8 names never collapse into one identity.
+    QByteArray id() const;
+
+    friend bool operator==(const ScanItem&, const ScanItem&) = default;
+};
+
+QByteArray itemId(const FilePath& path, CleanupCategory category);
+
+// The path with one trailing "/" dropped (the root stays "/"); used for nesting and display.
+FilePath trimmedPath(const FilePath& path);
+inline FilePath trimmedPath(const ScanItem& item) { return trimmedPath(item.url); }
+
+// Text for showing a path: invalid UTF-8 becomes replacement characters.
+QString displayText(const FilePath& path);
+
+// The last path component of a path (of its trimmed form).
+FilePath lastComponent(const FilePath& path);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/scan_item.h"
+#include "scan/scan_unit.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Where developer leftovers live. Everything here is stateless apart from the constants that
+// are computed once per process (the home folder, the protected locations).
+namespace Rules {
+
+// The user's home folder ($HOME, else the password database), read once per process. A
+// trailing "/" is dropped unless the home is "/".
+const FilePath& home();
+const FilePath& homePath();
+// home() + "/" + relative
+FilePath inHome(const QByteArray& relative);
+
+const QList<FilePath>& allowedRoots();
+const QList<QByteArray>& protectedLocations();
+
+// The unit's items: the rule's result with every path the guard refuses dropped (the synthetic
+// simulators item excepted), ordered largest first, stable for equal sizes. Synchronous: the
+// scan driver calls it on a pool thread.
+QList<ScanItem> items(ScanUnit unit);
+
+struct Classification {
+    Risk risk = Risk::safe;
+    QString note;
+};
+using Classifier = std::function<std::optional<Classification>(const FilePath& child)>;
+
+// The direct children of `folder` as items, in listing order.
+QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category,
+                              qint64 minimumBytes, const Classifier& classify);
+
+// May this path be offered and cleaned at all? Answers false whenever anything about the path
+// cannot be established.
+bool isSafeToClean(const FilePath& path);
+
+struct ToolResult {
+    int status = 0;
+    QString output;
+};
+// Runs an executable by its full path with the arguments (no shell), stderr discarded; nothing
+// when it cannot be started.
+std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments);
+
+// The path's own modification time (links not followed), whole seconds.
+std::optional<Timestamp> modificationDate(const FilePath& path);
+
+struct ListedEntry {
+    FilePath path;
+    QByteArray name;
+    bool isDirectory = false;
+    bool isSymbolicLink = false;
+};
+// A folder's direct children, hidden ones included; a folder that cannot be listed is empty.
+QList<ListedEntry> listFolder(const FilePath& folder);
+
+// Does a fixed location exist as a real folder (a link to a folder does not count)?
+bool folderExists(const FilePath& path);
+
+// The eleven rules.
+QList<ScanItem> derivedDataItems();
+QList<ScanItem> deviceSupportItems();
+QList<ScanItem> unavailableSimulatorItems();
+QList<ScanItem> xcodeExtraItems();
+QList<ScanItem> archiveItems();
+QList<ScanItem> devCacheItems();
+QList<ScanItem> appCacheItems();
+QList<ScanItem> projectItems();
+QList<ScanItem> installerItems();
+QList<ScanItem> logItems();
+QList<ScanItem> backupItems();
+
+} // namespace Rules

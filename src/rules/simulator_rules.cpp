@@ -1,0 +1,6 @@
+// Placeholder: these rules are being written.
+#include "rules/rules.h"
+
+namespace Rules {
+QList<ScanItem> unavailableSimulatorItems() { return {}; }
+} // namespace Rules

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/scan_item.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+
+#include <optional>
+
+// The one place that walks a file tree. Sizes are allocated blocks, hard links count once per
+// walk, links are never followed, other devices are not entered. Cancellation (isCancelled())
+// is polled every 2048 entries; a cancelled walk returns its partial sums.
+namespace DiskSizer {
+
+struct Measurement {
+    qint64 bytes = 0;
+    std::optional<Timestamp> newest;
+    friend bool operator==(const Measurement&, const Measurement&) = default;
+};
+
+struct Inode {
+    qint32 dev = 0;
+    quint64 ino = 0;
+    friend bool operator==(const Inode&, const Inode&) = default;
+};
+
+Measurement measure(const FilePath& path, const QSet<QByteArray>& skipNames = {});
+
+// Appends one `logs` item per regular file of at least `minimumBytes` allocated; unless
+// `anyName`, only files whose lower-cased name contains "log".
+void largeFiles(const FilePath& path, const QSet<QByteArray>& skipNames, qint64 minimumBytes,
+                bool anyName, QList<ScanItem>& into);
+
+} // namespace DiskSizer

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/cleanup_category.h"
+#include "model/scan_item.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// One independent job of a scan; each serves one rule and fills fixed categories.
+enum class ScanUnit {
+    derivedData,
+    deviceSupport,
+    simulators,
+    xcodeExtras,
+    archives,
+    devCaches,
+    appCaches,
+    projects,
+    installers,
+    logs,
+    backups,
+};
+
+inline constexpr int scanUnitCount = 11;
+
+const std::array<ScanUnit, scanUnitCount>& allScanUnits();
+QList<CleanupCategory> categories(ScanUnit unit);
+QString unitName(ScanUnit unit);
+
+struct ScanBatch {
+    ScanUnit unit = ScanUnit::derivedData;
+    QList<ScanItem> items;
+};

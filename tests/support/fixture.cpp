@@ -1,0 +1,123 @@
+#include "fixture.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Fixture {
+
+bool makeDir(const FilePath& path) {
+    QByteArray partial;
+    const QList<QByteArray> parts = path.split('/');
+    for (const QByteArray& part : parts) {
+        if (part.isEmpty()) {
+            if (partial.isEmpty())
+                partial = "/";
+            continue;
+        }
+        if (!partial.endsWith('/'))
+            partial += '/';
+        partial += part;
+        if (::mkdir(partial.constData(), 0755) != 0 && errno != EEXIST) {
+            qWarning("mkdir %s failed: %s", partial.constData(), strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+static bool makeParent(const FilePath& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 || makeDir(path.left(slash));
+}
+
+bool writeFile(const FilePath& path, const QByteArray& content) {
+    if (!makeParent(path))
+        return false;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, content.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    return ::close(fd) == 0;
+}
+
+bool makeFile(const FilePath& path, qint64 bytes) {
+    if (!makeParent(path))
+        return false;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    static const QByteArray block(1 << 16, 'x');
+    qint64 left = bytes;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, block.constData(), std::min<qint64>(left, block.size()));
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        left -= n;
+    }
+    return ::close(fd) == 0;
+}
+
+bool makeSymlink(const FilePath& target, const FilePath& link) {
+    return makeParent(link) && ::symlink(target.constData(), link.constData()) == 0;
+}
+
+bool setModified(const FilePath& path, Timestamp seconds) {
+    const struct timespec times[2] = {{static_cast<time_t>(seconds), 0},
+                                      {static_cast<time_t>(seconds), 0}};
+    return ::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+namespace {
+thread_local Timestamp treeTime = 0;
+int touchEntry(const char* path, const struct stat*, int, struct FTW*) {
+    setModified(QByteArray(path), treeTime);
+    return 0;
+}
+} // namespace
+
+bool setModifiedTree(const FilePath& root, Timestamp seconds) {
+    treeTime = seconds;
+    return ::nftw(root.constData(), touchEntry, 64, FTW_PHYS | FTW_DEPTH) == 0;
+}
+
+qint64 allocatedBytes(const FilePath& path) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return -1;
+    return static_cast<qint64>(st.st_blocks) * 512;
+}
+
+qint64 duBytes(const FilePath& path) {
+    QProcess du;
+    du.start(QStringLiteral("/usr/bin/du"),
+             {QStringLiteral("-sxB1"), QString::fromLocal8Bit(path)});
+    if (!du.waitForFinished(600000) || du.exitCode() != 0)
+        return -1;
+    const QByteArray out = du.readAllStandardOutput();
+    bool ok = false;
+    const qint64 value = out.split('\t').value(0).trimmed().toLongLong(&ok);
+    return ok ? value : -1;
+}
+
+void useHome(const FilePath& home) { qputenv("HOME", home); }
+
+bool isRoot() { return ::geteuid() == 0; }
+
+} // namespace Fixture

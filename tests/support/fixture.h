@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/scan_item.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Small helpers for building fixture trees in temporary folders. Paths are bytes, like the
+// engine's. Each helper fails the running test (QVERIFY) on error and returns false.
+namespace Fixture {
+
+// Creates the folder and its missing parents.
+bool makeDir(const FilePath& path);
+// A file of `bytes` bytes really allocated on disk (written, not sparse); parents created.
+bool makeFile(const FilePath& path, qint64 bytes = 0);
+// A file with exactly this content; parents created.
+bool writeFile(const FilePath& path, const QByteArray& content);
+bool makeSymlink(const FilePath& target, const FilePath& link);
+// Sets the modification (and access) time of the path itself, links not followed.
+bool setModified(const FilePath& path, Timestamp seconds);
+// Sets the time of every entry of a tree, deepest first, so folder times stick.
+bool setModifiedTree(const FilePath& root, Timestamp seconds);
+// Allocated bytes of one path (lstat blocks * 512).
+qint64 allocatedBytes(const FilePath& path);
+// What `du -sxB1` prints for the path; -1 when du fails.
+qint64 duBytes(const FilePath& path);
+// Points HOME at `home` for this process; call before the engine first reads the home folder.
+void useHome(const FilePath& home);
+bool isRoot();
+
+} // namespace Fixture
