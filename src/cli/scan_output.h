@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/scan_item.h"
+#include "scan/scan_unit.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+
+#include <cstdio>
+
+// Progress lines on standard error while units finish; silent when it is not a terminal.
+class ScanProgress {
+public:
+    explicit ScanProgress(bool enabled) : enabled_(enabled) {}
+    void begin();
+    void unitDone(const ScanBatch& batch);
+    void end();
+
+private:
+    bool enabled_;
+    int done_ = 0;
+};
+
+// Largest first: size, risk, category, path, then a total line.
+void printTable(const QList<ScanItem>& items, FILE* out);
+
+// One JSON object per line and item.
+void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out);
+
+// A path or name made safe for one line of terminal text: invalid UTF-8 becomes replacement
+// characters, control characters (a newline in a file name) become visible escapes.
+QString terminalText(const QByteArray& bytes);

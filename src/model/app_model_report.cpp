@@ -1,0 +1,22 @@
+#include "model/app_model.h"
+
+#include "model/report.h"
+
+#include <QDate>
+
+void AppModel::exportReport() {
+    if (!dialogs_)
+        return;
+    dialogs_->chooseSaveFile(reportFileName(QDate::currentDate()),
+                             [this](std::optional<FilePath> path) {
+                                 if (!path || path->isEmpty())
+                                     return;
+                                 QList<ScanItem> items;
+                                 for (const auto& list : results_)
+                                     items.append(list);
+                                 // The report is written whole or not at all; a failed write
+                                 // leaves the earlier file as it was.
+                                 writeFileAtomically(*path,
+                                                     reportText(items, selection_).toUtf8());
+                             });
+}

@@ -1,0 +1,83 @@
+#include "model/report.h"
+
+#include "model/byte_text.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString quoted(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace
+
+QString isoDate(Timestamp seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+QString reportRow(const ScanItem& item, const QSet<QByteArray>& selection) {
+    const QStringList fields = {
+        quoted(title(item.category)),
+        item.risk == Risk::review ? QStringLiteral("review") : QStringLiteral("safe"),
+        selection.contains(item.id()) ? QStringLiteral("yes") : QStringLiteral("no"),
+        QString::number(item.size),
+        quoted(byteText(item.size)),
+        item.modified ? isoDate(*item.modified) : QString(),
+        quoted(displayText(trimmedPath(item))),
+        quoted(item.note.value_or(QString())),
+    };
+    return fields.join(QLatin1Char(','));
+}
+
+QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection) {
+    QList<ScanItem> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
+    QString text = QStringLiteral("category,risk,selected,size_bytes,size,last_modified,path,note\n");
+    for (const ScanItem& item : sorted) {
+        text += reportRow(item, selection);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString reportFileName(const QDate& date) {
+    return QStringLiteral("Halcyra Report ") + date.toString(Qt::ISODate) + QStringLiteral(".csv");
+}
+
+bool writeFileAtomically(const FilePath& path, const QByteArray& content) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const FilePath folder = slash < 0 ? FilePath(".") : slash == 0 ? FilePath("/") : path.left(slash);
+    FilePath temp = folder + "/.halcyra-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    bool ok = true;
+    while (ok && done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    // mkstemp makes the file private; a report is an ordinary document, and one that replaces
+    // an earlier report keeps that file's permissions.
+    struct stat existing {};
+    ::fchmod(fd, ::stat(path.constData(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.constData(), path.constData()) == 0)
+        return true;
+    ::unlink(temp.constData());
+    return false;
+}
