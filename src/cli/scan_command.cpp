@@ -23,7 +23,9 @@ const char* const usageLine =
 
 std::atomic<bool> interrupted{false};
 
-void onInterrupt(int) { interrupted = true; }
+void onInterrupt(int) {
+    interrupted = true;
+}
 
 struct Options {
     QByteArray home;

@@ -24,7 +24,7 @@ AppModel::~AppModel() {
 
 // --- setters: compare first, so an equal value notifies nobody ------------------------------
 
-#define HALCYRA_SET(member, value, signal)                                                       \
+#define HALCYRA_SET(member, value, signal)                                                         \
     do {                                                                                           \
         if (member == value)                                                                       \
             return;                                                                                \
@@ -32,8 +32,12 @@ AppModel::~AppModel() {
         emit signal();                                                                             \
     } while (false)
 
-void AppModel::setPhase(Phase phase) { HALCYRA_SET(phase_, phase, phaseChanged); }
-void AppModel::setResults(const Results& results) { HALCYRA_SET(results_, results, resultsChanged); }
+void AppModel::setPhase(Phase phase) {
+    HALCYRA_SET(phase_, phase, phaseChanged);
+}
+void AppModel::setResults(const Results& results) {
+    HALCYRA_SET(results_, results, resultsChanged);
+}
 void AppModel::setCompleted(const QSet<CleanupCategory>& completed) {
     HALCYRA_SET(completed_, completed, completedChanged);
 }
@@ -52,18 +56,30 @@ void AppModel::setEmptyLogsInPlace(bool on) {
 void AppModel::setShowConfirmation(bool on) {
     HALCYRA_SET(showConfirmation_, on, showConfirmationChanged);
 }
-void AppModel::setCleanDone(qint64 value) { HALCYRA_SET(cleanDone_, value, cleanDoneChanged); }
-void AppModel::setCleanTotal(qint64 value) { HALCYRA_SET(cleanTotal_, value, cleanTotalChanged); }
-void AppModel::setReclaimed(qint64 value) { HALCYRA_SET(reclaimed_, value, reclaimedChanged); }
-void AppModel::setSummary(const QString& summary) { HALCYRA_SET(summary_, summary, summaryChanged); }
+void AppModel::setCleanDone(qint64 value) {
+    HALCYRA_SET(cleanDone_, value, cleanDoneChanged);
+}
+void AppModel::setCleanTotal(qint64 value) {
+    HALCYRA_SET(cleanTotal_, value, cleanTotalChanged);
+}
+void AppModel::setReclaimed(qint64 value) {
+    HALCYRA_SET(reclaimed_, value, reclaimedChanged);
+}
+void AppModel::setSummary(const QString& summary) {
+    HALCYRA_SET(summary_, summary, summaryChanged);
+}
 void AppModel::setFailures(const QStringList& failures) {
     HALCYRA_SET(failures_, failures, failuresChanged);
 }
 void AppModel::setRestorable(const QList<Restorable>& restorable) {
     HALCYRA_SET(restorable_, restorable, restorableChanged);
 }
-void AppModel::setBurst(std::optional<Timestamp> burst) { HALCYRA_SET(burst_, burst, burstChanged); }
-void AppModel::setDisk(DiskStatus disk) { HALCYRA_SET(disk_, disk, diskChanged); }
+void AppModel::setBurst(std::optional<Timestamp> burst) {
+    HALCYRA_SET(burst_, burst, burstChanged);
+}
+void AppModel::setDisk(DiskStatus disk) {
+    HALCYRA_SET(disk_, disk, diskChanged);
+}
 void AppModel::setHasFullDiskAccess(bool on) {
     HALCYRA_SET(hasFullDiskAccess_, on, hasFullDiskAccessChanged);
 }
@@ -90,7 +106,9 @@ void AppModel::withTransaction(Spring spring, const std::function<void()>& chang
     transaction_ = outer;
 }
 
-double AppModel::transactionResponse() const { return transaction_ ? transaction_->response : 0.0; }
+double AppModel::transactionResponse() const {
+    return transaction_ ? transaction_->response : 0.0;
+}
 
 double AppModel::transactionDampingFraction() const {
     return transaction_ ? transaction_->dampingFraction : 1.0;
@@ -138,7 +156,9 @@ QList<CleanupCategory> AppModel::sortedCategories() const {
 
 // --- scan lifecycle ------------------------------------------------------------------------
 
-void AppModel::setUnitRunner(UnitRunner runner) { unitRunner_ = std::move(runner); }
+void AppModel::setUnitRunner(UnitRunner runner) {
+    unitRunner_ = std::move(runner);
+}
 
 bool AppModel::busyOrRunning() const {
     return phase_ == Phase::scanning || phase_ == Phase::cleaning;
@@ -235,7 +255,9 @@ void AppModel::cancelScan() {
     withTransaction({0.4, 1.0}, [this] { settlePhase(); });
 }
 
-void AppModel::settlePhase() { setPhase(results_.isEmpty() ? Phase::idle : Phase::ready); }
+void AppModel::settlePhase() {
+    setPhase(results_.isEmpty() ? Phase::idle : Phase::ready);
+}
 
 // --- disk status ---------------------------------------------------------------------------
 

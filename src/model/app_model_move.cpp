@@ -4,7 +4,9 @@
 #include "model/byte_text.h"
 #include "rules/rules.h"
 
-void AppModel::moveToDrive(CleanupCategory category) { moveToDriveStep(category); }
+void AppModel::moveToDrive(CleanupCategory category) {
+    moveToDriveStep(category);
+}
 
 void AppModel::moveToDriveStep(CleanupCategory category) {
     QList<ScanItem> candidates;

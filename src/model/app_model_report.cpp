@@ -16,7 +16,6 @@ void AppModel::exportReport() {
                                      items.append(list);
                                  // The report is written whole or not at all; a failed write
                                  // leaves the earlier file as it was.
-                                 writeFileAtomically(*path,
-                                                     reportText(items, selection_).toUtf8());
+                                 writeFileAtomically(*path, reportText(items, selection_).toUtf8());
                              });
 }

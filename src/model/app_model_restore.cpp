@@ -26,8 +26,7 @@ void AppModel::restoreStep(std::shared_ptr<RestoreRun> run) {
     if (run->next < run->entries.size()) {
         const Restorable entry = run->entries.at(run->next);
         runInBackground(
-            workPool_, this,
-            [entry] { return Cleaner::moveBack(entry.current, entry.original); },
+            workPool_, this, [entry] { return Cleaner::moveBack(entry.current, entry.original); },
             [this, run, entry](std::optional<QString> error) {
                 if (error)
                     run->failures.append(QString::fromUtf8(lastComponent(entry.original)) +
@@ -47,8 +46,8 @@ void AppModel::restoreStep(std::shared_ptr<RestoreRun> run) {
     if (!run->failures.isEmpty())
         setSummary(QStringLiteral("Some items could not be restored."));
     else
-        setSummary(QStringLiteral("Restored ") + countedNoun(run->entries.size(), QStringLiteral("item")) +
-                   QLatin1Char('.'));
+        setSummary(QStringLiteral("Restored ") +
+                   countedNoun(run->entries.size(), QStringLiteral("item")) + QLatin1Char('.'));
     setDisk(readDiskStatus());
     restoreRunning_ = false;
     emit restoreFinished();

@@ -17,7 +17,8 @@ QString byteText(qint64 bytes) {
     const QString sign = negative ? QStringLiteral("-") : QString();
     if (magnitude < 1000.0) {
         const auto n = static_cast<qint64>(magnitude);
-        return sign + QString::number(n) + (n == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+        return sign + QString::number(n) +
+               (n == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     }
     int unit = 0;
     double value = magnitude / 1000.0;

@@ -37,7 +37,9 @@ constexpr CategoryTexts texts[cleanupCategoryCount] = {
      "Local device backups \u2014 review first", "externaldrive.fill.badge.timemachine"},
 };
 
-const CategoryTexts& entry(CleanupCategory c) { return texts[static_cast<int>(c)]; }
+const CategoryTexts& entry(CleanupCategory c) {
+    return texts[static_cast<int>(c)];
+}
 
 } // namespace
 
@@ -51,7 +53,9 @@ const std::array<CleanupCategory, cleanupCategoryCount>& allCategories() {
     return all;
 }
 
-QString rawValue(CleanupCategory category) { return QString::fromLatin1(entry(category).raw); }
+QString rawValue(CleanupCategory category) {
+    return QString::fromLatin1(entry(category).raw);
+}
 
 std::optional<CleanupCategory> categoryFromRawValue(const QString& raw) {
     for (const auto& t : texts) {
@@ -61,6 +65,12 @@ std::optional<CleanupCategory> categoryFromRawValue(const QString& raw) {
     return std::nullopt;
 }
 
-QString title(CleanupCategory category) { return QString::fromUtf8(entry(category).title); }
-QString blurb(CleanupCategory category) { return QString::fromUtf8(entry(category).blurb); }
-QString symbolName(CleanupCategory category) { return QString::fromUtf8(entry(category).symbol); }
+QString title(CleanupCategory category) {
+    return QString::fromUtf8(entry(category).title);
+}
+QString blurb(CleanupCategory category) {
+    return QString::fromUtf8(entry(category).blurb);
+}
+QString symbolName(CleanupCategory category) {
+    return QString::fromUtf8(entry(category).symbol);
+}

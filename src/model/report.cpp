@@ -42,7 +42,8 @@ QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selecti
     QList<ScanItem> sorted = items;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
-    QString text = QStringLiteral("category,risk,selected,size_bytes,size,last_modified,path,note\n");
+    QString text =
+        QStringLiteral("category,risk,selected,size_bytes,size,last_modified,path,note\n");
     for (const ScanItem& item : sorted) {
         text += reportRow(item, selection);
         text += QLatin1Char('\n');
@@ -56,7 +57,9 @@ QString reportFileName(const QDate& date) {
 
 bool writeFileAtomically(const FilePath& path, const QByteArray& content) {
     const qsizetype slash = path.lastIndexOf('/');
-    const FilePath folder = slash < 0 ? FilePath(".") : slash == 0 ? FilePath("/") : path.left(slash);
+    const FilePath folder = slash < 0    ? FilePath(".")
+                            : slash == 0 ? FilePath("/")
+                                         : path.left(slash);
     FilePath temp = folder + "/.halcyra-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)

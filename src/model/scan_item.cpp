@@ -7,7 +7,9 @@ QByteArray itemId(const FilePath& path, CleanupCategory category) {
     return id;
 }
 
-QByteArray ScanItem::id() const { return itemId(url, category); }
+QByteArray ScanItem::id() const {
+    return itemId(url, category);
+}
 
 FilePath trimmedPath(const FilePath& path) {
     if (path.size() > 1 && path.endsWith('/'))
@@ -15,7 +17,9 @@ FilePath trimmedPath(const FilePath& path) {
     return path;
 }
 
-QString displayText(const FilePath& path) { return QString::fromUtf8(path); }
+QString displayText(const FilePath& path) {
+    return QString::fromUtf8(path);
+}
 
 FilePath lastComponent(const FilePath& path) {
     const FilePath trimmed = trimmedPath(path);

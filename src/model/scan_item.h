@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Seconds since the Unix epoch; every date in the engine is whole seconds.
 using Timestamp = qint64;
@@ -18,6 +19,13 @@ using FilePath = QByteArray;
 
 struct ScanItem {
     enum class Kind { path, unavailableSimulators };
+
+    ScanItem() = default;
+    ScanItem(FilePath url, QString displayName, qint64 size, std::optional<Timestamp> modified,
+             CleanupCategory category, Risk risk, Kind kind = Kind::path,
+             std::optional<QString> note = std::nullopt)
+        : url(std::move(url)), displayName(std::move(displayName)), size(size), modified(modified),
+          category(category), risk(risk), kind(kind), note(std::move(note)) {}
 
     FilePath url;
     QString displayName;
@@ -39,7 +47,9 @@ QByteArray itemId(const FilePath& path, CleanupCategory category);
 
 // The path with one trailing "/" dropped (the root stays "/"); used for nesting and display.
 FilePath trimmedPath(const FilePath& path);
-inline FilePath trimmedPath(const ScanItem& item) { return trimmedPath(item.url); }
+inline FilePath trimmedPath(const ScanItem& item) {
+    return trimmedPath(item.url);
+}
 
 // Text for showing a path: invalid UTF-8 becomes replacement characters.
 QString displayText(const FilePath& path);

@@ -8,17 +8,28 @@ namespace {
 
 QList<ScanItem> runRule(ScanUnit unit) {
     switch (unit) {
-    case ScanUnit::derivedData: return derivedDataItems();
-    case ScanUnit::deviceSupport: return deviceSupportItems();
-    case ScanUnit::simulators: return unavailableSimulatorItems();
-    case ScanUnit::xcodeExtras: return xcodeExtraItems();
-    case ScanUnit::archives: return archiveItems();
-    case ScanUnit::devCaches: return devCacheItems();
-    case ScanUnit::appCaches: return appCacheItems();
-    case ScanUnit::projects: return projectItems();
-    case ScanUnit::installers: return installerItems();
-    case ScanUnit::logs: return logItems();
-    case ScanUnit::backups: return backupItems();
+    case ScanUnit::derivedData:
+        return derivedDataItems();
+    case ScanUnit::deviceSupport:
+        return deviceSupportItems();
+    case ScanUnit::simulators:
+        return unavailableSimulatorItems();
+    case ScanUnit::xcodeExtras:
+        return xcodeExtraItems();
+    case ScanUnit::archives:
+        return archiveItems();
+    case ScanUnit::devCaches:
+        return devCacheItems();
+    case ScanUnit::appCaches:
+        return appCacheItems();
+    case ScanUnit::projects:
+        return projectItems();
+    case ScanUnit::installers:
+        return installerItems();
+    case ScanUnit::logs:
+        return logItems();
+    case ScanUnit::backups:
+        return backupItems();
     }
     return {};
 }

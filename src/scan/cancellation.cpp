@@ -10,8 +10,14 @@ CancellationScope::CancellationScope(std::stop_token token) : previous_(std::mov
     current = std::move(token);
 }
 
-CancellationScope::~CancellationScope() { current = std::move(previous_); }
+CancellationScope::~CancellationScope() {
+    current = std::move(previous_);
+}
 
-bool isCancelled() { return current.stop_requested(); }
+bool isCancelled() {
+    return current.stop_requested();
+}
 
-std::stop_token currentStopToken() { return current; }
+std::stop_token currentStopToken() {
+    return current;
+}

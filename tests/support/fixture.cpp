@@ -116,8 +116,12 @@ qint64 duBytes(const FilePath& path) {
     return ok ? value : -1;
 }
 
-void useHome(const FilePath& home) { qputenv("HOME", home); }
+void useHome(const FilePath& home) {
+    qputenv("HOME", home);
+}
 
-bool isRoot() { return ::geteuid() == 0; }
+bool isRoot() {
+    return ::geteuid() == 0;
+}
 
 } // namespace Fixture

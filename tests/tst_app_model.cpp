@@ -1,0 +1,274 @@
+#include "model/app_model.h"
+#include "model/disk_status.h"
+#include "rules/rules.h"
+#include "scan/cancellation.h"
+#include "support/fixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+ScanItem item(const QByteArray& path, qint64 size, CleanupCategory category, Risk risk = Risk::safe,
+              ScanItem::Kind kind = ScanItem::Kind::path) {
+    ScanItem i{path, QString::fromUtf8(lastComponent(path)), size, {}, category, risk};
+    i.kind = kind;
+    return i;
+}
+
+// Fixed answers per unit, like rules would give them.
+UnitRunner fixedUnits(QHash<ScanUnit, QList<ScanItem>> answers) {
+    return [answers](ScanUnit unit) { return answers.value(unit); };
+}
+
+} // namespace
+
+class AppModelTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        Fixture::useHome(QFile::encodeName(home_.path()));
+    }
+
+    void newModelHasDefaultsAndGroupsGivenItems() {
+        const QList<ScanItem> given = {item("/h/a/1", 5, CleanupCategory::logs),
+                                       item("/h/a/2", 9, CleanupCategory::installers),
+                                       item("/h/a/3", 7, CleanupCategory::logs)};
+        AppModel model(given);
+        QCOMPARE(model.phase(), AppModel::Phase::idle);
+        QVERIFY(model.selection().isEmpty());
+        QVERIFY(model.completed().isEmpty());
+        QVERIFY(model.restorable().isEmpty());
+        QCOMPARE(model.summary(), QString());
+        QVERIFY(!model.burst());
+        QCOMPARE(model.disk(), readDiskStatus());
+        QVERIFY(model.disk().total > 0);
+        QCOMPARE(model.results().value(CleanupCategory::logs).size(), 2);
+        QCOMPARE(model.results().value(CleanupCategory::logs).at(0).url, QByteArray("/h/a/1"));
+        QCOMPARE(model.foundBytes(), 21);
+        QCOMPARE(model.foundCount(), 3);
+        QCOMPARE(model.bytes(CleanupCategory::backups), 0);
+    }
+
+    void sortedCategoriesKeepDeclarationOrderOnTies() {
+        AppModel empty;
+        const auto all = allCategories();
+        QCOMPARE(empty.sortedCategories(), QList<CleanupCategory>(all.begin(), all.end()));
+        AppModel model({item("/h/a/1", 5, CleanupCategory::logs),
+                        item("/h/a/2", 5, CleanupCategory::installers),
+                        item("/h/a/3", 9, CleanupCategory::backups)});
+        const auto sorted = model.sortedCategories();
+        QCOMPARE(sorted.mid(0, 4), (QList{CleanupCategory::backups, CleanupCategory::installers,
+                                          CleanupCategory::logs, CleanupCategory::derivedData}));
+    }
+
+    void scanMergesBatchesSelectsSafeAndSettlesReady() {
+        AppModel model;
+        model.setUnitRunner(fixedUnits({
+            {ScanUnit::logs,
+             {item("/h/a/small.log", 2, CleanupCategory::logs),
+              item("/h/a/big.log", 8, CleanupCategory::logs)}},
+            {ScanUnit::projects,
+             {item("/h/p/old", 50, CleanupCategory::oldProjects, Risk::review),
+              item("/h/p/x/node_modules", 20, CleanupCategory::nodeModules)}},
+        }));
+        QList<std::optional<Spring>> mergeSprings;
+        connect(&model, &AppModel::resultsChanged, this,
+                [&] { mergeSprings.append(model.transaction()); });
+        QSignalSpy finished(&model, &AppModel::scanFinished);
+        model.startScan();
+        QCOMPARE(model.phase(), AppModel::Phase::scanning);
+        QVERIFY(model.results().isEmpty()); // the task starts after startScan returns
+        QVERIFY(finished.wait(20000));
+
+        QCOMPARE(model.phase(), AppModel::Phase::ready);
+        QCOMPARE(model.completed().size(), 12);
+        QCOMPARE(model.results().size(), 3);
+        const auto logs = model.results().value(CleanupCategory::logs);
+        QCOMPARE(logs.at(0).url, QByteArray("/h/a/big.log")); // largest first after the scan
+        QVERIFY(model.selection().contains(logs.at(0).id()));
+        QVERIFY(model.selection().contains("/h/p/x/node_modules#nodeModules"));
+        QVERIFY(!model.selection().contains("/h/p/old#oldProjects"));
+        // Merges carry their spring; the final sort is not animated.
+        QVERIFY(mergeSprings.size() >= 3);
+        QCOMPARE(mergeSprings.at(0), std::optional(Spring{0.6, 0.8}));
+        QCOMPARE(mergeSprings.at(1), std::optional(Spring{0.6, 0.8}));
+        QCOMPARE(mergeSprings.last(), std::optional<Spring>());
+        QVERIFY(model.hasScanTask()); // a scan that ended on its own stays the last task
+    }
+
+    void scanThatFindsNothingEndsReady() {
+        AppModel model;
+        model.setUnitRunner(fixedUnits({}));
+        QSignalSpy finished(&model, &AppModel::scanFinished);
+        model.startScan();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(model.phase(), AppModel::Phase::ready);
+        QVERIFY(model.results().isEmpty());
+        QCOMPARE(model.completed().size(), 12);
+    }
+
+    void abortKeepsWhatArrived_data() {
+        QTest::addColumn<bool>("withItems");
+        QTest::addColumn<AppModel::Phase>("settled");
+        QTest::newRow("after batches with items") << true << AppModel::Phase::ready;
+        QTest::newRow("before any item") << false << AppModel::Phase::idle;
+    }
+    void abortKeepsWhatArrived() {
+        QFETCH(bool, withItems);
+        QFETCH(AppModel::Phase, settled);
+        AppModel model;
+        std::atomic<bool> leave{false};
+        model.setUnitRunner([&](ScanUnit unit) -> QList<ScanItem> {
+            const bool fast =
+                unit == ScanUnit::logs || unit == ScanUnit::installers || unit == ScanUnit::backups;
+            if (!fast) {
+                while (!isCancelled() && !leave)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return {
+                    item("/h/late/" + unitName(unit).toUtf8(), 1, categories(unit).constFirst())};
+            }
+            if (!withItems)
+                return {};
+            return {item("/h/a/" + unitName(unit).toUtf8(), 10, categories(unit).constFirst())};
+        });
+        model.startScan();
+        QTRY_COMPARE_WITH_TIMEOUT(model.completed().size(), 3, 20000);
+        model.cancelScan();
+        QCOMPARE(model.phase(), settled);
+        QVERIFY(!model.hasScanTask());
+        QTest::qWait(100); // cancelled units return items; none may be merged now
+        QCOMPARE(model.foundCount(), withItems ? 3 : 0);
+        QCOMPARE(model.selection().size(), withItems ? 3 : 0);
+        QCOMPARE(model.completed().size(), 3);
+        leave = true;
+    }
+
+    void startScanIsRefusedWhileScanning() {
+        AppModel model;
+        std::atomic<bool> leave{false};
+        model.setUnitRunner([&](ScanUnit) {
+            while (!leave && !isCancelled())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return QList<ScanItem>{};
+        });
+        model.startScan();
+        ScanStream* first = model.scanTask();
+        QSignalSpy phase(&model, &AppModel::phaseChanged);
+        model.startScan();
+        QCOMPARE(model.scanTask(), first);
+        QCOMPARE(phase.size(), 0);
+        leave = true;
+        QSignalSpy finished(&model, &AppModel::scanFinished);
+        QVERIFY(finished.wait(20000));
+    }
+
+    void equalValuesNotifyNobody() {
+        AppModel model;
+        QSignalSpy disk(&model, &AppModel::diskChanged);
+        QSignalSpy access(&model, &AppModel::hasFullDiskAccessChanged);
+        model.refreshStatus();
+        model.refreshStatus();
+        QCOMPARE(access.size(), 0);
+        QVERIFY(disk.size() <= 1); // free space may move once between reads, never twice idle
+        QSignalSpy option(&model, &AppModel::permanentDeleteChanged);
+        model.setPermanentDelete(true);
+        model.setPermanentDelete(true);
+        QCOMPARE(option.size(), 1);
+    }
+
+    void accessProbeStopsAtTheFirstReadableFolder() {
+        QVERIFY(!probeFullDiskAccess());
+        QVERIFY(Fixture::makeDir(Rules::inHome("Library/Mail")));
+        QVERIFY(probeFullDiskAccess());
+        QVERIFY(QDir(home_.filePath(QStringLiteral("Library"))).removeRecursively());
+    }
+
+    void checkStateAndToggleCategory() {
+        AppModel model({item("/h/a/1", 1, CleanupCategory::logs),
+                        item("/h/a/2", 1, CleanupCategory::logs),
+                        item("/h/a/3", 1, CleanupCategory::logs)});
+        const auto logs = model.results().value(CleanupCategory::logs);
+        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::none);
+        model.toggle(logs[0]);
+        model.toggle(logs[1]);
+        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::some);
+        model.toggleCategory(CleanupCategory::logs);
+        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::all);
+        model.toggleCategory(CleanupCategory::logs);
+        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::none);
+        QSignalSpy selection(&model, &AppModel::selectionChanged);
+        model.toggleCategory(CleanupCategory::backups); // no items: nothing happens
+        QCOMPARE(model.checkState(CleanupCategory::backups), AppModel::CheckState::none);
+        QCOMPARE(selection.size(), 0);
+        // A stale identity counts nowhere.
+        model.setSelection({"/h/gone#logs"});
+        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::none);
+        QVERIFY(model.selectedItems().isEmpty());
+    }
+
+    void selectSafeDropsReviewItems() {
+        AppModel model({item("/h/a/1", 1, CleanupCategory::logs),
+                        item("/h/a/2", 1, CleanupCategory::oldProjects, Risk::review)});
+        model.toggle(model.results().value(CleanupCategory::oldProjects).at(0));
+        model.selectSafe();
+        QCOMPARE(model.selection(), QSet<QByteArray>{"/h/a/1#logs"});
+    }
+
+    void selectedItemsLeaveOutNestedOnes_data() {
+        QTest::addColumn<QList<ScanItem>>("selected");
+        QTest::addColumn<QList<QByteArray>>("kept");
+        QTest::addColumn<qint64>("bytes");
+        const auto simulators = item("/h/L/Devices", 7, CleanupCategory::simulators, Risk::safe,
+                                     ScanItem::Kind::unavailableSimulators);
+        QTest::newRow("folder hides inside, across categories")
+            << QList{item("/u/p/node_modules", 30, CleanupCategory::nodeModules),
+                     item("/u/p", 100, CleanupCategory::oldProjects)}
+            << QList<QByteArray>{"/u/p"} << qint64(100);
+        QTest::newRow("trailing slash still hides")
+            << QList{item("/u/p/", 100, CleanupCategory::oldProjects),
+                     item("/u/p/x", 5, CleanupCategory::logs)}
+            << QList<QByteArray>{"/u/p/"} << qint64(100);
+        QTest::newRow("whole components only")
+            << QList{item("/u/ab", 1, CleanupCategory::logs),
+                     item("/u/a", 2, CleanupCategory::installers)}
+            << QList<QByteArray>{"/u/a", "/u/ab"} << qint64(3);
+        QTest::newRow("same path in two categories")
+            << QList{item("/u/p", 4, CleanupCategory::logs),
+                     item("/u/p", 4, CleanupCategory::installers)}
+            << QList<QByteArray>{"/u/p", "/u/p"} << qint64(8);
+        QTest::newRow("simulators item hides nothing")
+            << QList{simulators, item("/h/L/Devices/x", 3, CleanupCategory::xcodeExtras)}
+            << QList<QByteArray>{"/h/L/Devices", "/h/L/Devices/x"} << qint64(10);
+        QTest::newRow("deep nesting") << QList{item("/u/a/b/c/d", 1, CleanupCategory::logs),
+                                               item("/u/a/b", 10, CleanupCategory::oldProjects),
+                                               item("/u/a/bc", 2, CleanupCategory::installers)}
+                                      << QList<QByteArray>{"/u/a/b", "/u/a/bc"} << qint64(12);
+    }
+    void selectedItemsLeaveOutNestedOnes() {
+        QFETCH(QList<ScanItem>, selected);
+        QFETCH(QList<QByteArray>, kept);
+        QFETCH(qint64, bytes);
+        AppModel model(selected);
+        QSet<QByteArray> ids;
+        for (const ScanItem& i : selected)
+            ids.insert(i.id());
+        model.setSelection(ids);
+        QList<QByteArray> paths;
+        for (const ScanItem& i : model.selectedItems())
+            paths.append(i.url);
+        QCOMPARE(paths, kept);
+        QCOMPARE(model.selectedBytes(), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(AppModelTest)
+#include "tst_app_model.moc"

@@ -1,0 +1,109 @@
+#include "scan/cancellation.h"
+#include "scan/scan_driver.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+ScanItem fakeItem(ScanUnit unit) {
+    const CleanupCategory category = categories(unit).constFirst();
+    return ScanItem{
+        "/h/x/" + unitName(unit).toUtf8(), unitName(unit), 1'000'000, {}, category, Risk::safe};
+}
+
+} // namespace
+
+class ScanDriverTest : public QObject {
+    Q_OBJECT
+private slots:
+    void deliversElevenBatchesInCompletionOrder() {
+        // The projects unit is slow; everything else must arrive before it, each batch whole.
+        std::atomic<bool> releaseSlow{false};
+        ScanStream stream([&](ScanUnit unit) {
+            if (unit == ScanUnit::projects) {
+                while (!releaseSlow)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return QList<ScanItem>{fakeItem(unit), fakeItem(unit)};
+        });
+        QList<ScanUnit> order;
+        connect(&stream, &ScanStream::batchArrived, this, [&](const ScanBatch& batch) {
+            QCOMPARE(batch.items.size(), 2);
+            order.append(batch.unit);
+        });
+        QSignalSpy finished(&stream, &ScanStream::finished);
+        stream.start();
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 10, 20000);
+        QVERIFY(!order.contains(ScanUnit::projects));
+        QCOMPARE(finished.size(), 0);
+        releaseSlow = true;
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(order.size(), 11);
+        QCOMPARE(order.last(), ScanUnit::projects);
+    }
+
+    void cancelEndsTheStreamAndStopsTheUnits() {
+        std::atomic<int> stoppedByToken{0};
+        ScanStream stream([&](ScanUnit unit) {
+            if (unit != ScanUnit::logs) {
+                // A unit that only ends when cancelled, polling like a walk does.
+                while (!isCancelled())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ++stoppedByToken;
+            }
+            return QList<ScanItem>{fakeItem(unit)};
+        });
+        int delivered = 0;
+        connect(&stream, &ScanStream::batchArrived, this, [&] { ++delivered; });
+        QSignalSpy finished(&stream, &ScanStream::finished);
+        stream.start();
+        QTRY_COMPARE_WITH_TIMEOUT(delivered, 1, 20000);
+        stream.cancel();
+        QTRY_COMPARE_WITH_TIMEOUT(stoppedByToken.load(), 10, 20000);
+        QTest::qWait(50); // the cancelled units' batches are posted but must not be delivered
+        QCOMPARE(delivered, 1);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(stream.isEnded());
+    }
+
+    void destroyingARunningStreamWaitsForItsUnits() {
+        std::atomic<int> running{0};
+        {
+            ScanStream stream([&](ScanUnit) {
+                ++running;
+                while (!isCancelled())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                --running;
+                return QList<ScanItem>{};
+            });
+            stream.start();
+            QTRY_COMPARE_WITH_TIMEOUT(running.load(), 11, 20000);
+        }
+        QCOMPARE(running.load(), 0);
+    }
+
+    void cancellationScopeIsPerThreadAndNested() {
+        QVERIFY(!isCancelled());
+        std::stop_source outer;
+        CancellationScope a(outer.get_token());
+        {
+            std::stop_source inner;
+            inner.request_stop();
+            CancellationScope b(inner.get_token());
+            QVERIFY(isCancelled());
+            bool otherThreadSees = true;
+            std::thread([&] { otherThreadSees = isCancelled(); }).join();
+            QVERIFY(!otherThreadSees);
+        }
+        QVERIFY(!isCancelled());
+    }
+};
+
+QTEST_GUILESS_MAIN(ScanDriverTest)
+#include "tst_scan_driver.moc"

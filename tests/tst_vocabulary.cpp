@@ -1,0 +1,112 @@
+#include "model/byte_text.h"
+#include "model/cleanup_category.h"
+#include "model/report.h"
+#include "model/scan_item.h"
+#include "scan/scan_unit.h"
+
+#include <QSet>
+#include <QTest>
+
+class VocabularyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void categoriesAreTwelveInOrder() {
+        const auto& all = allCategories();
+        QCOMPARE(int(all.size()), 12);
+        QCOMPARE(all.front(), CleanupCategory::derivedData);
+        QCOMPARE(all.back(), CleanupCategory::backups);
+        QSet<QString> titles;
+        for (CleanupCategory c : all) {
+            QCOMPARE(categoryFromRawValue(rawValue(c)), std::optional(c));
+            titles.insert(title(c));
+            QVERIFY(!blurb(c).isEmpty());
+            QVERIFY(!symbolName(c).isEmpty());
+        }
+        QCOMPARE(titles.size(), 12);
+        QCOMPARE(blurb(CleanupCategory::devCaches),
+                 QString::fromUtf8("npm, NuGet, Homebrew, Yarn, pnpm, pip, Gradle\u2026"));
+        QCOMPARE(title(CleanupCategory::backups), QStringLiteral("iPhone & iPad Backups"));
+    }
+
+    void rawValueLookupIsExact_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("exact") << "nodeModules" << true;
+        QTest::newRow("other case") << "NodeModules" << false;
+        QTest::newRow("folder name") << "node_modules" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void rawValueLookupIsExact() {
+        QFETCH(QString, raw);
+        QFETCH(bool, found);
+        QCOMPARE(categoryFromRawValue(raw).has_value(), found);
+    }
+
+    void everyCategoryBelongsToExactlyOneUnit() {
+        QList<CleanupCategory> seen;
+        for (ScanUnit unit : allScanUnits())
+            seen += categories(unit);
+        QCOMPARE(seen.size(), 12);
+        QCOMPARE(QSet<CleanupCategory>(seen.begin(), seen.end()).size(), 12);
+        QCOMPARE(categories(ScanUnit::projects),
+                 (QList{CleanupCategory::nodeModules, CleanupCategory::oldProjects}));
+    }
+
+    void identityKeepsPathBytesAndIgnoresSize() {
+        ScanItem a{"/h/My Stuff/caf\xc3\xa9/\xff", "x", 10, {}, CleanupCategory::logs, Risk::safe};
+        ScanItem b = a;
+        b.size = 20;
+        QCOMPARE(a.id(), QByteArray("/h/My Stuff/caf\xc3\xa9/\xff#logs"));
+        QCOMPARE(a.id(), b.id());
+        QVERIFY(!(a == b));
+        b.category = CleanupCategory::installers;
+        QVERIFY(a.id() != b.id());
+        QCOMPARE(a.kind, ScanItem::Kind::path);
+        QVERIFY(!a.note.has_value());
+    }
+
+    void trimmedPath_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("trimmed");
+        QTest::newRow("root") << QByteArray("/") << QByteArray("/");
+        QTest::newRow("slash") << QByteArray("/u/p/") << QByteArray("/u/p");
+        QTest::newRow("plain") << QByteArray("/u/p") << QByteArray("/u/p");
+        QTest::newRow("only one slash") << QByteArray("/u/p//") << QByteArray("/u/p/");
+    }
+    void trimmedPath() {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, trimmed);
+        QCOMPARE(::trimmedPath(path), trimmed);
+    }
+
+    void byteText_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0 bytes";
+        QTest::newRow("one") << qint64(1) << "1 byte";
+        QTest::newRow("bytes") << qint64(999) << "999 bytes";
+        QTest::newRow("kb") << qint64(1000) << "1 KB";
+        QTest::newRow("kb rounds") << qint64(1500) << "2 KB";
+        QTest::newRow("up a unit") << qint64(999'999) << "1 MB";
+        QTest::newRow("mb") << qint64(1'234'567) << "1.2 MB";
+        QTest::newRow("mb whole") << qint64(5'000'000) << "5 MB";
+        QTest::newRow("gb") << qint64(1'234'567'890) << "1.23 GB";
+        QTest::newRow("gb trailing zero") << qint64(1'500'000'000) << "1.5 GB";
+        QTest::newRow("tb") << qint64(2'000'000'000'000) << "2 TB";
+        QTest::newRow("negative") << qint64(-1'500'000) << "-1.5 MB";
+    }
+    void byteText() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(::byteText(bytes), text);
+    }
+
+    void countedNoun() {
+        QCOMPARE(::countedNoun(1, QStringLiteral("item")), QStringLiteral("1 item"));
+        QCOMPARE(::countedNoun(0, QStringLiteral("project")), QStringLiteral("0 projects"));
+        QCOMPARE(::countedNoun(1200, QStringLiteral("item")), QStringLiteral("1200 items"));
+    }
+};
+
+QTEST_GUILESS_MAIN(VocabularyTest)
+#include "tst_vocabulary.moc"
