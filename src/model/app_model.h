@@ -204,6 +204,7 @@ private:
     void moveToDriveStep(CleanupCategory category);
     void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
     bool busyOrRunning() const;
+    template <class Visit> void forEachSelected(Visit&& visit) const;
 
     Phase phase_ = Phase::idle;
     Results results_;

@@ -1,6 +1,9 @@
 #include "model/app_model.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 AppModel::CheckState AppModel::checkState(CleanupCategory category) const {
     const auto it = results_.constFind(category);
@@ -57,16 +60,72 @@ void AppModel::selectSafe() {
     setSelection(selection);
 }
 
-QList<ScanItem> AppModel::selectedItems() const {
+namespace {
+
+// FNV-1a, fed byte by byte, so the hash of every ancestor prefix falls out of one pass over a
+// path: finding an item's ancestors costs its length, not its length times its depth.
+constexpr quint64 fnvOffset = 14695981039346656037ull;
+constexpr quint64 fnvPrime = 1099511628211ull;
+
+struct PrefixSet {
+    struct Identity {
+        size_t operator()(quint64 h) const noexcept { return size_t(h ^ (h >> 29)); }
+    };
+    std::unordered_multimap<quint64, std::string_view, Identity> entries;
+
+    static quint64 hash(std::string_view text) {
+        quint64 h = fnvOffset;
+        for (char c : text)
+            h = (h ^ static_cast<unsigned char>(c)) * fnvPrime;
+        return h;
+    }
+    void insert(std::string_view path) { entries.emplace(hash(path), path); }
+    bool contains(quint64 h, std::string_view path) const {
+        auto [first, last] = entries.equal_range(h);
+        for (; first != last; ++first) {
+            if (first->second == path)
+                return true;
+        }
+        return false;
+    }
+    // Does any proper ancestor folder of `path` belong to the set?
+    bool holdsAncestorOf(std::string_view path) const {
+        if (entries.empty() || path.size() < 2)
+            return false;
+        static const quint64 rootHash = hash("/");
+        if (path.front() == '/' && contains(rootHash, "/"))
+            return true;
+        quint64 h = fnvOffset;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (path[i] == '/' && i > 0 && contains(h, path.substr(0, i)))
+                return true;
+            h = (h ^ static_cast<unsigned char>(path[i])) * fnvPrime;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+template <class Visit> void AppModel::forEachSelected(Visit&& visit) const {
     struct Candidate {
         const ScanItem* item;
-        FilePath trimmed;
+        std::string_view trimmed; // points into the item's own url
     };
     std::vector<Candidate> candidates;
-    for (const auto& list : results_) {
-        for (const ScanItem& item : list) {
-            if (selection_.contains(item.id()))
-                candidates.push_back({&item, trimmedPath(item)});
+    QByteArray id; // reused: an identity per item must not cost an allocation per item
+    id.reserve(4096);
+    for (auto it = results_.cbegin(); it != results_.cend(); ++it) {
+        const QByteArray suffix = itemId(QByteArray(), it.key());
+        for (const ScanItem& item : it.value()) {
+            id.resize(0);
+            id.append(item.url).append(suffix);
+            if (!selection_.contains(id))
+                continue;
+            std::string_view path(item.url.constData(), size_t(item.url.size()));
+            if (path.size() > 1 && path.back() == '/')
+                path.remove_suffix(1);
+            candidates.push_back({&item, path});
         }
     }
     // Parents before anything that may lie inside them. Byte length orders a parent before its
@@ -74,35 +133,27 @@ QList<ScanItem> AppModel::selectedItems() const {
     std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
         return a.trimmed.size() < b.trimmed.size();
     });
-
     // Nesting is decided by looking each ancestor of a path up in the set of kept path-kind
     // items: cost grows with items times depth, never with the square of the selection.
-    QSet<FilePath> keptFolders;
-    QList<ScanItem> answer;
-    answer.reserve(static_cast<qsizetype>(candidates.size()));
+    PrefixSet keptFolders;
+    keptFolders.entries.reserve(candidates.size());
     for (const Candidate& c : candidates) {
-        bool nested = false;
-        if (!keptFolders.isEmpty()) {
-            for (qsizetype i = c.trimmed.size() - 1; i > 0 && !nested; --i) {
-                if (c.trimmed.at(i) == '/')
-                    nested = keptFolders.contains(c.trimmed.left(i));
-            }
-            // An item under the root folder "/" has the root as its ancestor too.
-            if (!nested && c.trimmed.size() > 1 && c.trimmed.startsWith('/'))
-                nested = keptFolders.contains(QByteArrayLiteral("/"));
-        }
-        if (nested)
+        if (keptFolders.holdsAncestorOf(c.trimmed))
             continue;
-        answer.append(*c.item);
+        visit(*c.item);
         if (c.item->kind == ScanItem::Kind::path)
             keptFolders.insert(c.trimmed);
     }
+}
+
+QList<ScanItem> AppModel::selectedItems() const {
+    QList<ScanItem> answer;
+    forEachSelected([&answer](const ScanItem& item) { answer.append(item); });
     return answer;
 }
 
 qint64 AppModel::selectedBytes() const {
     qint64 total = 0;
-    for (const ScanItem& item : selectedItems())
-        total += item.size;
+    forEachSelected([&total](const ScanItem& item) { total += item.size; });
     return total;
 }

@@ -1,9 +1,19 @@
 #include "scan_item.h"
 
+#include <array>
+
 QByteArray itemId(const FilePath& path, CleanupCategory category) {
-    QByteArray id = path;
-    id += '#';
-    id += rawValue(category).toLatin1();
+    // Identities are built for every item on every selection query: keep the suffixes ready.
+    static const std::array<QByteArray, cleanupCategoryCount> suffixes = [] {
+        std::array<QByteArray, cleanupCategoryCount> all;
+        for (CleanupCategory c : allCategories())
+            all[static_cast<int>(c)] = '#' + rawValue(c).toLatin1();
+        return all;
+    }();
+    const QByteArray& suffix = suffixes[static_cast<int>(category)];
+    QByteArray id;
+    id.reserve(path.size() + suffix.size());
+    id.append(path).append(suffix);
     return id;
 }
 
