@@ -1,9 +1,12 @@
 #include "fixture.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <ftw.h>
@@ -122,6 +125,50 @@ void useHome(const FilePath& home) {
 
 bool isRoot() {
     return ::geteuid() == 0;
+}
+
+namespace {
+void digestInto(const FilePath& root, const QByteArray& relative,
+                QMap<QByteArray, QByteArray>& out) {
+    const FilePath path = relative == "." ? root : root + '/' + relative;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        out.insert(relative, "missing");
+        return;
+    }
+    QByteArray entry = QByteArray::number(st.st_mode, 8);
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+        entry += " link " + QByteArray(target, n > 0 ? n : 0);
+    } else if (S_ISREG(st.st_mode)) {
+        QFile file(QFile::decodeName(path));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(&file);
+        entry += " file " + hash.result().toHex();
+    } else if (S_ISDIR(st.st_mode)) {
+        entry += " dir";
+        if (DIR* dir = ::opendir(path.constData())) {
+            QList<QByteArray> names;
+            while (dirent* e = ::readdir(dir)) {
+                const QByteArray name(e->d_name);
+                if (name != "." && name != "..")
+                    names.append(name);
+            }
+            ::closedir(dir);
+            for (const QByteArray& name : names)
+                digestInto(root, relative == "." ? name : relative + '/' + name, out);
+        }
+    }
+    out.insert(relative, entry);
+}
+} // namespace
+
+QMap<QByteArray, QByteArray> treeDigest(const FilePath& root) {
+    QMap<QByteArray, QByteArray> out;
+    digestInto(root, ".", out);
+    return out;
 }
 
 } // namespace Fixture

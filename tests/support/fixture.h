@@ -3,6 +3,7 @@
 #include "model/scan_item.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 // Small helpers for building fixture trees in temporary folders. Paths are bytes, like the
@@ -27,5 +28,8 @@ qint64 duBytes(const FilePath& path);
 // Points HOME at `home` for this process; call before the engine first reads the home folder.
 void useHome(const FilePath& home);
 bool isRoot();
+// Every entry below `root` (and root itself as "."): relative path -> type, mode, and content
+// hash or link target. Two equal digests mean byte-identical trees.
+QMap<QByteArray, QByteArray> treeDigest(const FilePath& root);
 
 } // namespace Fixture

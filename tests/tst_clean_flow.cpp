@@ -1,0 +1,294 @@
+#include "clean/cleaner.h"
+#include "model/app_model.h"
+#include "model/byte_text.h"
+#include "rules/rules.h"
+#include "support/fixture.h"
+#include "support/scripted_dialogs.h"
+
+#include <QDate>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+const QString trashSummary =
+    QString::fromUtf8("In the Trash \u2014 empty it to release the space. Undo works until then.");
+
+} // namespace
+
+// The model's operations that change files, run against real files in a temporary home.
+class CleanFlowTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+    FilePath work_; // home/work: items must lie two levels below the home folder
+
+    ScanItem make(const QByteArray& relative, qint64 bytes, CleanupCategory category,
+                  Risk risk = Risk::safe) {
+        const FilePath path = work_ + '/' + relative;
+        if (relative.endsWith('/')) {
+            Fixture::makeFile(path + "inner/a.bin", bytes / 2);
+            Fixture::makeFile(path + "b.bin", bytes / 2);
+            Fixture::makeSymlink("inner/a.bin", path + "link");
+        } else {
+            Fixture::makeFile(path, bytes);
+        }
+        return ScanItem{path, QString::fromUtf8(lastComponent(path)), bytes, {}, category, risk};
+    }
+
+    // A model holding the items, all selected, whose scans find nothing (undo ends in one).
+    std::unique_ptr<AppModel> modelWith(const QList<ScanItem>& items) {
+        auto model = std::make_unique<AppModel>(items);
+        QSet<QByteArray> ids;
+        for (const ScanItem& i : items)
+            ids.insert(i.id());
+        model->setSelection(ids);
+        model->setUnitRunner([](ScanUnit) { return QList<ScanItem>{}; });
+        return model;
+    }
+
+    static void runClean(AppModel& model) {
+        QSignalSpy done(&model, &AppModel::planFinished);
+        model.clean();
+        QVERIFY(done.wait(30000));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        Fixture::useHome(QFile::encodeName(home_.path()));
+        qunsetenv("XDG_DATA_HOME");
+        work_ = Rules::home() + "/work";
+    }
+
+    void init() { QVERIFY(Fixture::makeDir(work_)); }
+    void cleanup() {
+        QDir(QFile::decodeName(work_)).removeRecursively();
+        QDir(home_.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
+    }
+
+    void requestCleanNeedsASelectionAndQuiet() {
+        auto model = modelWith({});
+        model->requestClean();
+        QVERIFY(!model->showConfirmation());
+        auto withItem = modelWith({make("a.log", 4096, CleanupCategory::logs)});
+        withItem->requestClean();
+        QVERIFY(withItem->showConfirmation());
+    }
+
+    void secondOfThreeFailsTheOthersGoToTheTrashAndComeBack() {
+        const ScanItem first = make("first/", 64 * 1024, CleanupCategory::derivedData);
+        const ScanItem second = make("second.log", 8192, CleanupCategory::logs);
+        const ScanItem third = make("third-folder-with-a-long-name/", 32 * 1024,
+                                    CleanupCategory::appCaches);
+        const auto firstBefore = Fixture::treeDigest(first.url);
+        const auto thirdBefore = Fixture::treeDigest(third.url);
+        auto model = modelWith({first, second, third});
+        QVERIFY(::unlink(second.url.constData()) == 0); // gone after the scan
+        QSignalSpy burst(model.get(), &AppModel::burstChanged);
+
+        runClean(*model);
+        QCOMPARE(model->cleanDone(), 3);
+        QCOMPARE(model->cleanTotal(), 3);
+        QCOMPARE(model->failures(), QStringList{QStringLiteral("second.log: Already gone")});
+        QCOMPARE(model->foundCount(), 1);
+        QCOMPARE(model->results().value(CleanupCategory::logs).at(0).id(), second.id());
+        QCOMPARE(model->selection(), QSet<QByteArray>{second.id()});
+        QCOMPARE(model->reclaimed(), first.size + third.size);
+        QCOMPARE(model->restorable().size(), 2);
+        QCOMPARE(model->summary(), trashSummary);
+        QCOMPARE(model->phase(), AppModel::Phase::finished);
+        QCOMPARE(burst.size(), 1);
+        QVERIFY(!QFile::exists(QFile::decodeName(first.url)));
+
+        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        model->restore();
+        QVERIFY(restored.wait(30000));
+        QCOMPARE(model->summary(), QStringLiteral("Restored 2 items."));
+        QCOMPARE(model->reclaimed(), 0);
+        QVERIFY(model->restorable().isEmpty());
+        QVERIFY(model->failures().isEmpty());
+        QCOMPARE(model->phase(), AppModel::Phase::scanning); // undo ends by scanning again
+        QCOMPARE(Fixture::treeDigest(first.url), firstBefore);
+        QCOMPARE(Fixture::treeDigest(third.url), thirdBefore);
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QVERIFY(scanned.wait(30000));
+    }
+
+    void undoReportsItemsTakenOutOfTheTrash() {
+        const ScanItem a = make("a.bin", 4096, CleanupCategory::installers);
+        const ScanItem b = make("b.bin", 4096, CleanupCategory::installers);
+        auto model = modelWith({a, b});
+        runClean(*model);
+        QCOMPARE(model->restorable().size(), 2);
+        QVERIFY(::unlink(model->restorable().at(0).current.constData()) == 0);
+        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        model->restore();
+        QVERIFY(restored.wait(30000));
+        QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
+        QCOMPARE(model->failures().size(), 1);
+        QVERIFY(model->failures().at(0).startsWith(QStringLiteral("a.bin: ")));
+        QVERIFY(model->restorable().isEmpty());
+        QCOMPARE(model->reclaimed(), b.size);
+        QVERIFY(QFile::exists(QFile::decodeName(b.url)));
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QVERIFY(scanned.wait(30000));
+    }
+
+    void permanentOptionsEmptyLogsAndDeleteTheRest() {
+        const ScanItem log = make("big.log", 16384, CleanupCategory::logs);
+        const ScanItem folder = make("cache/", 16384, CleanupCategory::appCaches);
+        auto model = modelWith({log, folder});
+        model->setPermanentDelete(true);
+        model->setEmptyLogsInPlace(true);
+        runClean(*model);
+        QCOMPARE(model->summary(), QStringLiteral("Deleted permanently."));
+        QVERIFY(!model->permanentDelete());
+        QVERIFY(!model->emptyLogsInPlace());
+        QVERIFY(model->restorable().isEmpty());
+        QCOMPARE(QFileInfo(QFile::decodeName(log.url)).size(), 0);
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(folder.url)));
+        QCOMPARE(model->reclaimed(), log.size + folder.size);
+        QVERIFY(model->results().isEmpty()); // emptied categories lose their key
+    }
+
+    void cleaningAFolderDropsItsListedContents() {
+        const ScanItem outer = make("proj/", 8192, CleanupCategory::oldProjects, Risk::review);
+        const ScanItem inner{outer.url + "inner", "inner", 4096, {},
+                             CleanupCategory::oldProjects, Risk::review};
+        const ScanItem elsewhere{outer.url + "inner/a.bin", "a.bin", 4096, {},
+                                 CleanupCategory::logs, Risk::safe};
+        auto model = modelWith({outer, inner, elsewhere});
+        runClean(*model);
+        QCOMPARE(model->cleanTotal(), 1); // nested items are not planned
+        QVERIFY(!model->results().contains(CleanupCategory::oldProjects));
+        // Another category's entry inside the removed folder stays listed until the next scan.
+        QCOMPARE(model->results().value(CleanupCategory::logs).size(), 1);
+    }
+
+    void rescanKeepsTheOutcomeOfTheLastClean() {
+        auto model = modelWith({make("x.bin", 4096, CleanupCategory::installers)});
+        runClean(*model);
+        const qint64 reclaimed = model->reclaimed();
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        model->startScan();
+        QVERIFY(scanned.wait(30000));
+        QCOMPARE(model->summary(), trashSummary);
+        QCOMPARE(model->restorable().size(), 1);
+        QCOMPARE(model->reclaimed(), reclaimed);
+    }
+
+    void moveOnTheSameDiskAsksFirstThenMovesAndUndoes() {
+        const ScanItem project = make("Old/", 32 * 1024, CleanupCategory::oldProjects,
+                                      Risk::review);
+        const auto before = Fixture::treeDigest(project.url);
+        const FilePath shelf = Rules::home() + "/shelf";
+        QVERIFY(Fixture::makeDir(shelf + "/Old")); // the name is taken there
+        auto model = modelWith({project});
+        ScriptedDialogs dialogs;
+        model->setDialogs(&dialogs);
+        dialogs.script = {std::optional<FilePath>(shelf),
+                          Dialogs::SameDiskChoice::chooseAnotherFolder,
+                          std::optional<FilePath>(shelf), Dialogs::SameDiskChoice::moveAnyway};
+        QSignalSpy done(model.get(), &AppModel::planFinished);
+        model->moveToDrive(CleanupCategory::oldProjects);
+        QVERIFY(done.wait(30000));
+
+        QCOMPARE(dialogs.asked.size(), 4);
+        QCOMPARE(dialogs.asked.at(0).texts,
+                 (QStringList{QString::fromUtf8("Move 1 project (") + byteText(project.size) +
+                                  QString::fromUtf8(") to\u2026 \u2014 pick a folder on an "
+                                                    "external drive to free space on this Mac."),
+                              QStringLiteral("Move Here")}));
+        QCOMPARE(dialogs.asked.at(1).texts,
+                 (QStringList{QStringLiteral("That folder is on the same disk"),
+                              QString::fromUtf8("Moving there won\u2019t free any space. Choose a "
+                                                "folder on an external drive instead?"),
+                              QStringLiteral("Choose Another Folder"),
+                              QStringLiteral("Move Anyway")}));
+        QCOMPARE(dialogs.asked.at(2).kind, QStringLiteral("folder"));
+        QCOMPARE(model->reclaimed(), 0);
+        QCOMPARE(model->restorable().size(), 1);
+        QCOMPARE(model->restorable().at(0).current, shelf + "/Old 2");
+        QCOMPARE(model->summary(), QStringLiteral("Moved to ") + QFile::decodeName(shelf) + '.');
+        QCOMPARE(Fixture::treeDigest(shelf + "/Old 2"), before);
+
+        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        model->restore();
+        QVERIFY(restored.wait(30000));
+        QCOMPARE(model->summary(), QStringLiteral("Restored 1 item."));
+        QCOMPARE(Fixture::treeDigest(project.url), before);
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QVERIFY(scanned.wait(30000));
+    }
+
+    void moveToAnotherVolumeFreesTheSpace() {
+        if (!Fixture::isRoot())
+            QSKIP("mounting a tmpfs needs root");
+        const FilePath mountPoint = Rules::home() + "/drive";
+        QVERIFY(Fixture::makeDir(mountPoint));
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=8m") != 0)
+            QSKIP("tmpfs could not be mounted here");
+        const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+        const ScanItem project = make("Far/", 64 * 1024, CleanupCategory::oldProjects,
+                                      Risk::review);
+        const auto before = Fixture::treeDigest(project.url);
+        auto model = modelWith({project});
+        ScriptedDialogs dialogs;
+        model->setDialogs(&dialogs);
+        dialogs.script = {std::optional<FilePath>(mountPoint)};
+        QSignalSpy done(model.get(), &AppModel::planFinished);
+        model->moveToDrive(CleanupCategory::oldProjects);
+        QVERIFY(done.wait(30000));
+        QCOMPARE(dialogs.asked.size(), 1); // another disk: no alert
+        QCOMPARE(model->reclaimed(), project.size);
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(project.url)));
+        QCOMPARE(Fixture::treeDigest(mountPoint + "/Far"), before);
+
+        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        model->restore();
+        QVERIFY(restored.wait(30000));
+        QCOMPARE(Fixture::treeDigest(project.url), before);
+        QCOMPARE(model->reclaimed(), 0);
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QVERIFY(scanned.wait(30000));
+    }
+
+    void cancelledChooserChangesNothing() {
+        auto model = modelWith({make("P/", 8192, CleanupCategory::oldProjects, Risk::review)});
+        ScriptedDialogs dialogs;
+        model->setDialogs(&dialogs);
+        dialogs.script = {std::optional<FilePath>()};
+        model->moveToDrive(CleanupCategory::oldProjects);
+        QCOMPARE(dialogs.asked.size(), 1);
+        QCOMPARE(model->phase(), AppModel::Phase::idle);
+        QCOMPARE(model->foundCount(), 1);
+        model->moveToDrive(CleanupCategory::logs); // nothing selected there: no chooser
+        QCOMPARE(dialogs.asked.size(), 1);
+    }
+
+    void exportWritesTheReportWhereChosen() {
+        auto model = modelWith({make("r.log", 4096, CleanupCategory::logs)});
+        ScriptedDialogs dialogs;
+        model->setDialogs(&dialogs);
+        const FilePath target = Rules::home() + "/report.csv";
+        dialogs.script = {std::optional<FilePath>(target)};
+        model->exportReport();
+        QCOMPARE(dialogs.asked.at(0).texts.at(0),
+                 QStringLiteral("Halcyra Report ") + QDate::currentDate().toString(Qt::ISODate) +
+                     QStringLiteral(".csv"));
+        QFile file(QFile::decodeName(target));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(1).startsWith("\"Oversized Logs\",safe,yes,4096,"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CleanFlowTest)
+#include "tst_clean_flow.moc"
