@@ -6,7 +6,9 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "scan") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+    // A word as first argument is a command for the terminal front end; options starting with
+    // "-" (other than these two) belong to the window and Qt.
+    if (argc >= 2 && (argv[1][0] != '-' || std::strcmp(argv[1], "--help") == 0 ||
                       std::strcmp(argv[1], "--version") == 0))
         return runCommandLine(argc, argv);
     std::fprintf(stderr, "The Halcyra window is not built yet. For the headless scan run:\n"
