@@ -3,6 +3,7 @@
 #include "model/scan_item.h"
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QList>
 #include <QSet>
 
@@ -24,6 +25,10 @@ struct Inode {
     quint64 ino = 0;
     friend bool operator==(const Inode&, const Inode&) = default;
 };
+
+inline size_t qHash(const Inode& key, size_t seed = 0) noexcept {
+    return ::qHashMulti(seed, key.dev, key.ino);
+}
 
 Measurement measure(const FilePath& path, const QSet<QByteArray>& skipNames = {});
 

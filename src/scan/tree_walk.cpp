@@ -1,0 +1,221 @@
+#include "scan/tree_walk.h"
+
+#include "scan/cancellation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Open folder descriptors per walk. Deeper folders close their far ancestors and reach them
+// again through ".."; eleven walks at once stay far below the usual descriptor limit.
+constexpr std::size_t maxOpenFolders = 32;
+// Free arena space offered to each getdents64 call.
+constexpr std::size_t readChunk = 32 * 1024;
+// Cancellation is asked once per this many entries.
+constexpr quint64 pollInterval = 2048;
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool isDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
+
+TreeWalk::TreeWalk(const QSet<QByteArray>& skipNames) : skipNames_(skipNames) {
+    for (const QByteArray& name : skipNames)
+        if (name.size() < qsizetype(skipLengths_.size()))
+            skipLengths_.set(std::size_t(name.size()));
+}
+
+TreeWalk::~TreeWalk() {
+    closeAll();
+    std::free(arena_);
+}
+
+void TreeWalk::run(const FilePath& path, Visitor& visitor) {
+    start_ = trimmedPath(path);
+    if (start_.isEmpty())
+        return;
+    struct stat status {};
+    if (::fstatat(AT_FDCWD, start_.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const FilePath startName = lastComponent(start_);
+    const Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
+    visitor.visit(*this, start);
+    if (!S_ISDIR(status.st_mode))
+        return;
+
+    const int fd = ::open(start_.constData(), folderFlags);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev ||
+        opened.st_ino != status.st_ino) {
+        ::close(fd); // replaced between the two calls; it is not the folder that was counted
+        return;
+    }
+    const dev_t startDevice = status.st_dev;
+    path_ = start_;
+    frames_.push_back({fd, status.st_dev, status.st_ino, 0, 0, 0, path_.size()});
+    firstOpen_ = 0;
+    readEntries(frames_.back());
+
+    quint64 count = 1;
+    while (!frames_.empty()) {
+        Frame& frame = frames_.back();
+        if (frame.next == frame.end) {
+            if (!leave())
+                break;
+            continue;
+        }
+        const auto* record = reinterpret_cast<const struct dirent64*>(arena_ + frame.next);
+        frame.next += record->d_reclen;
+        const char* name = record->d_name;
+        if (isDotOrDotDot(name))
+            continue;
+        if (++count % pollInterval == 0 && isCancelled())
+            break;
+        const std::size_t length = std::strlen(name);
+        if (isSkipped(name, length))
+            continue;
+        struct stat child {};
+        if (::fstatat(frame.fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // vanished or unreadable: it adds nothing
+        const Entry entry{name, length, child, int(frames_.size())};
+        if (!S_ISDIR(child.st_mode)) {
+            if (!linkSeenBefore(child))
+                visitor.visit(*this, entry);
+            continue;
+        }
+        if (child.st_dev != startDevice) {
+            visitor.visit(*this, entry); // a mount point: its own blocks, nothing below
+            continue;
+        }
+        if (isAncestor(child.st_dev, child.st_ino))
+            continue; // a bind mount of an ancestor; walking it would never end
+        visitor.visit(*this, entry);
+        enter(frame.fd, child, name, length); // invalidates `frame` and `name`
+    }
+    closeAll();
+}
+
+FilePath TreeWalk::pathOf(const Entry& entry) const {
+    if (entry.depth == 0)
+        return start_;
+    FilePath full;
+    full.reserve(path_.size() + 1 + qsizetype(entry.nameLength));
+    full = path_;
+    if (!full.endsWith('/'))
+        full += '/';
+    full.append(entry.name, qsizetype(entry.nameLength));
+    return full;
+}
+
+bool TreeWalk::isSkipped(const char* name, std::size_t length) const {
+    if (length >= skipLengths_.size() || !skipLengths_.test(length))
+        return false;
+    return skipNames_.contains(QByteArray::fromRawData(name, qsizetype(length)));
+}
+
+bool TreeWalk::isAncestor(dev_t dev, ino_t ino) const {
+    return std::any_of(frames_.rbegin(), frames_.rend(),
+                       [&](const Frame& f) { return f.ino == ino && f.dev == dev; });
+}
+
+bool TreeWalk::linkSeenBefore(const struct stat& status) {
+    if (status.st_nlink < 2)
+        return false;
+    // Everything but folders lies on the start's device, so the narrow device number is exact.
+    const DiskSizer::Inode key{qint32(status.st_dev), quint64(status.st_ino)};
+    const qsizetype before = links_.size();
+    links_.insert(key);
+    return links_.size() == before;
+}
+
+bool TreeWalk::enter(int parentFd, const struct stat& status, const char* name,
+                     std::size_t length) {
+    const int fd = ::openat(parentFd, name, folderFlags);
+    if (fd < 0)
+        return false; // unreadable: its own blocks were counted, its contents are left out
+    if (!path_.endsWith('/'))
+        path_ += '/';
+    path_.append(name, qsizetype(length));
+    frames_.push_back({fd, status.st_dev, status.st_ino, arenaUsed_, 0, 0, path_.size()});
+    readEntries(frames_.back());
+    if (frames_.size() - firstOpen_ > maxOpenFolders) {
+        ::close(frames_[firstOpen_].fd);
+        frames_[firstOpen_].fd = -1;
+        ++firstOpen_;
+    }
+    return true;
+}
+
+bool TreeWalk::leave() {
+    const Frame child = frames_.back();
+    frames_.pop_back();
+    arenaUsed_ = child.begin;
+    if (frames_.empty()) {
+        ::close(child.fd);
+        return false;
+    }
+    Frame& parent = frames_.back();
+    path_.truncate(parent.pathLength);
+    if (parent.fd < 0) {
+        const int fd = ::openat(child.fd, "..", folderFlags);
+        struct stat status {};
+        const bool same = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_dev == parent.dev &&
+                          status.st_ino == parent.ino;
+        ::close(child.fd);
+        if (!same) {
+            // The folder was moved while we were below it; its remaining entries cannot be
+            // reached safely, so the walk ends with what it has.
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        parent.fd = fd;
+        firstOpen_ = frames_.size() - 1;
+        return true;
+    }
+    ::close(child.fd);
+    return true;
+}
+
+void TreeWalk::readEntries(Frame& frame) {
+    frame.begin = arenaUsed_;
+    while (reserve(readChunk)) {
+        const ssize_t n = ::getdents64(frame.fd, arena_ + arenaUsed_, arenaCapacity_ - arenaUsed_);
+        if (n <= 0)
+            break;
+        arenaUsed_ += std::size_t(n);
+    }
+    frame.next = frame.begin;
+    frame.end = arenaUsed_;
+}
+
+bool TreeWalk::reserve(std::size_t bytes) {
+    if (arenaCapacity_ - arenaUsed_ >= bytes)
+        return true;
+    const std::size_t capacity =
+        std::max({arenaCapacity_ * 2, arenaUsed_ + bytes, std::size_t(256 * 1024)});
+    char* grown = static_cast<char*>(std::realloc(arena_, capacity));
+    if (!grown)
+        return false;
+    arena_ = grown;
+    arenaCapacity_ = capacity;
+    return true;
+}
+
+void TreeWalk::closeAll() {
+    for (const Frame& frame : frames_)
+        if (frame.fd >= 0)
+            ::close(frame.fd);
+    frames_.clear();
+    arenaUsed_ = 0;
+}

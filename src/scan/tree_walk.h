@@ -1,0 +1,79 @@
+#pragma once
+
+#include "scan/disk_sizer.h"
+
+#include <QByteArray>
+#include <QSet>
+
+#include <bitset>
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+// The one tree walk behind DiskSizer: a physical, same-device, pre-order walk that reads each
+// folder with getdents64 and stats its entries with fstatat relative to the open folder, so path
+// length never limits depth. Skip names, hard-link de-duplication, cycle detection, device
+// boundaries and cancellation polling are decided here; what an entry is worth is the visitor's
+// business.
+class TreeWalk {
+public:
+    struct Entry {
+        const char* name; // the last component; the start's whole path at depth 0
+        std::size_t nameLength;
+        const struct stat& status;
+        int depth;
+    };
+
+    class Visitor {
+    public:
+        virtual void visit(const TreeWalk& walk, const Entry& entry) = 0;
+
+    protected:
+        ~Visitor() = default;
+    };
+
+    explicit TreeWalk(const QSet<QByteArray>& skipNames);
+    ~TreeWalk();
+    TreeWalk(const TreeWalk&) = delete;
+    TreeWalk& operator=(const TreeWalk&) = delete;
+
+    // Walks `path` (one trailing "/" dropped) and hands every counted entry to `visitor`, in the
+    // order the file system lists them. Returns quietly on anything it cannot read. One walk per
+    // object: the hard-link set belongs to the walk.
+    void run(const FilePath& path, Visitor& visitor);
+
+    // The full path of an entry being visited.
+    FilePath pathOf(const Entry& entry) const;
+
+private:
+    struct Frame {
+        int fd;    // -1 while closed to keep descriptors bounded on deep trees
+        dev_t dev; // identity, for cycles and for checking a re-opened ".."
+        ino_t ino;
+        std::size_t begin; // the folder's getdents64 records in the arena: [begin, end)
+        std::size_t next;  // the record to visit next
+        std::size_t end;
+        qsizetype pathLength; // length of path_ for this folder
+    };
+
+    bool isSkipped(const char* name, std::size_t length) const;
+    bool isAncestor(dev_t dev, ino_t ino) const;
+    bool linkSeenBefore(const struct stat& status);
+    bool enter(int fd, const struct stat& status, const char* name, std::size_t length);
+    bool leave();
+    void readEntries(Frame& frame);
+    bool reserve(std::size_t bytes);
+    void closeAll();
+
+    const QSet<QByteArray>& skipNames_;
+    std::bitset<256> skipLengths_; // byte lengths of the skip names; names are < 256 bytes
+    QSet<DiskSizer::Inode> links_;
+    std::vector<Frame> frames_;
+    std::size_t firstOpen_ = 0; // frames below this index have their descriptor closed
+    char* arena_ = nullptr;     // raw getdents64 records of every folder on the stack
+    std::size_t arenaUsed_ = 0;
+    std::size_t arenaCapacity_ = 0;
+    FilePath path_; // the path of the folder on top of the stack
+    FilePath start_;
+};
