@@ -1,29 +1,233 @@
-// Placeholder: the toolkit is being written.
 #include "rules/rules.h"
 
-#include <cstdlib>
+#include "rules/rule_support.h"
+
+#include "scan/cancellation.h"
+#include "scan/disk_sizer.h"
+
+#include <QProcess>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Rules {
+
+namespace {
+
+FilePath readHome() {
+    FilePath path = qgetenv("HOME");
+    if (path.isEmpty()) {
+        if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir)
+            path = entry->pw_dir;
+    }
+    return trimmedPath(path);
+}
+
+// Collapses "//" and ".", drops a trailing "/", and resolves ".." against the component before
+// it only when that component is a real folder: stepping back out of a symbolic link lands
+// somewhere else than the text suggests, so such a ".." is kept and the caller refuses it.
+FilePath standardised(const FilePath& path) {
+    if (!path.startsWith('/'))
+        return path;
+    QList<QByteArray> parts;
+    bool keptParent = false;
+    for (const QByteArray& part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == ".." && !keptParent && !parts.isEmpty()) {
+            const FilePath above = '/' + parts.join('/');
+            struct stat st {};
+            if (::lstat(above.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                parts.removeLast();
+                continue;
+            }
+        }
+        if (part == "..")
+            keptParent = true;
+        parts.append(part);
+    }
+    return '/' + parts.join('/');
+}
+
+} // namespace
+
 const FilePath& home() {
-    static const FilePath h = qgetenv("HOME");
-    return h;
+    static const FilePath path = readHome();
+    return path;
 }
-const FilePath& homePath() { return home(); }
-FilePath inHome(const QByteArray& relative) { return home() + '/' + relative; }
+
+const FilePath& homePath() {
+    return home();
+}
+
+FilePath inHome(const QByteArray& relative) {
+    const FilePath& base = home();
+    return base.endsWith('/') ? base + relative : base + '/' + relative;
+}
+
 const QList<FilePath>& allowedRoots() {
-    static const QList<FilePath> r{"/opt/homebrew/var", "/usr/local/var"};
-    return r;
+    static const QList<FilePath> roots{"/opt/homebrew/var", "/usr/local/var"};
+    return roots;
 }
+
 const QList<QByteArray>& protectedLocations() {
-    static const QList<QByteArray> p;
-    return p;
+    static const QList<QByteArray> locations{
+        "Library",
+        "Library/Caches",
+        "Library/Logs",
+        "Library/Developer",
+        "Library/Developer/Xcode",
+        "Library/Developer/Xcode/DerivedData",
+        "Library/Developer/Xcode/iOS DeviceSupport",
+        "Library/Developer/CoreSimulator",
+        "Library/Application Support",
+        "Library/Preferences",
+        "Library/Mobile Documents",
+        "Library/Containers",
+        "Library/Group Containers",
+        "Library/Keychains",
+        "Library/Mail",
+        "Library/Messages",
+        "Library/CloudStorage",
+        "Documents",
+        "Desktop",
+        "Downloads",
+        "Pictures",
+        "Movies",
+        "Music",
+    };
+    return locations;
 }
-QList<ScanItem> topLevelItems(const FilePath&, CleanupCategory, qint64, const Classifier&) {
-    return {};
+
+QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category, qint64 minimumBytes,
+                              const Classifier& classify) {
+    QList<ScanItem> found;
+    for (const ListedEntry& child : listFolder(folder)) {
+        if (isCancelled())
+            break;
+        if (child.name == ".DS_Store")
+            continue;
+        const std::optional<Classification> classification = classify(child.path);
+        if (!classification)
+            continue;
+        const DiskSizer::Measurement size = DiskSizer::measure(child.path);
+        if (size.bytes < minimumBytes)
+            continue;
+        ScanItem item;
+        item.url = child.path;
+        item.displayName = QString::fromUtf8(child.name);
+        item.size = size.bytes;
+        item.modified = size.newest ? size.newest : modificationDate(child.path);
+        item.category = category;
+        item.risk = classification->risk;
+        item.note = classification->note;
+        found.append(std::move(item));
+    }
+    return found;
 }
-bool isSafeToClean(const FilePath&) { return false; }
-std::optional<ToolResult> runTool(const QString&, const QStringList&) { return std::nullopt; }
-std::optional<Timestamp> modificationDate(const FilePath&) { return std::nullopt; }
-QList<ListedEntry> listFolder(const FilePath&) { return {}; }
-bool folderExists(const FilePath&) { return false; }
+
+bool isSafeToClean(const FilePath& path) {
+    const FilePath standard = standardised(path);
+    if (!standard.startsWith('/') || standard.contains("/../") || standard.endsWith("/.."))
+        return false;
+
+    qsizetype baseLength = -1;
+    for (const FilePath& base : QList<FilePath>{homePath()} + allowedRoots()) {
+        // A home that could not be determined must not make the whole disk its inside.
+        if (!base.startsWith('/') || base.size() < 2)
+            continue;
+        if (standard.startsWith(base + '/')) {
+            baseLength = base.size();
+            break;
+        }
+    }
+    if (baseLength < 0)
+        return false;
+
+    const QByteArray rest = standard.mid(baseLength + 1);
+    if (!rest.contains('/') || protectedLocations().contains(rest))
+        return false;
+
+    struct stat st {};
+    if (::lstat(standard.constData(), &st) != 0)
+        return false;
+    return st.st_uid == ::geteuid();
+}
+
+std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments) {
+    return runToolSharingFile(executable, arguments, -1);
+}
+
+std::optional<ToolResult> runToolSharingFile(const QString& executable,
+                                             const QStringList& arguments, int sharedFd) {
+    QProcess process;
+    if (sharedFd >= 0)
+        process.setChildProcessModifier([sharedFd] { ::fcntl(sharedFd, F_SETFD, 0); });
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(executable, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        return std::nullopt;
+
+    // Waiting in slices lets an aborted scan stop a tool that never ends. QProcess keeps
+    // draining the pipe while it waits, so a chatty tool cannot block on a full pipe.
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (isCancelled()) {
+            process.kill();
+            process.waitForFinished(-1);
+            return std::nullopt;
+        }
+    }
+    const QByteArray output = process.readAllStandardOutput();
+
+    ToolResult result;
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromUtf8(output);
+    return result;
+}
+
+std::optional<Timestamp> modificationDate(const FilePath& path) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return std::nullopt;
+    return static_cast<Timestamp>(st.st_mtim.tv_sec);
+}
+
+QList<ListedEntry> listFolder(const FilePath& folder) {
+    QList<ListedEntry> entries;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return entries;
+    const FilePath prefix = folder.endsWith('/') ? folder : folder + '/';
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        ListedEntry listed;
+        listed.path = prefix + name;
+        listed.name = name;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+        }
+        listed.isDirectory = type == DT_DIR;
+        listed.isSymbolicLink = type == DT_LNK;
+        entries.append(std::move(listed));
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+bool folderExists(const FilePath& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 } // namespace Rules

@@ -67,16 +67,30 @@ QList<ListedEntry> listFolder(const FilePath& folder);
 // Does a fixed location exist as a real folder (a link to a folder does not count)?
 bool folderExists(const FilePath& path);
 
+// The outside tools, always started by these full paths; the rules that use them also take a
+// stand-in path so tests can feed them known output.
+inline constexpr char simulatorControlTool[] = "/usr/bin/xcrun";
+inline constexpr char zipListingTool[] = "/usr/bin/zipinfo";
+
+// Does the zip archive hold an application bundle (".app/Contents/" within the first 400 lines
+// of its listing)?
+bool zipContainsApp(const FilePath& archive,
+                    const QString& tool = QString::fromLatin1(zipListingTool));
+
 // The eleven rules.
 QList<ScanItem> derivedDataItems();
 QList<ScanItem> deviceSupportItems();
 QList<ScanItem> unavailableSimulatorItems();
+QList<ScanItem> unavailableSimulatorItems(const QString& tool);
 QList<ScanItem> xcodeExtraItems();
 QList<ScanItem> archiveItems();
 QList<ScanItem> devCacheItems();
 QList<ScanItem> appCacheItems();
 QList<ScanItem> projectItems();
+// The same with the clock given: idleness is measured against `now` (seconds).
+QList<ScanItem> projectItems(Timestamp now);
 QList<ScanItem> installerItems();
+QList<ScanItem> installerItems(const QString& zipTool);
 QList<ScanItem> logItems();
 QList<ScanItem> backupItems();
 

@@ -1,6 +1,91 @@
-// Placeholder: these rules are being written.
 #include "rules/rules.h"
 
+#include "rules/fixed_locations.h"
+#include "scan/disk_sizer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+
 namespace Rules {
-QList<ScanItem> unavailableSimulatorItems() { return {}; }
+
+namespace {
+
+struct Device {
+    QString udid;
+    QString name;
+};
+
+// The listing decodes only when "devices" maps runtimes to arrays of objects that each carry a
+// text "udid" and "name"; anything else makes the whole document unusable.
+std::optional<QList<Device>> decodeDevices(const QByteArray& json) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue devices = document.object().value(QLatin1String("devices"));
+    if (!devices.isObject())
+        return std::nullopt;
+    QList<Device> all;
+    const QJsonObject runtimes = devices.toObject();
+    for (auto runtime = runtimes.begin(); runtime != runtimes.end(); ++runtime) {
+        if (!runtime.value().isArray())
+            return std::nullopt;
+        for (const QJsonValue& value : runtime.value().toArray()) {
+            if (!value.isObject())
+                return std::nullopt;
+            const QJsonObject device = value.toObject();
+            const QJsonValue udid = device.value(QLatin1String("udid"));
+            const QJsonValue name = device.value(QLatin1String("name"));
+            if (!udid.isString() || !name.isString())
+                return std::nullopt;
+            all.append({udid.toString(), name.toString()});
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+QList<ScanItem> unavailableSimulatorItems() {
+    return unavailableSimulatorItems(QString::fromLatin1(simulatorControlTool));
+}
+
+QList<ScanItem> unavailableSimulatorItems(const QString& tool) {
+    const std::optional<ToolResult> listing =
+        runTool(tool, {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
+                       QStringLiteral("unavailable"), QStringLiteral("-j")});
+    if (!listing || listing->status != 0)
+        return {};
+    const std::optional<QList<Device>> devices = decodeDevices(listing->output.toUtf8());
+    if (!devices || devices->isEmpty())
+        return {};
+
+    const FilePath devicesFolder = inHome(Locations::simulatorDevicesFolder);
+    qint64 total = 0;
+    QSet<QString> distinct;
+    for (const Device& device : *devices) {
+        total += DiskSizer::measure(devicesFolder + '/' + device.udid.toUtf8()).bytes;
+        distinct.insert(device.name);
+    }
+    QStringList names(distinct.begin(), distinct.end());
+    std::sort(names.begin(), names.end());
+
+    const qsizetype count = devices->size();
+    ScanItem item;
+    item.url = devicesFolder;
+    item.displayName = QString::number(count) + QStringLiteral(" unavailable simulator") +
+                       (count == 1 ? QString() : QStringLiteral("s"));
+    item.size = total;
+    item.category = CleanupCategory::simulators;
+    item.risk = Risk::safe;
+    item.kind = ScanItem::Kind::unavailableSimulators;
+    item.note = names.mid(0, 4).join(QStringLiteral(", ")) +
+                QStringLiteral(" — removed with `xcrun simctl delete unavailable` (permanent)");
+    return {item};
+}
+
 } // namespace Rules

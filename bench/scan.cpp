@@ -1,0 +1,253 @@
+// How long does a full scan of a large developer home take, next to `du -sx` over the same
+// folders? Generates a synthetic home, runs all eleven units the way the scan driver does (one
+// thread per unit), and prints medians of warm-cache runs, the ratio, and the slowest unit.
+//
+//   bench_scan [--entries N] [--runs R] [--root DIR] [--keep]
+//
+// --entries  size of the generated home (default 1000000)
+// --runs     timed runs of each side (default 5), after one warm-up run of each
+// --root     scan an existing home made by an earlier --keep run instead of generating one
+// --keep     leave the generated home in place (its path is printed)
+
+#include "bench_support.h"
+#include "rules/rules.h"
+#include "scan/cancellation.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <ftw.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int entries = 1'000'000;
+    int runs = 5;
+    QString root;
+    bool keep = false;
+};
+
+Options parse(const QStringList& arguments) {
+    Options options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--entries") && i + 1 < arguments.size())
+            options.entries = arguments.at(++i).toInt();
+        else if (a == QLatin1String("--runs") && i + 1 < arguments.size())
+            options.runs = std::max(1, arguments.at(++i).toInt());
+        else if (a == QLatin1String("--root") && i + 1 < arguments.size())
+            options.root = arguments.at(++i);
+        else if (a == QLatin1String("--keep"))
+            options.keep = true;
+    }
+    return options;
+}
+
+bool run(const QString& program, const QStringList& arguments,
+         const QString& directory = QString()) {
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+bool writeData(const QString& path, qint64 bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(1 << 20, 'x');
+    for (qint64 left = bytes; left > 0; left -= block.size())
+        file.write(block.constData(), std::min<qint64>(left, block.size()));
+    return true;
+}
+
+// The shape of a developer's home: dormant and idle projects with node_modules, a browser-sized
+// application cache, a package-manager cache, build products, logs and a crowded Downloads.
+bool generateHome(const QString& home, int entries) {
+    struct Part {
+        const char* kind;
+        const char* folder;
+        double share;
+    };
+    const Part parts[] = {
+        {"home", "Developer/work", 0.35}, // dormant projects (dates 2017-2020)
+        {"home", "Projects/web", 0.25},   // re-dated below: idle for 200 days
+        {"home", "Library/Caches/com.example.browser", 0.15},
+        {"wide", ".npm/_cacache", 0.10},
+        {"home", "Library/Developer/Xcode/DerivedData/App-abcdef", 0.05},
+        {"wide", "Library/Logs/App", 0.04},
+        {"wide", "Downloads/Old Installer.pkg", 0.06},
+    };
+    for (const Part& part : parts) {
+        const QString target = home + '/' + QString::fromLatin1(part.folder);
+        QDir().mkpath(QFileInfo(target).path());
+        const int count = std::max(1000, static_cast<int>(entries * part.share));
+        std::printf("  %-48s %8d entries (%s)\n", part.folder, count, part.kind);
+        std::fflush(stdout);
+        if (!Bench::generateTree(QString::fromLatin1(part.kind), target, count))
+            return false;
+    }
+    const QString idle =
+        QStringLiteral("@%1").arg(QDateTime::currentSecsSinceEpoch() - 200 * 86'400);
+    if (!run(QStringLiteral("/usr/bin/find"),
+             {home + QStringLiteral("/Projects"), QStringLiteral("-exec"), QStringLiteral("touch"),
+              QStringLiteral("-h"), QStringLiteral("-d"), idle, QStringLiteral("{}"),
+              QStringLiteral("+")}))
+        return false;
+
+    for (int i = 0; i < 3; ++i) {
+        if (!writeData(home + QStringLiteral("/Library/Logs/server%1.log").arg(i), 60 << 20) ||
+            !writeData(home + QStringLiteral("/Downloads/Tool%1.dmg").arg(i), 5 << 20))
+            return false;
+    }
+    const QString app = home + QStringLiteral("/zip-source");
+    if (!writeData(app + QStringLiteral("/Demo.app/Contents/MacOS/Demo"), 3 << 20) ||
+        !run(QStringLiteral("/usr/bin/zip"),
+             {QStringLiteral("-0qr"), home + QStringLiteral("/Downloads/Demo.zip"),
+              QStringLiteral("Demo.app")},
+             app))
+        return false;
+    return QDir(app).removeRecursively();
+}
+
+thread_local qint64 counted = 0;
+int countEntry(const char*, const struct stat*, int, struct FTW*) {
+    ++counted;
+    return 0;
+}
+
+struct ScanRun {
+    double total = 0;
+    QMap<ScanUnit, double> unitSeconds;
+    QMap<ScanUnit, qsizetype> unitItems;
+    qint64 bytes = 0;
+};
+
+ScanRun scanOnce() {
+    ScanRun result;
+    std::vector<double> seconds(scanUnitCount);
+    std::vector<QList<ScanItem>> items(scanUnitCount);
+    std::stop_source stop;
+    QElapsedTimer total;
+    total.start();
+    {
+        std::vector<std::thread> workers;
+        for (int i = 0; i < scanUnitCount; ++i) {
+            workers.emplace_back([&, i, token = stop.get_token()] {
+                CancellationScope scope(token);
+                QElapsedTimer timer;
+                timer.start();
+                items[i] = Rules::items(allScanUnits()[i]);
+                seconds[i] = timer.nsecsElapsed() / 1e9;
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    result.total = total.nsecsElapsed() / 1e9;
+    for (int i = 0; i < scanUnitCount; ++i) {
+        result.unitSeconds.insert(allScanUnits()[i], seconds[i]);
+        result.unitItems.insert(allScanUnits()[i], items[i].size());
+        for (const ScanItem& item : items[i])
+            result.bytes += item.size;
+    }
+    return result;
+}
+
+double duOnce(const QString& home) {
+    QElapsedTimer timer;
+    timer.start();
+    if (!run(QStringLiteral("/usr/bin/du"), {QStringLiteral("-sxB1"), home}))
+        std::fprintf(stderr, "du failed\n");
+    return timer.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const Options options = parse(arguments);
+
+    QString home = options.root;
+    const bool generated = home.isEmpty();
+    if (generated) {
+        home = QDir::tempPath() + QStringLiteral("/halcyra-bench-scan-%1").arg(::getpid());
+        std::printf("generating a home of about %d entries in %s\n", options.entries,
+                    qPrintable(home));
+        if (!generateHome(home, options.entries)) {
+            std::fprintf(stderr, "generating the home failed (is /work/shared/tools/gen_trees.py "
+                                 "there, or HALCYRA_GEN_TREES set?)\n");
+            QDir(home).removeRecursively();
+            return 1;
+        }
+    }
+    // The rules read the home folder once, on first use.
+    qputenv("HOME", QFile::encodeName(home));
+    QCoreApplication app(argc, argv);
+
+    counted = 0;
+    ::nftw(QFile::encodeName(home).constData(), countEntry, 64, FTW_PHYS);
+    std::printf("home %s: %lld entries\n", qPrintable(home), static_cast<long long>(counted));
+
+    std::printf("warm-up...\n");
+    std::fflush(stdout);
+    const ScanRun first = scanOnce();
+    duOnce(home);
+
+    QList<double> scanTimes;
+    QList<double> duTimes;
+    QMap<ScanUnit, QList<double>> unitTimes;
+    for (int i = 0; i < options.runs; ++i) {
+        const ScanRun scan = scanOnce();
+        const double du = duOnce(home);
+        scanTimes.append(scan.total);
+        duTimes.append(du);
+        for (auto it = scan.unitSeconds.begin(); it != scan.unitSeconds.end(); ++it)
+            unitTimes[it.key()].append(it.value());
+        std::printf("run %d: scan %.3f s, du -sx %.3f s\n", i + 1, scan.total, du);
+        std::fflush(stdout);
+    }
+
+    std::printf("\nunit            items   median s\n");
+    ScanUnit slowest = ScanUnit::derivedData;
+    double slowestTime = -1;
+    for (ScanUnit unit : allScanUnits()) {
+        const double median = Bench::median(unitTimes.value(unit));
+        std::printf("%-14s %6lld   %8.3f\n", qPrintable(unitName(unit)),
+                    static_cast<long long>(first.unitItems.value(unit)), median);
+        if (median > slowestTime) {
+            slowestTime = median;
+            slowest = unit;
+        }
+    }
+    const double scanMedian = Bench::median(scanTimes);
+    const double duMedian = Bench::median(duTimes);
+    std::printf("\nfull scan median %.3f s, du -sx median %.3f s, ratio %.2f (target <= 1.00)\n",
+                scanMedian, duMedian, duMedian > 0 ? scanMedian / duMedian : 0.0);
+    std::printf("slowest unit: %s (%.3f s); %lld bytes offered\n", qPrintable(unitName(slowest)),
+                slowestTime, static_cast<long long>(first.bytes));
+
+    if (generated && !options.keep) {
+        run(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), home});
+        std::printf("removed %s\n", qPrintable(home));
+    } else if (generated) {
+        std::printf("kept %s (pass --root to reuse it)\n", qPrintable(home));
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "rules/rule_support.h"
+
+#include "rules/rules.h"
+#include "scan/disk_sizer.h"
+
+namespace Rules {
+
+QByteArray pathExtension(const QByteArray& name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0)
+        return {};
+    return name.mid(dot + 1);
+}
+
+std::optional<ScanItem> fixedFolderItem(const Locations::FixedFolder& row, CleanupCategory category,
+                                        qint64 minimumBytes) {
+    const FilePath folder = inHome(row.folder);
+    if (!folderExists(folder))
+        return std::nullopt;
+    const DiskSizer::Measurement size = DiskSizer::measure(folder);
+    if (size.bytes < minimumBytes)
+        return std::nullopt;
+    ScanItem item;
+    item.url = folder;
+    item.displayName = QString::fromUtf8(row.label);
+    item.size = size.bytes;
+    item.modified = size.newest;
+    item.category = category;
+    item.risk = row.risk;
+    item.note = QString::fromUtf8(row.note);
+    return item;
+}
+
+} // namespace Rules

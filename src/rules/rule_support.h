@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/scan_item.h"
+#include "rules/fixed_locations.h"
+#include "rules/rules.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+// Small pieces the rule families share.
+namespace Rules {
+
+inline constexpr qint64 MiB = 1024 * 1024;
+
+// The part of an entry name after its last ".", empty when there is none. A leading dot marks a
+// hidden name, not an extension.
+QByteArray pathExtension(const QByteArray& name);
+
+// One fixed folder of the home folder as an item: nothing when it is missing, a link, or
+// smaller than `minimumBytes`; `modified` is the newest date inside, or absent.
+std::optional<ScanItem> fixedFolderItem(const Locations::FixedFolder& row, CleanupCategory category,
+                                        qint64 minimumBytes);
+
+// runTool, with the descriptor `sharedFd` left open in the tool so that an argument can name the
+// file as "/dev/fd/N": the way to hand a tool a path whose bytes are not valid UTF-8, which an
+// argument list of text cannot carry.
+std::optional<ToolResult> runToolSharingFile(const QString& executable,
+                                             const QStringList& arguments, int sharedFd);
+
+} // namespace Rules

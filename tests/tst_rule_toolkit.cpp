@@ -1,0 +1,307 @@
+#include "rules/rules.h"
+#include "scan/cancellation.h"
+#include "support/fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <ftw.h>
+#include <stop_token>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path);
+}
+
+// QDir cannot remove names that are not UTF-8; this removes by bytes.
+bool removeTree(const FilePath& path) {
+    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+bool writeScript(const FilePath& path, const QByteArray& body) {
+    return Fixture::writeFile(path, "#!/bin/sh\n" + body + '\n') &&
+           ::chmod(path.constData(), 0755) == 0;
+}
+
+} // namespace
+
+class RuleToolkitTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    FilePath root_;
+    FilePath home_;
+
+    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp_.isValid());
+        root_ = QFile::encodeName(tmp_.path());
+        home_ = root_ + "/home";
+        QVERIFY(Fixture::makeDir(home_));
+        // A trailing slash in $HOME must not leak into the paths the rules build.
+        Fixture::useHome(home_ + '/');
+        QCOMPARE(Rules::home(), home_);
+        QCOMPARE(Rules::homePath(), home_);
+        QCOMPARE(Rules::inHome("Library/Caches"), home_ + "/Library/Caches");
+    }
+
+    void init() {
+        QVERIFY(removeTree(home_));
+        QVERIFY(Fixture::makeDir(home_));
+    }
+
+    void cleanupTestCase() { removeTree(root_); }
+
+    void homeIsReadOncePerProcess() {
+        Fixture::useHome(root_ + "/elsewhere");
+        QCOMPARE(Rules::home(), home_);
+        Fixture::useHome(home_);
+    }
+
+    void protectedLocationsAreTheFixedTwentyThree() {
+        const QList<QByteArray>& locations = Rules::protectedLocations();
+        QCOMPARE(locations.size(), 23);
+        QCOMPARE(QSet<QByteArray>(locations.begin(), locations.end()).size(), 23);
+        QVERIFY(locations.contains("Library/Developer/Xcode/iOS DeviceSupport"));
+        QVERIFY(locations.contains("Music"));
+        QCOMPARE(Rules::allowedRoots(), (QList<FilePath>{"/opt/homebrew/var", "/usr/local/var"}));
+    }
+
+    void guard_data() {
+        QTest::addColumn<QByteArray>("path"); // relative to the home folder unless absolute
+        QTest::addColumn<bool>("safe");
+
+        QTest::newRow("cache inside Library/Caches") << QByteArray("Library/Caches/com.x") << true;
+        QTest::newRow("trailing slash") << QByteArray("Library/Caches/com.x/") << true;
+        QTest::newRow("doubled slashes and dots") << QByteArray("Library//Caches/./com.x") << true;
+        QTest::newRow("dot-dot staying inside")
+            << QByteArray("Library/Caches/com.y/../com.x") << true;
+        QTest::newRow("not UTF-8") << QByteArray("Library/Caches/caf\xe9") << true;
+        QTest::newRow("Downloads item") << QByteArray("Downloads/a.dmg") << true;
+        QTest::newRow("directly in home") << QByteArray("Projects") << false;
+        QTest::newRow("home itself") << QByteArray("") << false;
+        QTest::newRow("protected Library/Caches") << QByteArray("Library/Caches") << false;
+        QTest::newRow("protected with slash") << QByteArray("Library/Caches/") << false;
+        QTest::newRow("protected via dot-dot") << QByteArray("Library/Caches/com.x/..") << false;
+        QTest::newRow("protected Downloads") << QByteArray("Downloads") << false;
+        QTest::newRow("protected DerivedData")
+            << QByteArray("Library/Developer/Xcode/DerivedData") << false;
+        QTest::newRow("missing path") << QByteArray("Library/Caches/missing") << false;
+        QTest::newRow("dot-dot leaving home") << QByteArray("Library/../../outside/a/b") << false;
+        QTest::newRow("sibling sharing the home prefix") << QByteArray("../homework/a/b") << false;
+        QTest::newRow("dot-dot out of a link")
+            << QByteArray("Library/Caches/link/../com.x") << false;
+        QTest::newRow("dot-dot above the root") << QByteArray("/../tmp/a/b") << false;
+        QTest::newRow("relative path") << QByteArray("relative/a/b") << false;
+    }
+
+    void guard() {
+        QFETCH(QByteArray, path);
+        QFETCH(bool, safe);
+        QVERIFY(Fixture::makeDir(at("Library/Caches/com.x")));
+        QVERIFY(Fixture::makeDir(at("Library/Caches/com.y")));
+        QVERIFY(Fixture::makeDir(at("Library/Caches/caf\xe9")));
+        QVERIFY(Fixture::makeDir(at("Library/Developer/Xcode/DerivedData")));
+        QVERIFY(Fixture::makeFile(at("Downloads/a.dmg"), 10));
+        QVERIFY(Fixture::makeDir(at("Projects")));
+        QVERIFY(Fixture::makeDir(root_ + "/outside/a/b"));
+        QVERIFY(Fixture::makeDir(root_ + "/homework/a/b"));
+        // The link's target has a "com.x" beside it, so a textual ".." would find a real path.
+        QVERIFY(Fixture::makeDir(root_ + "/target/inner"));
+        QVERIFY(Fixture::makeDir(root_ + "/target/com.x"));
+        QVERIFY(Fixture::makeSymlink(root_ + "/target/inner", at("Library/Caches/link")));
+
+        const FilePath full = path.startsWith('/') || path.startsWith("relative")
+                                  ? path
+                                  : (path.isEmpty() ? home_ : at(path));
+        QCOMPARE(Rules::isSafeToClean(full), safe);
+    }
+
+    void guardRefusesWhatAnotherUserOwns() {
+        if (!Fixture::isRoot())
+            QSKIP("changing an owner needs root");
+        QVERIFY(Fixture::makeFile(at("Library/Logs/other.log"), 10));
+        QVERIFY(Rules::isSafeToClean(at("Library/Logs/other.log")));
+        QCOMPARE(::lchown(at("Library/Logs/other.log").constData(), 65534, 65534), 0);
+        QVERIFY(!Rules::isSafeToClean(at("Library/Logs/other.log")));
+    }
+
+    void guardJudgesALinkByItself() {
+        // A link the user owns may go, whoever owns what it points at.
+        FilePath target = "/etc/passwd";
+        if (Fixture::isRoot()) {
+            target = root_ + "/foreign";
+            QVERIFY(Fixture::makeFile(target, 1));
+            QCOMPARE(::lchown(target.constData(), 65534, 65534), 0);
+        }
+        QVERIFY(Fixture::makeSymlink(target, at("Library/Caches/link")));
+        QVERIFY(Rules::isSafeToClean(at("Library/Caches/link")));
+    }
+
+    void topLevelItemsMakesMeasuredItemsInListingOrder() {
+        const FilePath folder = at("Library/Caches");
+        QVERIFY(Fixture::makeFile(folder + "/big/blob", 2 * MiB));
+        QVERIFY(Fixture::makeFile(folder + "/small/blob", 100 * 1024));
+        QVERIFY(Fixture::makeFile(folder + "/.DS_Store", 3 * MiB));
+        QVERIFY(Fixture::makeFile(folder + "/refused", 3 * MiB));
+        QVERIFY(Fixture::makeFile(folder + "/file.bin", 2 * MiB));
+        QVERIFY(Fixture::setModifiedTree(folder + "/big", 1'600'000'000));
+        QVERIFY(Fixture::setModified(folder + "/big/blob", 1'650'000'000));
+        QVERIFY(Fixture::setModified(folder + "/file.bin", 1'610'000'000));
+
+        QList<FilePath> asked;
+        const QList<ScanItem> items = Rules::topLevelItems(
+            folder, CleanupCategory::appCaches, MiB,
+            [&](const FilePath& child) -> std::optional<Rules::Classification> {
+                asked.append(child);
+                if (child.endsWith("/refused"))
+                    return std::nullopt;
+                return Rules::Classification{Risk::review, QStringLiteral("note")};
+            });
+
+        QVERIFY(!asked.contains(folder + "/.DS_Store"));
+        QList<FilePath> expected;
+        for (const Rules::ListedEntry& entry : Rules::listFolder(folder)) {
+            if (entry.name == "big" || entry.name == "file.bin")
+                expected.append(entry.path);
+        }
+        QList<FilePath> got;
+        for (const ScanItem& item : items)
+            got.append(item.url);
+        QCOMPARE(got, expected);
+
+        for (const ScanItem& item : items) {
+            QCOMPARE(item.category, CleanupCategory::appCaches);
+            QCOMPARE(item.risk, Risk::review);
+            QCOMPARE(item.note, QStringLiteral("note"));
+            QCOMPARE(item.kind, ScanItem::Kind::path);
+            QCOMPARE(item.size, Fixture::duBytes(item.url));
+        }
+        const ScanItem& big = items.at(got.indexOf(folder + "/big"));
+        QCOMPARE(big.displayName, QStringLiteral("big"));
+        QCOMPARE(big.modified, std::optional<Timestamp>(1'650'000'000));
+    }
+
+    void topLevelItemsFallsBackToTheOwnDate() {
+        // Every date inside at the epoch: the measurement has none, the child's own time stands in.
+        const FilePath folder = at("Library/Caches");
+        QVERIFY(Fixture::makeFile(folder + "/old/blob", 2 * MiB));
+        QVERIFY(Fixture::setModifiedTree(folder + "/old", 0));
+        const QList<ScanItem> items =
+            Rules::topLevelItems(folder, CleanupCategory::appCaches, MiB, [](const FilePath&) {
+                return Rules::Classification{Risk::safe, QStringLiteral("n")};
+            });
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().modified, std::optional<Timestamp>(0));
+    }
+
+    void topLevelItemsStopsWhenCancelled() {
+        QVERIFY(Fixture::makeFile(at("Library/Caches/a/blob"), 2 * MiB));
+        std::stop_source stop;
+        stop.request_stop();
+        CancellationScope scope(stop.get_token());
+        int asked = 0;
+        const QList<ScanItem> items = Rules::topLevelItems(
+            at("Library/Caches"), CleanupCategory::appCaches, 0, [&](const FilePath&) {
+                ++asked;
+                return Rules::Classification{};
+            });
+        QVERIFY(items.isEmpty());
+        QCOMPARE(asked, 0);
+    }
+
+    void listFolderIncludesHiddenEntriesAndTellsKinds() {
+        QVERIFY(Fixture::makeDir(at("f/sub")));
+        QVERIFY(Fixture::makeFile(at("f/.hidden"), 1));
+        QVERIFY(Fixture::makeFile(at("f/caf\xe9"), 1));
+        QVERIFY(Fixture::makeSymlink(at("f/sub"), at("f/link")));
+
+        QMap<QByteArray, Rules::ListedEntry> byName;
+        for (const Rules::ListedEntry& entry : Rules::listFolder(at("f")))
+            byName.insert(entry.name, entry);
+        QCOMPARE(byName.keys(), (QList<QByteArray>{".hidden", "caf\xe9", "link", "sub"}));
+        QCOMPARE(byName["caf\xe9"].path, at("f/caf\xe9"));
+        QVERIFY(byName["sub"].isDirectory && !byName["sub"].isSymbolicLink);
+        QVERIFY(!byName["link"].isDirectory && byName["link"].isSymbolicLink);
+        QVERIFY(!byName[".hidden"].isDirectory && !byName[".hidden"].isSymbolicLink);
+
+        QVERIFY(Rules::listFolder(at("missing")).isEmpty());
+        QVERIFY(Rules::listFolder(at("f/.hidden")).isEmpty());
+    }
+
+    void listFolderOfAnUnreadableFolderIsEmpty() {
+        if (Fixture::isRoot())
+            QSKIP("root reads every folder");
+        QVERIFY(Fixture::makeFile(at("locked/a"), 1));
+        QCOMPARE(::chmod(at("locked").constData(), 0), 0);
+        const bool empty = Rules::listFolder(at("locked")).isEmpty();
+        ::chmod(at("locked").constData(), 0755);
+        QVERIFY(empty);
+    }
+
+    void folderExistsAndDatesDoNotFollowLinks() {
+        QVERIFY(Fixture::makeDir(at("real")));
+        QVERIFY(Fixture::makeFile(at("file"), 1));
+        QVERIFY(Fixture::makeSymlink(at("real"), at("link")));
+        QVERIFY(Rules::folderExists(at("real")));
+        QVERIFY(!Rules::folderExists(at("link")));
+        QVERIFY(!Rules::folderExists(at("file")));
+        QVERIFY(!Rules::folderExists(at("missing")));
+
+        QVERIFY(Fixture::setModified(at("real"), 1'000'000'000));
+        QVERIFY(Fixture::setModified(at("link"), 1'200'000'000));
+        QCOMPARE(Rules::modificationDate(at("link")), std::optional<Timestamp>(1'200'000'000));
+        QCOMPARE(Rules::modificationDate(at("real")), std::optional<Timestamp>(1'000'000'000));
+        QCOMPARE(Rules::modificationDate(at("missing")), std::nullopt);
+    }
+
+    void runToolReadsStdoutOnly() {
+        const FilePath tool = root_ + "/tool.sh";
+        QVERIFY(writeScript(tool, "printf 'out:%s|' \"$@\"; echo err >&2; printf '\\377'; exit 3"));
+        const auto result = Rules::runTool(QFile::decodeName(tool),
+                                           {QStringLiteral("a b"), QStringLiteral("$HOME;*")});
+        QVERIFY(result);
+        QCOMPARE(result->status, 3);
+        QCOMPARE(result->output, QStringLiteral("out:a b|out:$HOME;*|\uFFFD"));
+    }
+
+    void runToolReadsLargeOutputToTheEnd() {
+        const FilePath tool = root_ + "/chatty.sh";
+        QVERIFY(writeScript(tool, "head -c 3000000 /dev/zero | tr '\\0' x; echo end"));
+        const auto result = Rules::runTool(QFile::decodeName(tool), {});
+        QVERIFY(result);
+        QCOMPARE(result->status, 0);
+        QCOMPARE(result->output.size(), 3'000'004);
+        QVERIFY(result->output.endsWith(QStringLiteral("xend\n")));
+    }
+
+    void runToolFailsWhenTheToolCannotStart() {
+        QVERIFY(!Rules::runTool(QFile::decodeName(root_ + "/missing-tool"), {}));
+        QVERIFY(Fixture::writeFile(root_ + "/not-executable", "echo hi\n"));
+        QVERIFY(!Rules::runTool(QFile::decodeName(root_ + "/not-executable"), {}));
+    }
+
+    void runToolStopsAHangingToolWhenCancelled() {
+        const FilePath tool = root_ + "/hang.sh";
+        QVERIFY(writeScript(tool, "echo started; exec sleep 600"));
+        std::stop_source stop;
+        CancellationScope scope(stop.get_token());
+        std::jthread canceller([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop.request_stop();
+        });
+        QVERIFY(!Rules::runTool(QFile::decodeName(tool), {}));
+    }
+};
+
+QTEST_GUILESS_MAIN(RuleToolkitTest)
+#include "tst_rule_toolkit.moc"

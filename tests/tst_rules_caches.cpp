@@ -1,0 +1,130 @@
+#include "rules/rules.h"
+#include "support/fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <ftw.h>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 KiB = 1024;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path);
+}
+
+bool removeTree(const FilePath& path) {
+    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+QList<QByteArray> names(const QList<ScanItem>& items) {
+    QList<QByteArray> result;
+    for (const ScanItem& item : items)
+        result.append(item.displayName.toUtf8());
+    return result;
+}
+
+} // namespace
+
+class CacheRulesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    FilePath root_;
+    FilePath home_;
+
+    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp_.isValid());
+        root_ = QFile::encodeName(tmp_.path());
+        home_ = root_ + "/home";
+        Fixture::useHome(home_);
+        QCOMPARE(Rules::home(), home_);
+    }
+
+    void init() {
+        removeTree(home_);
+        QVERIFY(Fixture::makeDir(home_));
+    }
+
+    void cleanupTestCase() { removeTree(root_); }
+
+    void devCachesAreTheTwelveFixedFolders() {
+        const QList<QByteArray> folders{".npm/_cacache",
+                                        "Library/Caches/Homebrew",
+                                        ".nuget/packages",
+                                        "Library/Caches/Yarn",
+                                        "Library/pnpm/store",
+                                        "Library/Caches/pip",
+                                        "Library/Caches/CocoaPods",
+                                        ".gradle/caches",
+                                        ".cargo/registry/cache",
+                                        ".bun/install/cache",
+                                        "Library/Caches/ms-playwright",
+                                        "Library/Caches/com.openai.codex"};
+        for (const QByteArray& folder : folders)
+            QVERIFY(Fixture::makeFile(at(folder + "/blob"), 2 * MiB));
+        QVERIFY(Fixture::setModifiedTree(at(".npm"), 1'650'000'000));
+
+        const QList<ScanItem> items = Rules::devCacheItems();
+        QCOMPARE(names(items),
+                 (QList<QByteArray>{"npm cache", "NuGet packages", "Homebrew downloads",
+                                    "Yarn cache", "pnpm store", "pip cache", "CocoaPods cache",
+                                    "Gradle caches", "Cargo registry cache", "Bun cache",
+                                    "Playwright browsers", "Codex cache"}));
+        for (const ScanItem& item : items) {
+            QCOMPARE(item.category, CleanupCategory::devCaches);
+            QCOMPARE(item.note, QStringLiteral("Downloaded again on demand"));
+            QCOMPARE(item.risk, item.displayName == QStringLiteral("Playwright browsers")
+                                    ? Risk::review
+                                    : Risk::safe);
+            QCOMPARE(item.size, Fixture::duBytes(item.url));
+        }
+        QCOMPARE(items.first().url, at(".npm/_cacache"));
+        QCOMPARE(items.first().modified, std::optional<Timestamp>(1'650'000'000));
+    }
+
+    void devCachesSkipSmallFoldersAndLinks() {
+        QVERIFY(Fixture::makeFile(at(".npm/_cacache/blob"), 900 * KiB));
+        QVERIFY(Fixture::makeFile(root_ + "/otherdisk/gradle/blob", 20 * MiB));
+        QVERIFY(Fixture::makeDir(at(".gradle")));
+        QVERIFY(Fixture::makeSymlink(root_ + "/otherdisk/gradle", at(".gradle/caches")));
+        QVERIFY(Fixture::makeFile(at(".cargo/registry/cache"), 5 * MiB)); // a file, not a folder
+        QVERIFY(Rules::devCacheItems().isEmpty());
+    }
+
+    void appCachesOfferLargeEntriesOfTheCachesFolder() {
+        const FilePath caches = at("Library/Caches");
+        QVERIFY(Fixture::makeFile(caches + "/Homebrew/downloads/a", 12 * MiB));
+        QVERIFY(Fixture::makeFile(caches + "/homebrew/a", 12 * MiB)); // other letter case
+        QVERIFY(Fixture::makeFile(caches + "/com.apple.Safari/a", 13 * MiB));
+        QVERIFY(Fixture::makeFile(caches + "/com.appleish/a", 14 * MiB));
+        QVERIFY(Fixture::makeFile(caches + "/com.example.small/a", 9 * MiB));
+        QVERIFY(Fixture::makeFile(caches + "/exactly-ten.bin", 10 * MiB));
+        QVERIFY(Fixture::makeFile(caches + "/.DS_Store", 20 * MiB));
+
+        const QList<ScanItem> items = Rules::items(ScanUnit::appCaches);
+        QCOMPARE(names(items), (QList<QByteArray>{"com.appleish", "com.apple.Safari", "homebrew",
+                                                  "exactly-ten.bin"}));
+        QCOMPARE(items.at(0).risk, Risk::safe);
+        QCOMPARE(items.at(0).note,
+                 QStringLiteral("Rebuilt by the app — quit it first for best results"));
+        QCOMPARE(items.at(1).risk, Risk::review);
+        QCOMPARE(items.at(1).note, QStringLiteral("System app cache — quit the app first"));
+        for (const ScanItem& item : items)
+            QCOMPARE(item.category, CleanupCategory::appCaches);
+
+        // Homebrew's downloads are offered once, by the package-manager rule.
+        const QList<ScanItem> dev = Rules::items(ScanUnit::devCaches);
+        QCOMPARE(names(dev), (QList<QByteArray>{"Homebrew downloads"}));
+    }
+
+    void appCachesOfAMissingFolderAreNone() { QVERIFY(Rules::appCacheItems().isEmpty()); }
+};
+
+QTEST_GUILESS_MAIN(CacheRulesTest)
+#include "tst_rules_caches.moc"

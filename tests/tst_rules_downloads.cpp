@@ -1,0 +1,308 @@
+#include "rules/property_list.h"
+#include "rules/rules.h"
+#include "support/fixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 KiB = 1024;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path);
+}
+
+bool removeTree(const FilePath& path) {
+    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+QList<QByteArray> names(const QList<ScanItem>& items) {
+    QList<QByteArray> result;
+    for (const ScanItem& item : items)
+        result.append(item.displayName.toUtf8());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+const ScanItem* withUrl(const QList<ScanItem>& items, const FilePath& url) {
+    for (const ScanItem& item : items) {
+        if (item.url == url)
+            return &item;
+    }
+    return nullptr;
+}
+
+QByteArray xmlPlist(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">" +
+           body + "</plist>\n";
+}
+
+// Zips the folder's contents without compression (so the archive keeps its size) with the
+// system's zip tool; paths inside the archive are relative to the folder.
+bool zipFolder(const FilePath& folder, const FilePath& archive) {
+    QProcess zip;
+    zip.setWorkingDirectory(QFile::decodeName(folder));
+    zip.start(QStringLiteral("/usr/bin/zip"),
+              {QStringLiteral("-0qr"), QFile::decodeName(archive), QStringLiteral(".")});
+    return zip.waitForFinished(60000) && zip.exitCode() == 0;
+}
+
+} // namespace
+
+class DownloadRulesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    FilePath root_;
+    FilePath home_;
+
+    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+
+    QString script(const QByteArray& name, const QByteArray& body) {
+        const FilePath path = root_ + '/' + name;
+        if (!Fixture::writeFile(path, "#!/bin/sh\n" + body + '\n') ||
+            ::chmod(path.constData(), 0755) != 0)
+            return {};
+        return QFile::decodeName(path);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp_.isValid());
+        root_ = QFile::encodeName(tmp_.path());
+        home_ = root_ + "/home";
+        Fixture::useHome(home_);
+        QCOMPARE(Rules::home(), home_);
+    }
+
+    void init() {
+        removeTree(home_);
+        QVERIFY(Fixture::makeDir(home_));
+    }
+
+    void cleanupTestCase() { removeTree(root_); }
+
+    void installersAreImagesAndZippedApps() {
+        if (!QFile::exists(QStringLiteral("/usr/bin/zip")))
+            QSKIP("the zip tool is needed to build the archives");
+        const FilePath downloads = at("Downloads");
+        QVERIFY(Fixture::makeFile(downloads + "/Big.DMG", 3 * MiB));
+        QVERIFY(Fixture::makeFile(downloads + "/tiny.dmg", 800 * KiB));
+        QVERIFY(Fixture::makeFile(downloads + "/Tool.pkg/Contents/Archive.pax", 2 * MiB));
+        QVERIFY(Fixture::makeFile(downloads + "/image.iso", MiB));
+        QVERIFY(Fixture::makeFile(downloads + "/notes.txt", 5 * MiB));
+        QVERIFY(Fixture::makeFile(downloads + "/fake.zip", 2 * MiB));
+        QVERIFY(Fixture::makeFile(downloads + "/.dmg", 2 * MiB)); // a hidden name, no extension
+        QCOMPARE(::mkfifo((downloads + "/pipe.zip").constData(), 0644), 0); // must not block
+
+        QVERIFY(Fixture::makeFile(root_ + "/app/Halcyra.app/Contents/MacOS/Halcyra", 2 * MiB));
+        QVERIFY(zipFolder(root_ + "/app", downloads + "/Halcyra.zip"));
+        QVERIFY(zipFolder(root_ + "/app", root_ + "/renamed.zip"));
+        QCOMPARE(::rename((root_ + "/renamed.zip").constData(),
+                          (downloads + "/caf\xe9.zip").constData()),
+                 0);
+        QVERIFY(Fixture::makeFile(root_ + "/docs/report.pdf", 2 * MiB));
+        QVERIFY(zipFolder(root_ + "/docs", downloads + "/docs.zip"));
+        QVERIFY(Fixture::setModified(downloads + "/Big.DMG", 1'700'000'000));
+
+        const QList<ScanItem> items = Rules::installerItems();
+        QCOMPARE(names(items), (QList<QByteArray>{"Big.DMG", "Halcyra.zip", "Tool.pkg",
+                                                  "caf\xef\xbf\xbd.zip", "image.iso"}));
+        const QString image =
+            QStringLiteral("Installer image — download again if you ever need it");
+        const QString zipped =
+            QStringLiteral("Zipped app — the app itself is probably in /Applications");
+        for (const ScanItem& item : items) {
+            QCOMPARE(item.category, CleanupCategory::installers);
+            QCOMPARE(item.risk, Risk::safe);
+            QCOMPARE(item.size, Rules::folderExists(item.url) ? Fixture::duBytes(item.url)
+                                                              : Fixture::allocatedBytes(item.url));
+            QCOMPARE(item.modified, Rules::modificationDate(item.url));
+            QCOMPARE(item.note, item.displayName.endsWith(QStringLiteral(".zip")) ? zipped : image);
+        }
+        QCOMPARE(withUrl(items, downloads + "/Big.DMG")->modified,
+                 std::optional<Timestamp>(1'700'000'000));
+        QVERIFY(withUrl(items, downloads + "/caf\xe9.zip"));
+    }
+
+    void zipListing_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("app");
+
+        QTest::newRow("app on the first line")
+            << QByteArray("echo 'Foo.app/'; echo 'Foo.app/Contents/Info.plist'") << true;
+        QTest::newRow("app on line 400, blank lines not counted")
+            << QByteArray("i=1; while [ $i -lt 400 ]; do echo \"doc$i.txt\"; echo; i=$((i+1)); "
+                          "done; echo 'Late.app/Contents/MacOS/Late'")
+            << true;
+        QTest::newRow("app on line 401")
+            << QByteArray("i=0; while [ $i -lt 400 ]; do echo \"doc$i.txt\"; i=$((i+1)); done; "
+                          "echo 'Late.app/Contents/MacOS/Late'")
+            << false;
+        QTest::newRow("app without Contents") << QByteArray("echo 'Foo.app/'") << false;
+        QTest::newRow("failing status still read")
+            << QByteArray("echo 'Foo.app/Contents/x'; exit 9") << true;
+        QTest::newRow("nothing") << QByteArray("exit 0") << false;
+        QTest::newRow("garbage") << QByteArray("head -c 20000 /dev/urandom | tr -d '\\n'") << false;
+    }
+
+    void zipListing() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, app);
+        const QString tool =
+            script("zipinfo", "[ \"$1\" = '-1' ] && [ -f \"$2\" ] || exit 64\n" + body);
+        QVERIFY(!tool.isEmpty());
+        QVERIFY(Fixture::makeFile(at("Downloads/a b.zip"), 10));
+        QCOMPARE(Rules::zipContainsApp(at("Downloads/a b.zip"), tool), app);
+    }
+
+    void zipListingWithoutTheTool() {
+        QVERIFY(Fixture::makeFile(at("Downloads/a.zip"), 2 * MiB));
+        QVERIFY(!Rules::zipContainsApp(at("Downloads/a.zip"), QFile::decodeName(root_ + "/none")));
+        QVERIFY(Rules::installerItems(QFile::decodeName(root_ + "/none")).isEmpty());
+    }
+
+    void crowdedDownloadsFolder() {
+        // Fifty thousand entries, a hundred of them zips the stand-in tool calls garbage.
+        const QString tool = script("garbage-zipinfo", "printf '\\377\\376garbage'");
+        const FilePath downloads = at("Downloads");
+        QVERIFY(Fixture::makeDir(downloads));
+        for (int i = 0; i < 50'000; ++i) {
+            const char* extension = i % 500 == 0 ? ".zip" : i % 2 ? ".dmg" : ".txt";
+            const QByteArray name = downloads + "/f" + QByteArray::number(i) + extension;
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        QVERIFY(Fixture::makeFile(downloads + "/real.dmg", 2 * MiB));
+        const QList<ScanItem> items = Rules::installerItems(tool);
+        QCOMPARE(names(items), (QList<QByteArray>{"real.dmg"}));
+    }
+
+    void logsAreLargeFilesNamedLikeLogs() {
+        const FilePath logs = at("Library/Logs");
+        QVERIFY(Fixture::makeFile(logs + "/server.log", 50 * MiB));
+        QVERIFY(Fixture::makeFile(logs + "/App/Backlog-Index.DB", 50 * MiB));
+        QVERIFY(Fixture::makeFile(logs + "/under.log", 50 * MiB - 4 * KiB));
+        QVERIFY(Fixture::makeFile(logs + "/data.bin", 50 * MiB));
+        QCOMPARE(::link((logs + "/server.log").constData(), (logs + "/server.log.1").constData()),
+                 0);
+        QVERIFY(Fixture::setModified(logs + "/server.log", 1'700'000'000));
+
+        const QList<ScanItem> items = Rules::logItems();
+        QCOMPARE(items.size(), 2); // the hard-linked log once, under the name met first
+        QVERIFY(withUrl(items, logs + "/App/Backlog-Index.DB"));
+        const ScanItem* server = withUrl(items, logs + "/server.log");
+        if (!server)
+            server = withUrl(items, logs + "/server.log.1");
+        QVERIFY(server);
+        QCOMPARE(server->size, 50 * MiB);
+        QCOMPARE(server->modified, std::optional<Timestamp>(1'700'000'000));
+        QCOMPARE(server->category, CleanupCategory::logs);
+        QCOMPARE(server->risk, Risk::safe);
+        QCOMPARE(server->note, QStringLiteral("Quit or restart the program that writes it so the "
+                                              "space is released"));
+    }
+
+    void logsFolderThatIsALinkIsNotScanned() {
+        QVERIFY(Fixture::makeFile(root_ + "/elsewhere/big.log", 50 * MiB));
+        QVERIFY(Fixture::makeDir(at("Library")));
+        QVERIFY(Fixture::makeSymlink(root_ + "/elsewhere", at("Library/Logs")));
+        QVERIFY(Rules::logItems().isEmpty());
+    }
+
+    void deviceName_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("name"); // empty: none
+
+        const QByteArray xml = xmlPlist("<dict><key>Build Version</key><string>21E219</string>"
+                                        "<key>Device Name</key><string>Ada’s iPhone</string>"
+                                        "</dict>");
+        QTest::newRow("XML") << xml << QStringLiteral("Ada’s iPhone");
+        QTest::newRow("binary, UTF-16 text")
+            << QByteArray::fromHex("62706c6973743030d101025b446576696365204e616d656c00410064006120"
+                                   "1900730020006900500068006f006e0065080b1700000000000001010000"
+                                   "00000000000300000000000000000000000000000030")
+            << QStringLiteral("Ada’s iPhone");
+        QTest::newRow("binary, other keys")
+            << QByteArray::fromHex("62706c6973743030d2010203045b446576696365204e616d65554f746865"
+                                   "7253426f62a2050610011002080d191f2326280000000000000101000000"
+                                   "00000000070000000000000000000000000000002a")
+            << QStringLiteral("Bob");
+        QTest::newRow("binary, name a number")
+            << QByteArray::fromHex("62706c6973743030d101025b446576696365204e616d651005080b17000000"
+                                   "0000000101000000000000000300000000000000000000000000000019")
+            << QString();
+        QTest::newRow("binary, truncated")
+            << QByteArray::fromHex("62706c6973743030d101025b446576696365204e616d651005080b1700")
+            << QString();
+        QTest::newRow("binary header only") << QByteArray("bplist00") << QString();
+        QTest::newRow("binary with a bad offset table")
+            << QByteArray::fromHex("62706c6973743030d101025b446576696365204e616d651005ffffff000000"
+                                   "000000010100000000000000030000000000000000000000000000ff19")
+            << QString();
+        for (const qsizetype cut : {qsizetype(20), qsizetype(120), qsizetype(200), xml.size() - 20})
+            QTest::newRow(qPrintable(QStringLiteral("XML cut at %1").arg(cut)))
+                << xml.left(cut) << QString();
+        QTest::newRow("top level an array")
+            << xmlPlist("<array><string>Device Name</string></array>") << QString();
+        QTest::newRow("empty dictionary") << xmlPlist("<dict/>") << QString();
+        QTest::newRow("name missing")
+            << xmlPlist("<dict><key>Product Type</key><string>iPhone15,2</string></dict>")
+            << QString();
+        QTest::newRow("name a dictionary")
+            << xmlPlist("<dict><key>Device Name</key><dict/></dict>") << QString();
+        QTest::newRow("not a property list") << QByteArray("{\"Device Name\": \"x\"}") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+
+    void deviceName() {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, name);
+        const std::optional<QString> read = Rules::propertyListString(data, "Device Name");
+        QCOMPARE(read.value_or(QString()), name);
+    }
+
+    void backupsAreLargeBackupFoldersNamedByDevice() {
+        const FilePath backups = at("Library/Application Support/MobileSync/Backup");
+        QVERIFY(Fixture::makeFile(backups + "/00008110-AAA/Manifest.db", 12 * MiB));
+        QVERIFY(Fixture::writeFile(
+            backups + "/00008110-AAA/Info.plist",
+            xmlPlist("<dict><key>Device Name</key><string>Ada’s iPhone</string></dict>")));
+        QVERIFY(Fixture::makeFile(backups + "/00008110-BBB/Manifest.db", 12 * MiB));
+        QVERIFY(Fixture::makeFile(backups + "/00008110-CCC/Manifest.db", 12 * MiB));
+        QCOMPARE(::mkfifo((backups + "/00008110-CCC/Info.plist").constData(), 0644), 0);
+        QVERIFY(Fixture::makeFile(backups + "/00008110-DDD/Manifest.db", 8 * MiB));
+        QVERIFY(Fixture::setModifiedTree(backups + "/00008110-AAA", 1'690'000'000));
+
+        const QList<ScanItem> items = Rules::backupItems();
+        QCOMPARE(names(items), (QList<QByteArray>{"00008110-AAA", "00008110-BBB", "00008110-CCC"}));
+        const QString tail =
+            QStringLiteral(" — make sure you have a newer backup (or iCloud) first");
+        const ScanItem* named = withUrl(items, backups + "/00008110-AAA");
+        QCOMPARE(named->note, QStringLiteral("Ada’s iPhone") + tail);
+        QCOMPARE(named->modified, std::optional<Timestamp>(1'690'000'000));
+        QCOMPARE(named->risk, Risk::review);
+        QCOMPARE(named->category, CleanupCategory::backups);
+        QCOMPARE(named->size, Fixture::duBytes(named->url));
+        QCOMPARE(withUrl(items, backups + "/00008110-BBB")->note,
+                 QStringLiteral("Device backup") + tail);
+        // A pipe in place of the description neither blocks the scan nor names the device.
+        QCOMPARE(withUrl(items, backups + "/00008110-CCC")->note,
+                 QStringLiteral("Device backup") + tail);
+    }
+};
+
+QTEST_GUILESS_MAIN(DownloadRulesTest)
+#include "tst_rules_downloads.moc"
