@@ -1,0 +1,80 @@
+#include "clean/dir_stack.h"
+
+#include "clean/error_text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+
+namespace {
+
+// Descriptors kept open at once, counted from the top of the stack.
+constexpr std::size_t openFrames = 16;
+
+int openFolder(int parentFd, const char* name) {
+    return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int readEntries(int fd, std::vector<DirStack::Entry>& entries) {
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const ssize_t length = ::getdents64(fd, buffer, sizeof buffer);
+        if (length == 0)
+            return 0;
+        if (length < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* record = reinterpret_cast<const struct dirent64*>(buffer + offset);
+            offset += record->d_reclen;
+            const char* name = record->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            entries.push_back({QByteArray(name), record->d_type});
+        }
+    }
+}
+
+} // namespace
+
+DirStack::DirStack(bool listEntries) : listEntries_(listEntries) {}
+
+int DirStack::push(int parentFd, const QByteArray& name) {
+    Frame frame;
+    frame.fd.reset(openFolder(parentFd, name.constData()));
+    if (!frame.fd)
+        return errno;
+    if (::fstat(frame.fd.get(), &frame.status) != 0)
+        return errno;
+    frame.name = name;
+    if (listEntries_) {
+        if (const int error = readEntries(frame.fd.get(), frame.entries))
+            return error;
+    }
+    frames_.push_back(std::move(frame));
+    if (frames_.size() > openFrames)
+        frames_[frames_.size() - 1 - openFrames].fd.reset();
+    return 0;
+}
+
+int DirStack::pop() {
+    Frame child = std::move(frames_.back());
+    frames_.pop_back();
+    if (frames_.empty() || frames_.back().fd)
+        return 0;
+    Frame& parent = frames_.back();
+    parent.fd.reset(openFolder(child.fd.get(), ".."));
+    if (!parent.fd)
+        return errno;
+    struct stat status {};
+    if (::fstat(parent.fd.get(), &status) != 0)
+        return errno;
+    if (status.st_dev != parent.status.st_dev || status.st_ino != parent.status.st_ino) {
+        parent.fd.reset();
+        return changedMidwayError;
+    }
+    return 0;
+}

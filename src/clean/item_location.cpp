@@ -1,0 +1,106 @@
+#include "clean/item_location.h"
+
+#include "rules/rules.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The base folder the normalised path lies below, or empty.
+FilePath baseOf(const FilePath& path) {
+    if (path.startsWith(Rules::homePath() + '/'))
+        return Rules::homePath();
+    for (const FilePath& root : Rules::allowedRoots()) {
+        if (path.startsWith(root + '/'))
+            return root;
+    }
+    return {};
+}
+
+} // namespace
+
+FilePath normalisedPath(const FilePath& path) {
+    if (!path.startsWith('/'))
+        return path;
+    QList<QByteArray> parts;
+    for (const QByteArray& part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return '/' + parts.join('/');
+}
+
+bool liesInAllowedPlace(const FilePath& path) {
+    const FilePath normal = normalisedPath(path);
+    const FilePath base = baseOf(normal);
+    if (base.isEmpty())
+        return false;
+    const QByteArray rest = normal.mid(base.size() + 1);
+    return rest.contains('/') && !Rules::protectedLocations().contains(rest);
+}
+
+ItemLocation locateItem(const FilePath& path) {
+    ItemLocation location;
+    location.path = normalisedPath(path);
+    location.base = baseOf(location.path);
+    if (location.base.isEmpty()) {
+        location.status = ItemLocation::Status::outside;
+        return location;
+    }
+    QList<QByteArray> steps = location.path.mid(location.base.size() + 1).split('/');
+    location.name = steps.takeLast();
+
+    // The base itself is trusted as it is: a home folder reached through a link is still home.
+    UniqueFd folder(::open(location.base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const QByteArray& step : steps) {
+        if (!folder)
+            break;
+        folder.reset(::openat(folder.get(), step.constData(),
+                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!folder) {
+        location.error = errno;
+        switch (location.error) {
+        case ELOOP:
+        case ENOTDIR:
+            location.status = ItemLocation::Status::redirected;
+            break;
+        case ENOENT:
+            location.status = ItemLocation::Status::gone;
+            break;
+        default:
+            location.status = ItemLocation::Status::failed;
+        }
+        return location;
+    }
+    location.parent = std::move(folder);
+    location.status = ItemLocation::Status::found;
+    return location;
+}
+
+FilePath pathOfDescriptor(int fd) {
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray buffer(4096, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link.constData(), buffer.data(), buffer.size());
+        if (length < 0)
+            return {};
+        if (length < buffer.size()) {
+            buffer.truncate(length);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    // A folder removed meanwhile reads " (deleted)"; no usable path then.
+    if (!buffer.startsWith('/') || buffer.endsWith(" (deleted)"))
+        return {};
+    return buffer;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "clean/unique_fd.h"
+#include "model/scan_item.h"
+
+// Where an item lies at clean time. The item's folder is opened step by step from the base that
+// admits it (the home folder or an allowed root) without following a symbolic link below that
+// base, and every action then works relative to that open folder: a folder swapped for a link
+// after the scan can neither redirect the action nor race it between check and use.
+struct ItemLocation {
+    enum class Status {
+        found,
+        outside,    // not below a base at all
+        redirected, // a folder on the way is now a symbolic link (or no folder)
+        gone,       // a folder on the way no longer exists
+        failed,     // anything else; `error` holds the error number
+    };
+
+    Status status = Status::failed;
+    int error = 0;
+    UniqueFd parent; // the item's folder (an O_PATH descriptor) when found
+    FilePath name;   // the item's last path component
+    FilePath path;   // the normalised path
+    FilePath base;   // the base folder the path lies in
+};
+
+// "//" and "." collapsed, ".." resolved against the text, no trailing "/". Only meaningful for
+// absolute paths; a relative path is returned as it is.
+FilePath normalisedPath(const FilePath& path);
+
+// Does the text of the path name a place where items may lie: at least two levels below the home
+// folder or an allowed root, and not one of the protected locations? The file system is not
+// consulted.
+bool liesInAllowedPlace(const FilePath& path);
+
+ItemLocation locateItem(const FilePath& path);
+
+// The path the kernel reports for an open descriptor, or empty when it cannot tell.
+FilePath pathOfDescriptor(int fd);

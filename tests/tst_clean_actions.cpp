@@ -1,0 +1,661 @@
+#include "clean/cleaner.h"
+#include "support/fixture.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(CleanAction)
+
+namespace {
+
+const QString protectedText = QStringLiteral("Protected location — skipped");
+const QString goneText = QStringLiteral("Already gone");
+
+bool exists(const FilePath& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// By bytes: QFile cannot open a name that is not valid UTF-8.
+QByteArray readAll(const FilePath& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<unreadable>";
+    QByteArray content;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, n);
+    ::close(fd);
+    return content;
+}
+
+ScanItem itemAt(const FilePath& path, qint64 size = 4096) {
+    return ScanItem{path, displayText(lastComponent(path)), size,
+                    {},   CleanupCategory::oldProjects,     Risk::review};
+}
+
+// Every entry below `root` (the root's own times left out: moving it may touch them) as one
+// line of type, mode, times, and content hash or link target, keyed by the relative path.
+thread_local QMap<QByteArray, QByteArray>* snapshotInto = nullptr;
+thread_local qsizetype snapshotPrefix = 0;
+int snapshotEntry(const char* path, const struct stat* st, int, struct FTW* ftw) {
+    QByteArray line = QByteArray::number(st->st_mode, 8);
+    if (ftw->level > 0)
+        line += ' ' + QByteArray::number(qint64(st->st_mtim.tv_sec)) + '.' +
+                QByteArray::number(qint64(st->st_mtim.tv_nsec));
+    if (S_ISREG(st->st_mode)) {
+        line += ' ' + QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex();
+    } else if (S_ISLNK(st->st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(path, target, sizeof target);
+        line += " -> " + QByteArray(target, n < 0 ? 0 : n);
+    }
+    snapshotInto->insert(QByteArray(path).mid(snapshotPrefix), line);
+    return 0;
+}
+QMap<QByteArray, QByteArray> snapshot(const FilePath& root) {
+    QMap<QByteArray, QByteArray> entries;
+    snapshotInto = &entries;
+    snapshotPrefix = root.size();
+    if (::nftw(root.constData(), snapshotEntry, 16, FTW_PHYS) != 0)
+        entries.insert("<error>", root);
+    return entries;
+}
+
+QList<QByteArray> listing(const FilePath& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A small project with the things a copy can get wrong: nesting, an empty folder, links (one
+// leading outside), unusual modes, an old time, a hard-linked pair and a non-UTF-8 name.
+void makeProject(const FilePath& root, const FilePath& outside) {
+    Fixture::writeFile(root + "/README.md", "hello\n");
+    Fixture::makeFile(root + "/src/main.c", 70000);
+    Fixture::writeFile(root + "/src/caf\xe9-\xff.txt", "latin-1 bytes\n");
+    Fixture::makeDir(root + "/empty");
+    Fixture::writeFile(root + "/ro/locked.txt", "locked\n");
+    ::chmod((root + "/ro/locked.txt").constData(), 0400);
+    ::chmod((root + "/ro").constData(), 0555);
+    Fixture::writeFile(root + "/bin/run.sh", "#!/bin/sh\n");
+    ::chmod((root + "/bin/run.sh").constData(), 0755);
+    Fixture::makeSymlink("../README.md", root + "/src/readme-link");
+    Fixture::makeSymlink(outside, root + "/escape");
+    Fixture::writeFile(root + "/data/a.bin", QByteArray(5000, 'a'));
+    ::link((root + "/data/a.bin").constData(), (root + "/data/a-again.bin").constData());
+    Fixture::setModified(root + "/README.md", 1'500'000'000);
+    Fixture::setModified(root + "/src", 1'400'000'000);
+}
+
+// A chain of `depth` folders named "level", with a file at the bottom; made relative to open
+// folders since its full path is far longer than PATH_MAX.
+bool makeChain(const FilePath& root, int depth) {
+    if (!Fixture::makeDir(root))
+        return false;
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        const int next =
+            ::mkdirat(fd, "level", 0755) == 0 ? ::openat(fd, "level", O_RDONLY | O_DIRECTORY) : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    const int file = ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0644);
+    const bool ok = file >= 0 && ::write(file, "deep\n", 5) == 5;
+    ::close(file);
+    ::close(fd);
+    return ok;
+}
+
+// How deep the chain below `root` goes, and whether the bottom file is there.
+int chainDepth(const FilePath& root, bool* bottomFound) {
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY);
+    int depth = 0;
+    for (;;) {
+        const int next = ::openat(fd, "level", O_RDONLY | O_DIRECTORY);
+        if (next < 0)
+            break;
+        ::close(fd);
+        fd = next;
+        ++depth;
+    }
+    *bottomFound = ::faccessat(fd, "bottom.txt", F_OK, 0) == 0;
+    ::close(fd);
+    return depth;
+}
+
+// Lowers the soft limit on open descriptors while it lives, so a walk that keeps one
+// descriptor per level fails on a deep chain.
+struct FewDescriptors {
+    rlimit saved{};
+    FewDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit low = saved;
+        low.rlim_cur = 128;
+        ::setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~FewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+};
+
+} // namespace
+
+class CleanActionsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    FilePath home_;
+    FilePath outside_;
+    int folders_ = 0;
+    QList<FilePath> mounts_;
+
+    // A fresh folder two levels below home, where the guard admits items.
+    FilePath freshFolder() {
+        const FilePath folder = home_ + "/work/" + QByteArray::number(++folders_);
+        Fixture::makeDir(folder);
+        return folder;
+    }
+    FilePath freshOutside() {
+        const FilePath folder = outside_ + '/' + QByteArray::number(++folders_);
+        Fixture::makeDir(folder);
+        return folder;
+    }
+    FilePath trashFiles() const { return home_ + "/.local/share/Trash/files"; }
+    FilePath trashInfo() const { return home_ + "/.local/share/Trash/info"; }
+
+    // A small tmpfs at `dir` (another volume), unmounted at cleanup; false when not possible.
+    bool mountVolume(const FilePath& dir, const QByteArray& size) {
+        if (!Fixture::isRoot())
+            return false;
+        Fixture::makeDir(dir);
+        if (::mount("tmpfs", dir.constData(), "tmpfs", 0, ("size=" + size).constData()) != 0) {
+            qWarning("mount failed: %s", strerror(errno));
+            return false;
+        }
+        mounts_.append(dir);
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp_.isValid());
+        const FilePath base = QFile::encodeName(tmp_.path());
+        home_ = base + "/home";
+        outside_ = base + "/outside";
+        QVERIFY(Fixture::makeDir(home_));
+        QVERIFY(Fixture::makeDir(outside_));
+        Fixture::useHome(home_);
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void cleanupTestCase() {
+        // QTemporaryDir cannot remove names that are not valid UTF-8, nor read-only folders.
+        QProcess::execute(QStringLiteral("/bin/chmod"),
+                          {QStringLiteral("-R"), QStringLiteral("u+rwX"), tmp_.path()});
+        QProcess::execute(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), tmp_.path()});
+    }
+
+    void cleanup() {
+        for (const FilePath& dir : std::as_const(mounts_))
+            ::umount2(dir.constData(), MNT_DETACH);
+        mounts_.clear();
+    }
+
+    void simulatorToolDecidesTheOutcome_data() {
+        QTest::addColumn<QByteArray>("script"); // empty: no tool at all
+        QTest::addColumn<CleanAction>("action");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("exit 0") << QByteArray("exit 0") << CleanAction::trash() << true;
+        QTest::newRow("exit 0, any action")
+            << QByteArray("exit 0") << CleanAction::emptyFile() << true;
+        QTest::newRow("exit 1") << QByteArray("exit 1") << CleanAction::deleteItem() << false;
+        QTest::newRow("absent") << QByteArray() << CleanAction::trash() << false;
+    }
+    void simulatorToolDecidesTheOutcome() {
+        QFETCH(QByteArray, script);
+        QFETCH(CleanAction, action);
+        QFETCH(bool, succeeds);
+        const FilePath folder = freshOutside();
+        const FilePath tool = folder + "/xcrun";
+        const FilePath arguments = folder + "/arguments";
+        if (!script.isEmpty()) {
+            QVERIFY(Fixture::writeFile(tool, "#!/bin/sh\necho \"$@\" > '" + arguments + "'\n" +
+                                                 script + '\n'));
+            QCOMPARE(::chmod(tool.constData(), 0755), 0);
+        }
+        Cleaner::setSimulatorToolPath(QString::fromLocal8Bit(tool));
+        const auto restoreTool =
+            qScopeGuard([] { Cleaner::setSimulatorToolPath(QStringLiteral("/usr/bin/xcrun")); });
+
+        // Its folder is missing and outside home: the guard is not asked about this item.
+        ScanItem item = itemAt("/nowhere/CoreSimulator/Devices", 7777);
+        item.kind = ScanItem::Kind::unavailableSimulators;
+        const CleanOutcome outcome = Cleaner::apply(action, item);
+        if (succeeds) {
+            QCOMPARE(outcome, (CleanOutcome{7777, std::nullopt, std::nullopt}));
+            QCOMPARE(readAll(arguments), QByteArray("simctl delete unavailable\n"));
+        } else {
+            QCOMPARE(outcome, CleanOutcome::failure(
+                                  QStringLiteral("xcrun simctl delete unavailable failed")));
+        }
+    }
+
+    void guardRefusesBeforeAnythingIsTouched_data() {
+        QTest::addColumn<QByteArray>("where"); // relative to a fresh folder's parent levels
+        QTest::addColumn<QString>("error");
+        QTest::newRow("outside home") << QByteArray("outside") << protectedText;
+        QTest::newRow("directly in home") << QByteArray("home top") << protectedText;
+        QTest::newRow("protected location") << QByteArray("Library/Caches") << protectedText;
+        QTest::newRow("foreign owner") << QByteArray("foreign") << protectedText;
+        QTest::newRow("relative path") << QByteArray("relative") << protectedText;
+        QTest::newRow("missing outside home") << QByteArray("missing outside") << protectedText;
+        QTest::newRow("missing in home") << QByteArray("missing") << goneText;
+        QTest::newRow("missing folder on the way") << QByteArray("missing parent") << goneText;
+    }
+    void guardRefusesBeforeAnythingIsTouched() {
+        QFETCH(QByteArray, where);
+        QFETCH(QString, error);
+        FilePath path;
+        if (where == "outside") {
+            path = freshOutside() + "/cache";
+        } else if (where == "home top") {
+            path = home_ + "/Top-" + QByteArray::number(++folders_);
+        } else if (where == "Library/Caches") {
+            path = home_ + "/Library/Caches";
+        } else if (where == "foreign") {
+            if (!Fixture::isRoot())
+                QSKIP("changing an owner needs root");
+            path = freshFolder() + "/theirs";
+        } else if (where == "relative") {
+            path = "work/x/y";
+        } else if (where == "missing outside") {
+            path = freshOutside() + "/never/was";
+        } else if (where == "missing") {
+            path = freshFolder() + "/deleted-by-hand";
+        } else if (where == "missing parent") {
+            path = freshFolder() + "/gone/deeper/item";
+        }
+        const bool present = !where.startsWith("missing") && where != "relative";
+        if (present) {
+            QVERIFY(Fixture::writeFile(path + "/keep.txt", "keep\n"));
+            if (where == "foreign")
+                QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        }
+        for (const CleanAction& action :
+             {CleanAction::trash(), CleanAction::deleteItem(), CleanAction::emptyFile(),
+              CleanAction::moveTo(freshFolder())}) {
+            QCOMPARE(Cleaner::apply(action, itemAt(path)), CleanOutcome::failure(error));
+            if (present)
+                QCOMPARE(readAll(path + "/keep.txt"), QByteArray("keep\n"));
+        }
+    }
+
+    // The scan saw a real folder on the way to the item; by clean time it is a link to a place
+    // the guard would never admit. No action may follow it.
+    void folderSwappedForLinkAfterScanIsRefused_data() {
+        QTest::addColumn<CleanAction>("action");
+        QTest::newRow("trash") << CleanAction::trash();
+        QTest::newRow("delete") << CleanAction::deleteItem();
+        QTest::newRow("empty") << CleanAction::emptyFile();
+        QTest::newRow("move") << CleanAction::moveTo(home_ + "/work");
+    }
+    void folderSwappedForLinkAfterScanIsRefused() {
+        QFETCH(CleanAction, action);
+        if (action.kind == CleanAction::Kind::move)
+            action = CleanAction::moveTo(freshFolder());
+        const FilePath folder = freshFolder();
+        QVERIFY(Fixture::writeFile(folder + "/proj/node_modules/pkg/index.js", "x"));
+        QVERIFY(Fixture::writeFile(folder + "/proj/app.log", "x"));
+        const ScanItem folderItem = itemAt(folder + "/proj/node_modules");
+        const ScanItem fileItem = itemAt(folder + "/proj/app.log");
+
+        const FilePath precious = freshOutside() + "/proj";
+        QVERIFY(Fixture::writeFile(precious + "/node_modules/precious.txt", "mine\n"));
+        QVERIFY(Fixture::writeFile(precious + "/app.log", "mine\n"));
+        QCOMPARE(::rename((folder + "/proj").constData(), (folder + "/moved-away").constData()), 0);
+        QVERIFY(Fixture::makeSymlink(precious, folder + "/proj"));
+        const auto before = snapshot(precious);
+
+        const ScanItem& item = action.kind == CleanAction::Kind::emptyFile ? fileItem : folderItem;
+        QCOMPARE(Cleaner::apply(action, item), CleanOutcome::failure(protectedText));
+        QCOMPARE(snapshot(precious), before);
+    }
+
+    void trashAndMoveBackRestoreTheTree() {
+        const FilePath folder = freshFolder();
+        const FilePath item = folder + "/My App";
+        makeProject(item, freshOutside());
+        const auto before = snapshot(item);
+        const QDateTime now = QDateTime::currentDateTime();
+
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item, 123456));
+        QCOMPARE(outcome.error, std::nullopt);
+        QCOMPARE(outcome.freed, 123456);
+        QCOMPARE(outcome.movedTo, std::optional(trashFiles() + "/My App"));
+        QVERIFY(!exists(item));
+        QCOMPARE(snapshot(*outcome.movedTo), before);
+
+        const QByteArray info = readAll(trashInfo() + "/My App.trashinfo");
+        const QRegularExpression shape(
+            QStringLiteral("^\\[Trash Info\\]\nPath=(.*)\nDeletionDate=(.*)\n$"));
+        const QRegularExpressionMatch match = shape.match(QString::fromLatin1(info));
+        QVERIFY2(match.hasMatch(), info.constData());
+        QCOMPARE(match.captured(1).toLatin1(), item.toPercentEncoding("/"));
+        QVERIFY(match.captured(1).endsWith(QStringLiteral("/My%20App")));
+        const QDateTime deleted = QDateTime::fromString(match.captured(2), Qt::ISODate);
+        QVERIFY2(deleted.isValid(), qPrintable(match.captured(2)));
+        QVERIFY(qAbs(deleted.secsTo(now)) < 120);
+
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item), std::nullopt);
+        QCOMPARE(snapshot(item), before);
+        QVERIFY(!exists(*outcome.movedTo));
+        QVERIFY(!exists(trashInfo() + "/My App.trashinfo"));
+    }
+
+    void trashKeepsEqualNamesApartAndRestoresExactBytes() {
+        const FilePath first = freshFolder() + "/cache";
+        const FilePath second = freshFolder() + "/cache";
+        const FilePath odd = freshFolder() + "/log-\xff\xfe.txt";
+        QVERIFY(Fixture::writeFile(first + "/a", "first\n"));
+        QVERIFY(Fixture::writeFile(second + "/a", "second\n"));
+        QVERIFY(Fixture::writeFile(odd, "odd\n"));
+
+        const CleanOutcome one = Cleaner::apply(CleanAction::trash(), itemAt(first));
+        const CleanOutcome two = Cleaner::apply(CleanAction::trash(), itemAt(second));
+        const CleanOutcome three = Cleaner::apply(CleanAction::trash(), itemAt(odd));
+        QVERIFY(one.movedTo && two.movedTo && three.movedTo);
+        QVERIFY(*one.movedTo != *two.movedTo);
+        QCOMPARE(lastComponent(*three.movedTo), QByteArray("log-\xff\xfe.txt"));
+        const QByteArray oddInfo =
+            readAll(trashInfo() + '/' + lastComponent(*three.movedTo) + ".trashinfo");
+        QVERIFY2(oddInfo.contains("/log-%FF%FE.txt\n"), oddInfo.constData());
+        QVERIFY(readAll(trashInfo() + '/' + lastComponent(*two.movedTo) + ".trashinfo")
+                    .contains("Path=" + second.toPercentEncoding("/") + '\n'));
+
+        // Restored in reverse order, like an undo.
+        QCOMPARE(Cleaner::moveBack(*three.movedTo, odd), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*two.movedTo, second), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*one.movedTo, first), std::nullopt);
+        QCOMPARE(readAll(odd), QByteArray("odd\n"));
+        QCOMPARE(readAll(first + "/a"), QByteArray("first\n"));
+        QCOMPARE(readAll(second + "/a"), QByteArray("second\n"));
+        for (const CleanOutcome* outcome : {&one, &two, &three})
+            QVERIFY(!exists(trashInfo() + '/' + lastComponent(*outcome->movedTo) + ".trashinfo"));
+    }
+
+    void trashOnAnotherVolumeUsesItsTopTrash_data() {
+        QTest::addColumn<QByteArray>("shared"); // what $topdir/.Trash is beforehand
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray uid = QByteArray::number(::geteuid());
+        QTest::newRow("none") << QByteArray() << ".Trash-" + uid;
+        QTest::newRow("sticky folder") << QByteArray("sticky") << ".Trash/" + uid;
+        QTest::newRow("folder without sticky bit") << QByteArray("plain") << ".Trash-" + uid;
+        QTest::newRow("link to a sticky folder") << QByteArray("link") << ".Trash-" + uid;
+    }
+    void trashOnAnotherVolumeUsesItsTopTrash() {
+        QFETCH(QByteArray, shared);
+        QFETCH(QByteArray, expected);
+        const FilePath volume = freshFolder() + "/volume";
+        if (!mountVolume(volume, "4m"))
+            QSKIP("mounting a tmpfs needs root");
+        if (shared == "sticky" || shared == "plain") {
+            QCOMPARE(::mkdir((volume + "/.Trash").constData(), 0777), 0);
+            QCOMPARE(::chmod((volume + "/.Trash").constData(), shared == "sticky" ? 01777 : 0777),
+                     0);
+        } else if (shared == "link") {
+            const FilePath elsewhere = freshOutside();
+            QCOMPARE(::chmod(elsewhere.constData(), 01777), 0);
+            QVERIFY(Fixture::makeSymlink(elsewhere, volume + "/.Trash"));
+        }
+        const FilePath item = volume + "/proj/build";
+        QVERIFY(Fixture::writeFile(item + "/out.o", "object\n"));
+
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item, 99));
+        QCOMPARE(outcome.error, std::nullopt);
+        QCOMPARE(outcome.movedTo, std::optional(volume + '/' + expected + "/files/build"));
+        const FilePath info = volume + '/' + expected + "/info/build.trashinfo";
+        QVERIFY2(readAll(info).contains("\nPath=proj/build\n"), readAll(info).constData());
+
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item), std::nullopt);
+        QCOMPARE(readAll(item + "/out.o"), QByteArray("object\n"));
+        QVERIFY(!exists(info));
+    }
+
+    void deleteNeverFollowsLinks_data() {
+        QTest::addColumn<bool>("itemIsLink");
+        QTest::newRow("folder inside swapped for a link") << false;
+        QTest::newRow("item itself a link") << true;
+    }
+    void deleteNeverFollowsLinks() {
+        QFETCH(bool, itemIsLink);
+        const FilePath precious = freshOutside();
+        QVERIFY(Fixture::writeFile(precious + "/keep.txt", "keep\n"));
+        QVERIFY(Fixture::writeFile(precious + "/sub/keep.txt", "keep\n"));
+        const auto before = snapshot(precious);
+
+        const FilePath item = freshFolder() + "/node_modules";
+        if (itemIsLink) {
+            QVERIFY(Fixture::makeSymlink(precious, item));
+        } else {
+            QVERIFY(Fixture::writeFile(item + "/pkg/lib/index.js", "x"));
+            QVERIFY(Fixture::makeSymlink(precious + "/keep.txt", item + "/pkg/file-link"));
+            QVERIFY(Fixture::makeSymlink(precious, item + "/pkg/folder-link"));
+            // After the scan, a folder inside is replaced by a link to the precious folder.
+            QCOMPARE(::rename((item + "/pkg/lib").constData(), (item + "/old-lib").constData()), 0);
+            QVERIFY(Fixture::makeSymlink(precious, item + "/pkg/lib"));
+        }
+
+        QCOMPARE(Cleaner::apply(CleanAction::deleteItem(), itemAt(item, 500)),
+                 (CleanOutcome{500, std::nullopt, std::nullopt}));
+        QVERIFY(!exists(item));
+        QCOMPARE(snapshot(precious), before);
+    }
+
+    void deepChainsNeedFewDescriptors() {
+        const FilePath folder = freshFolder();
+        QVERIFY(makeChain(folder + "/deep", 2000));
+        const FewDescriptors few;
+        QCOMPARE(Cleaner::apply(CleanAction::deleteItem(), itemAt(folder + "/deep")).error,
+                 std::nullopt);
+        QVERIFY(!exists(folder + "/deep"));
+
+        const FilePath volume = freshFolder() + "/volume";
+        if (!mountVolume(volume, "64m"))
+            QSKIP("mounting a tmpfs needs root");
+        QVERIFY(makeChain(folder + "/deep", 2000));
+        const CleanOutcome moved =
+            Cleaner::apply(CleanAction::moveTo(volume), itemAt(folder + "/deep", 10));
+        QCOMPARE(moved, (CleanOutcome{10, std::nullopt, volume + "/deep"}));
+        bool bottom = false;
+        QCOMPARE(chainDepth(volume + "/deep", &bottom), 2000);
+        QVERIFY(bottom);
+        QVERIFY(!exists(folder + "/deep"));
+    }
+
+    void emptyFile_data() {
+        QTest::addColumn<QByteArray>("shape");
+        QTest::addColumn<QString>("error"); // empty: success
+        QTest::newRow("file") << QByteArray("file") << QString();
+        QTest::newRow("folder") << QByteArray("folder") << QStringLiteral("Not a file");
+        QTest::newRow("link to a file in home") << QByteArray("link in") << QString();
+        QTest::newRow("link to a file outside") << QByteArray("link out") << protectedText;
+        QTest::newRow("dangling link")
+            << QByteArray("dangling") << QString::fromLocal8Bit(strerror(ENOENT));
+    }
+    void emptyFile() {
+        QFETCH(QByteArray, shape);
+        QFETCH(QString, error);
+        const FilePath folder = freshFolder();
+        const FilePath item = folder + "/big.log";
+        FilePath target = item;
+        if (shape == "file") {
+            QVERIFY(Fixture::makeFile(item, 100000));
+        } else if (shape == "folder") {
+            QVERIFY(Fixture::writeFile(item + "/inner.log", "inner\n"));
+        } else {
+            target = shape == "link in"    ? folder + "/logs/real.log"
+                     : shape == "link out" ? freshOutside() + "/real.log"
+                                           : folder + "/missing.log";
+            if (shape != "dangling")
+                QVERIFY(Fixture::makeFile(target, 100000));
+            QVERIFY(Fixture::makeSymlink(target, item));
+        }
+
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::emptyFile(), itemAt(item, 98304));
+        if (error.isEmpty()) {
+            QCOMPARE(outcome, (CleanOutcome{98304, std::nullopt, std::nullopt}));
+            QCOMPARE(QFileInfo(QFile::decodeName(target)).size(), 0);
+        } else {
+            QCOMPARE(outcome, CleanOutcome::failure(error));
+        }
+        if (shape == "folder")
+            QCOMPARE(readAll(item + "/inner.log"), QByteArray("inner\n"));
+        if (shape == "link out")
+            QCOMPARE(QFileInfo(QFile::decodeName(target)).size(), 100000);
+        QVERIFY(exists(item));
+    }
+
+    void uniqueDestination_data() {
+        QTest::addColumn<QList<QByteArray>>("taken");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("free") << QList<QByteArray>{} << QByteArray("App") << QByteArray("App");
+        QTest::newRow("App and App 2 taken")
+            << QList<QByteArray>{"App", "App 2"} << QByteArray("App") << QByteArray("App 3");
+        QTest::newRow("counter after the extension")
+            << QList<QByteArray>{"notes.txt"} << QByteArray("notes.txt")
+            << QByteArray("notes.txt 2");
+        QTest::newRow("a dangling link takes the name")
+            << QList<QByteArray>{"@App"} << QByteArray("App") << QByteArray("App 2");
+    }
+    void uniqueDestination() {
+        QFETCH(QList<QByteArray>, taken);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, expected);
+        const FilePath folder = freshFolder();
+        for (const QByteArray& entry : taken) {
+            if (entry.startsWith('@'))
+                QVERIFY(Fixture::makeSymlink("/nowhere", folder + '/' + entry.mid(1)));
+            else
+                QVERIFY(Fixture::makeDir(folder + '/' + entry));
+        }
+        QCOMPARE(Cleaner::uniqueDestination("/elsewhere/" + name + '/', folder + '/'),
+                 folder + '/' + expected);
+    }
+
+    void moveWithinOneVolume() {
+        const FilePath item = freshFolder() + "/App";
+        makeProject(item, freshOutside());
+        const auto before = snapshot(item);
+        const FilePath destination = freshFolder();
+        QVERIFY(Fixture::makeDir(destination + "/App"));
+        QVERIFY(Fixture::makeDir(destination + "/App 2"));
+
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(destination), itemAt(item, 5000));
+        QCOMPARE(outcome, (CleanOutcome{0, std::nullopt, destination + "/App 3"}));
+        QVERIFY(!exists(item));
+        QCOMPARE(snapshot(destination + "/App 3"), before);
+        QCOMPARE(Cleaner::volumeIdentifier(item), Cleaner::volumeIdentifier(destination));
+    }
+
+    void moveToAnotherVolumeCopiesWholeThenRemoves() {
+        const FilePath item = freshFolder() + "/App";
+        makeProject(item, freshOutside());
+        const auto before = snapshot(item);
+        const FilePath drive = freshFolder() + "/drive";
+        if (!mountVolume(drive, "4m"))
+            QSKIP("mounting a tmpfs needs root");
+        QVERIFY(Cleaner::volumeIdentifier(drive) != Cleaner::volumeIdentifier(item));
+        QCOMPARE(Cleaner::volumeIdentifier(drive + "/not/yet"), Cleaner::volumeIdentifier(drive));
+
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000));
+        QCOMPARE(outcome, (CleanOutcome{5000, std::nullopt, drive + "/App"}));
+        QVERIFY(!exists(item));
+        QCOMPARE(snapshot(drive + "/App"), before);
+        struct stat a {
+        }, b{};
+        QCOMPARE(::lstat((drive + "/App/data/a.bin").constData(), &a), 0);
+        QCOMPARE(::lstat((drive + "/App/data/a-again.bin").constData(), &b), 0);
+        QCOMPARE(a.st_ino, b.st_ino);
+
+        // Back across the volumes into a parent that was deleted meanwhile.
+        QCOMPARE(::rmdir(item.left(item.lastIndexOf('/')).constData()), 0);
+        QCOMPARE(Cleaner::moveBack(drive + "/App", item), std::nullopt);
+        QCOMPARE(snapshot(item), before);
+        QCOMPARE(listing(drive), QList<QByteArray>{});
+    }
+
+    void moveToAFullVolumeLeavesTheSourceWhole() {
+        const FilePath item = freshFolder() + "/Big";
+        makeProject(item, freshOutside());
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(Fixture::makeFile(item + "/assets/blob" + QByteArray::number(i), 512 * 1024));
+        const auto before = snapshot(item);
+        const FilePath drive = freshFolder() + "/drive";
+        if (!mountVolume(drive, "1m"))
+            QSKIP("mounting a tmpfs needs root");
+        QVERIFY(Fixture::makeDir(drive + "/Big"));
+
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000));
+        QCOMPARE(outcome, CleanOutcome::failure(QString::fromLocal8Bit(strerror(ENOSPC))));
+        QCOMPARE(snapshot(item), before);
+        QCOMPARE(listing(drive), QList<QByteArray>{"Big"}); // no "Big 2" left behind
+        QCOMPARE(listing(drive + "/Big"), QList<QByteArray>{});
+    }
+
+    void moveBackRefusesAnOccupiedPlace() {
+        const FilePath folder = freshFolder();
+        QVERIFY(Fixture::writeFile(folder + "/moved/notes.txt", "moved\n"));
+        QVERIFY(Fixture::writeFile(folder + "/notes.txt", "new\n"));
+        QCOMPARE(Cleaner::moveBack(folder + "/moved/notes.txt", folder + "/notes.txt"),
+                 std::optional(QStringLiteral("Something already exists at notes.txt")));
+        QCOMPARE(readAll(folder + "/moved/notes.txt"), QByteArray("moved\n"));
+        QCOMPARE(readAll(folder + "/notes.txt"), QByteArray("new\n"));
+    }
+
+    void moveBackRecreatesTheFormerFolder() {
+        const FilePath folder = freshFolder();
+        QVERIFY(Fixture::writeFile(folder + "/moved/App/a.txt", "a\n"));
+        QCOMPARE(Cleaner::moveBack(folder + "/moved/App", folder + "/was/here/App"), std::nullopt);
+        QCOMPARE(readAll(folder + "/was/here/App/a.txt"), QByteArray("a\n"));
+        QVERIFY(!exists(folder + "/moved/App"));
+        QVERIFY(Cleaner::moveBack(folder + "/moved/App", folder + "/again/App").has_value());
+    }
+
+    void volumeIdentifierNeedsAnExistingAncestor() {
+        QVERIFY(Cleaner::volumeIdentifier(home_).has_value());
+        QCOMPARE(Cleaner::volumeIdentifier(home_ + "/not/there/yet"),
+                 Cleaner::volumeIdentifier(home_));
+        QCOMPARE(Cleaner::volumeIdentifier(""), std::nullopt);
+        QCOMPARE(Cleaner::volumeIdentifier("relative/path"), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(CleanActionsTest)
+#include "tst_clean_actions.moc"
