@@ -84,8 +84,8 @@ private slots:
     void secondOfThreeFailsTheOthersGoToTheTrashAndComeBack() {
         const ScanItem first = make("first/", 64 * 1024, CleanupCategory::derivedData);
         const ScanItem second = make("second.log", 8192, CleanupCategory::logs);
-        const ScanItem third = make("third-folder-with-a-long-name/", 32 * 1024,
-                                    CleanupCategory::appCaches);
+        const ScanItem third =
+            make("third-folder-with-a-long-name/", 32 * 1024, CleanupCategory::appCaches);
         const auto firstBefore = Fixture::treeDigest(first.url);
         const auto thirdBefore = Fixture::treeDigest(third.url);
         auto model = modelWith({first, second, third});
@@ -126,16 +126,19 @@ private slots:
         auto model = modelWith({a, b});
         runClean(*model);
         QCOMPARE(model->restorable().size(), 2);
-        QVERIFY(::unlink(model->restorable().at(0).current.constData()) == 0);
+        const Restorable lost = model->restorable().at(0);
+        const ScanItem& kept = lost.original == a.url ? b : a;
+        QVERIFY(::unlink(lost.current.constData()) == 0);
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
         QCOMPARE(model->failures().size(), 1);
-        QVERIFY(model->failures().at(0).startsWith(QStringLiteral("a.bin: ")));
+        QVERIFY(model->failures().at(0).startsWith(QString::fromUtf8(lastComponent(lost.original)) +
+                                                   QStringLiteral(": ")));
         QVERIFY(model->restorable().isEmpty());
-        QCOMPARE(model->reclaimed(), b.size);
-        QVERIFY(QFile::exists(QFile::decodeName(b.url)));
+        QCOMPARE(model->reclaimed(), kept.size);
+        QVERIFY(QFile::exists(QFile::decodeName(kept.url)));
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
         QVERIFY(scanned.wait(30000));
     }
@@ -159,10 +162,10 @@ private slots:
 
     void cleaningAFolderDropsItsListedContents() {
         const ScanItem outer = make("proj/", 8192, CleanupCategory::oldProjects, Risk::review);
-        const ScanItem inner{outer.url + "inner", "inner", 4096, {},
+        const ScanItem inner{outer.url + "inner",          "inner",     4096, {},
                              CleanupCategory::oldProjects, Risk::review};
-        const ScanItem elsewhere{outer.url + "inner/a.bin", "a.bin", 4096, {},
-                                 CleanupCategory::logs, Risk::safe};
+        const ScanItem elsewhere{outer.url + "inner/a.bin", "a.bin",   4096, {},
+                                 CleanupCategory::logs,     Risk::safe};
         auto model = modelWith({outer, inner, elsewhere});
         runClean(*model);
         QCOMPARE(model->cleanTotal(), 1); // nested items are not planned
@@ -184,8 +187,8 @@ private slots:
     }
 
     void moveOnTheSameDiskAsksFirstThenMovesAndUndoes() {
-        const ScanItem project = make("Old/", 32 * 1024, CleanupCategory::oldProjects,
-                                      Risk::review);
+        const ScanItem project =
+            make("Old/", 32 * 1024, CleanupCategory::oldProjects, Risk::review);
         const auto before = Fixture::treeDigest(project.url);
         const FilePath shelf = Rules::home() + "/shelf";
         QVERIFY(Fixture::makeDir(shelf + "/Old")); // the name is taken there
@@ -205,12 +208,12 @@ private slots:
                                   QString::fromUtf8(") to\u2026 \u2014 pick a folder on an "
                                                     "external drive to free space on this Mac."),
                               QStringLiteral("Move Here")}));
-        QCOMPARE(dialogs.asked.at(1).texts,
-                 (QStringList{QStringLiteral("That folder is on the same disk"),
-                              QString::fromUtf8("Moving there won\u2019t free any space. Choose a "
-                                                "folder on an external drive instead?"),
-                              QStringLiteral("Choose Another Folder"),
-                              QStringLiteral("Move Anyway")}));
+        QCOMPARE(
+            dialogs.asked.at(1).texts,
+            (QStringList{QStringLiteral("That folder is on the same disk"),
+                         QString::fromUtf8("Moving there won\u2019t free any space. Choose a "
+                                           "folder on an external drive instead?"),
+                         QStringLiteral("Choose Another Folder"), QStringLiteral("Move Anyway")}));
         QCOMPARE(dialogs.asked.at(2).kind, QStringLiteral("folder"));
         QCOMPARE(model->reclaimed(), 0);
         QCOMPARE(model->restorable().size(), 1);
@@ -235,8 +238,8 @@ private slots:
         if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=8m") != 0)
             QSKIP("tmpfs could not be mounted here");
         const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
-        const ScanItem project = make("Far/", 64 * 1024, CleanupCategory::oldProjects,
-                                      Risk::review);
+        const ScanItem project =
+            make("Far/", 64 * 1024, CleanupCategory::oldProjects, Risk::review);
         const auto before = Fixture::treeDigest(project.url);
         auto model = modelWith({project});
         ScriptedDialogs dialogs;
@@ -279,9 +282,9 @@ private slots:
         const FilePath target = Rules::home() + "/report.csv";
         dialogs.script = {std::optional<FilePath>(target)};
         model->exportReport();
-        QCOMPARE(dialogs.asked.at(0).texts.at(0),
-                 QStringLiteral("Halcyra Report ") + QDate::currentDate().toString(Qt::ISODate) +
-                     QStringLiteral(".csv"));
+        QCOMPARE(dialogs.asked.at(0).texts.at(0), QStringLiteral("Halcyra Report ") +
+                                                      QDate::currentDate().toString(Qt::ISODate) +
+                                                      QStringLiteral(".csv"));
         QFile file(QFile::decodeName(target));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');

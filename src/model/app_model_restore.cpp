@@ -51,5 +51,9 @@ void AppModel::restoreStep(std::shared_ptr<RestoreRun> run) {
     setDisk(readDiskStatus());
     restoreRunning_ = false;
     emit restoreFinished();
+    // The rescan empties the failure list like every scan does; the undo's own failures would
+    // vanish the moment they were written, leaving "Some items could not be restored." with
+    // nothing to show for it. They stay until the next scan the user starts.
     startScan();
+    setFailures(run->failures);
 }
