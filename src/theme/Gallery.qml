@@ -1,0 +1,251 @@
+import QtQuick
+import Halcyra.Theme
+
+// Every component of the theme in each of its states, over the nebula and the spores. Loaded by
+// the gallery test and the frame-time bench; everything that can move, moves.
+Item {
+    id: gallery
+
+    width: 1240
+    height: 800
+
+    readonly property var categories: ["derivedData", "deviceSupport", "simulators", "xcodeExtras",
+        "archives", "devCaches", "appCaches", "nodeModules", "installers", "logs", "oldProjects",
+        "backups"]
+    readonly property var categorySymbols: ["hammer.fill", "iphone.gen3", "ipad.and.iphone.slash",
+        "wrench.and.screwdriver.fill", "archivebox.fill", "shippingbox.fill",
+        "square.stack.3d.up.fill", "cube.transparent.fill", "arrow.down.app.fill", "doc.text.fill",
+        "moon.zzz.fill", "externaldrive.fill.badge.timemachine"]
+    readonly property var uiSymbols: ["dot.radiowaves.left.and.right", "sparkles",
+        "arrow.uturn.backward", "arrow.clockwise", "exclamationmark.triangle.fill",
+        "checkmark.shield.fill", "lock.shield", "square.and.arrow.up", "chevron.right",
+        "arrow.up.forward.square", "externaldrive.fill", "arrow.right.doc.on.clipboard",
+        "info.circle", "flame.fill", "trash.fill", "minus", "checkmark"]
+
+    component Caption: Text {
+        color: Colors.textSecondary
+        font.family: Fonts.monospaced
+        font.pixelSize: 9
+        font.weight: Font.DemiBold
+        font.letterSpacing: 2
+    }
+
+    NebulaBackground {
+        objectName: "nebula"
+        anchors.fill: parent
+    }
+    SporeField {
+        objectName: "spores"
+        anchors.fill: parent
+    }
+
+    Column {
+        x: 40
+        y: 32
+        spacing: 14
+
+        Text {
+            text: "HALCYRA"
+            color: Colors.textPrimary
+            font.family: Fonts.rounded
+            font.pixelSize: 19
+            font.weight: Font.Black
+            font.letterSpacing: 5
+        }
+
+        Caption { text: "PLASMA BUTTONS — NORMAL · HOVER · PRESSED · DISABLED" }
+        Repeater {
+            model: [{ tint: Colors.lime, prominent: true, symbol: "sparkles", text: "Clean 12.4 GB" },
+                    { tint: Colors.cyan, prominent: false, symbol: "arrow.clockwise", text: "Rescan" },
+                    { tint: Colors.amber, prominent: false, symbol: "arrow.uturn.backward", text: "Undo" },
+                    { tint: Colors.rose, prominent: true, symbol: "flame.fill", text: "Delete" }]
+            Row {
+                required property var modelData
+                required property int index
+                spacing: 16
+                Repeater {
+                    model: ["normal", "hover", "pressed", "disabled"]
+                    PlasmaButton {
+                        required property string modelData
+                        objectName: modelData + "Button" + index
+                        tint: parent.modelData.tint
+                        prominent: parent.modelData.prominent
+                        symbol: parent.modelData.symbol
+                        text: parent.modelData.text
+                        hovering: modelData === "hover"
+                        pressing: modelData === "pressed"
+                        enabled: modelData !== "disabled"
+                    }
+                }
+            }
+        }
+
+        Caption { text: "GLASS CARDS — UNLIT · LIT" }
+        Grid {
+            columns: 2
+            spacing: 14
+            Repeater {
+                model: 4
+                GlassCard {
+                    required property int index
+                    readonly property string category: gallery.categories[index * 3]
+                    objectName: (lit ? "lit" : "unlit") + "Card" + index
+                    width: 300
+                    height: 64
+                    tint: Colors.tint(category)
+                    lit: index % 2 === 1
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 16
+                        spacing: 12
+                        GlowCheck {
+                            anchors.verticalCenter: parent.verticalCenter
+                            checkState: index % 3
+                            tint: Colors.tint(category)
+                        }
+                        Rectangle {
+                            width: 34
+                            height: 34
+                            radius: 17
+                            color: Colors.opacity(Colors.tint(category), 0.14)
+                            SymbolIcon {
+                                anchors.centerIn: parent
+                                symbol: gallery.categorySymbols[index * 3]
+                                color: Colors.tint(category)
+                            }
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: category
+                            color: Colors.textPrimary
+                            font.family: Fonts.system
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                        }
+                        RiskBadge {
+                            anchors.verticalCenter: parent.verticalCenter
+                            risk: index < 2 ? "safe" : "review"
+                        }
+                    }
+                }
+            }
+        }
+
+        Caption { text: "GLOW CHECKS — NONE · SOME · ALL     RISK BADGES" }
+        Row {
+            spacing: 14
+            Repeater {
+                model: 12
+                GlowCheck {
+                    required property int index
+                    objectName: "check" + ["None", "Some", "All"][index % 3] + Math.floor(index / 3)
+                    checkState: index % 3
+                    tint: Colors.tint(gallery.categories[Math.floor(index / 3) * 4 % 12])
+                }
+            }
+            RiskBadge { risk: "safe" }
+            RiskBadge { risk: "review" }
+        }
+
+        Caption { text: "CATEGORY TINTS AND SYMBOLS" }
+        Row {
+            spacing: 12
+            Repeater {
+                model: 12
+                Rectangle {
+                    required property int index
+                    width: 34
+                    height: 34
+                    radius: 17
+                    color: Colors.opacity(Colors.tint(gallery.categories[index]), 0.14)
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        symbol: gallery.categorySymbols[index]
+                        color: Colors.tint(gallery.categories[index])
+                    }
+                }
+            }
+        }
+        Row {
+            spacing: 14
+            Repeater {
+                model: gallery.uiSymbols
+                SymbolIcon {
+                    required property string modelData
+                    symbol: modelData
+                    size: 18
+                    color: Colors.textPrimary
+                }
+            }
+        }
+    }
+
+    Column {
+        x: 820
+        y: 32
+        width: 380
+        spacing: 12
+
+        Caption { text: Shaders.available ? "RADAR SHADER" : "NO SHADERS — DRAWN FALLBACKS" }
+        Item {
+            width: 380
+            height: 300
+            RadarShader {
+                id: radar
+                objectName: "radar"
+                visible: Shaders.available
+                anchors.centerIn: parent
+                width: 280
+                height: 280
+                time: radarClock.elapsedTime
+                sweep: radarClock.elapsedTime * 0.9
+                intensity: 1.0
+            }
+            FrameAnimation {
+                id: radarClock
+                running: Shaders.available
+            }
+        }
+
+        Caption { text: "HOLO TEXT — STEADY · GLITCHING" }
+        Item {
+            width: 380
+            height: 150
+            BurstView {
+                objectName: "burst"
+                anchors.centerIn: parent
+                width: 700
+                height: 500
+                lifetime: 2.2
+                Timer {
+                    interval: 900
+                    repeat: true
+                    running: true
+                    triggeredOnStart: true
+                    onTriggered: parent.fired = new Date()
+                }
+            }
+            Column {
+                anchors.centerIn: parent
+                HoloText {
+                    objectName: "holo"
+                    width: 380
+                    text: "48.2 GB"
+                    font.family: Fonts.rounded
+                    font.pixelSize: 60
+                    font.weight: Font.Bold
+                    minimumScale: 0.5
+                }
+                HoloText {
+                    objectName: "holoGlitching"
+                    width: 380
+                    text: "CLEANING"
+                    font.family: Fonts.rounded
+                    font.pixelSize: 40
+                    font.weight: Font.Bold
+                    glitching: true
+                }
+            }
+        }
+    }
+}

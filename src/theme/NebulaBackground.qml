@@ -1,0 +1,46 @@
+import QtQuick
+import Halcyra.Theme
+
+// The deep-space background: the "nebula" shader where shaders run, the drawn fallback
+// elsewhere. Redrawn at most 30 times a second from its own clock, which starts when it is
+// created and stands still under reduce motion. Takes no pointer input.
+Item {
+    id: background
+
+    property bool reduceMotion: Motion.reduceMotion
+    property double start: Date.now()
+    property real time: 0
+
+    Timer {
+        interval: 33
+        repeat: true
+        running: !background.reduceMotion && background.visible
+        onTriggered: background.time = (Date.now() - background.start) / 1000
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: Shaders.available ? shaderNebula : drawnNebula
+    }
+
+    Component {
+        id: shaderNebula
+        ShaderEffect {
+            property size size: Qt.size(width, height)
+            property real time: background.time
+            fragmentShader: Shaders.url("nebula")
+            // The gas is soft, so it is shaded at half resolution into a layer that is redrawn
+            // only when the clock ticks; every frame in between costs one texture draw.
+            layer.enabled: true
+            layer.textureSize: Qt.size(Math.ceil(width / 2), Math.ceil(height / 2))
+            layer.smooth: true
+        }
+    }
+
+    Component {
+        id: drawnNebula
+        FallbackNebula {
+            time: background.time
+        }
+    }
+}
