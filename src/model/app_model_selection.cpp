@@ -72,6 +72,9 @@ struct PrefixSet {
         size_t operator()(quint64 h) const noexcept { return size_t(h ^ (h >> 29)); }
     };
     std::unordered_multimap<quint64, std::string_view, Identity> entries;
+    // Lengths of the paths held: most ancestors of a path have a length no held path has, and
+    // those need no lookup at all.
+    std::vector<bool> lengths;
 
     static quint64 hash(std::string_view text) {
         quint64 h = fnvOffset;
@@ -79,7 +82,12 @@ struct PrefixSet {
             h = (h ^ static_cast<unsigned char>(c)) * fnvPrime;
         return h;
     }
-    void insert(std::string_view path) { entries.emplace(hash(path), path); }
+    void insert(std::string_view path) {
+        entries.emplace(hash(path), path);
+        if (lengths.size() <= path.size())
+            lengths.resize(path.size() + 1, false);
+        lengths[path.size()] = true;
+    }
     bool contains(quint64 h, std::string_view path) const {
         auto [first, last] = entries.equal_range(h);
         for (; first != last; ++first) {
@@ -97,7 +105,8 @@ struct PrefixSet {
             return true;
         quint64 h = fnvOffset;
         for (size_t i = 0; i < path.size(); ++i) {
-            if (path[i] == '/' && i > 0 && contains(h, path.substr(0, i)))
+            if (path[i] == '/' && i > 0 && i < lengths.size() && lengths[i] &&
+                contains(h, path.substr(0, i)))
                 return true;
             h = (h ^ static_cast<unsigned char>(path[i])) * fnvPrime;
         }
