@@ -1,9 +1,73 @@
 #include "cli/scan_command.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 #include <cstring>
+
+#ifdef HALCYRA_HAS_WINDOW
+#include "model/app_model.h"
+#include "theme/allocator_tuning.h"
+#include "ui/app_bridge.h"
+#include "ui/quick_dialogs.h"
+#include "ui/updater.h"
+#include "ui/window_setup.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Halcyra_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Halcyra_UIPlugin)
+#endif
+
+namespace {
+
+#ifdef HALCYRA_HAS_WINDOW
+
+int runWindow(int argc, char** argv) {
+    // Before any allocation of the scene graph: llvmpipe frames are markedly faster with it.
+    tuneAllocatorForRendering();
+    QGuiApplication app(argc, argv);
+    WindowSetup::configureApplication();
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/halcyra/halcyra.svg")));
+
+    // One model for the life of the process, made before the window; then the updater, started
+    // unless a test harness hosts us.
+    AppModel model;
+    Updater updater(Updater::configuredFeed(), QStringLiteral(HALCYRA_VERSION));
+    if (Updater::startsAutomatically())
+        updater.start();
+    QuickDialogs dialogs;
+    model.setDialogs(&dialogs);
+    AppBridge bridge(&model, &dialogs, &updater);
+    AppBridge::setInstance(&bridge);
+
+    QQmlApplicationEngine engine;
+    WindowSetup::prepareEngine(engine);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &app,
+        [](QObject* root, const QUrl&) {
+            if (!root)
+                QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
+    engine.load(WindowSetup::mainUrl());
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    const int status = app.exec();
+    // The dialogs go before the model: nothing may answer into it afterwards.
+    model.setDialogs(nullptr);
+    return status;
+}
+#else
+int runWindow(int, char**) {
+    std::fprintf(stderr, "This Halcyra was built without its window. For the headless scan run:\n"
+                         "  halcyra scan [--home DIR] [--csv FILE|-] [--json]\n");
+    return 1;
+}
+#endif
+
+} // namespace
 
 int main(int argc, char** argv) {
     // A word as first argument is a command for the terminal front end; options starting with
@@ -11,7 +75,5 @@ int main(int argc, char** argv) {
     if (argc >= 2 && (argv[1][0] != '-' || std::strcmp(argv[1], "--help") == 0 ||
                       std::strcmp(argv[1], "--version") == 0))
         return runCommandLine(argc, argv);
-    std::fprintf(stderr, "The Halcyra window is not built yet. For the headless scan run:\n"
-                         "  halcyra scan [--home DIR] [--csv FILE|-] [--json]\n");
-    return 0;
+    return runWindow(argc, argv);
 }

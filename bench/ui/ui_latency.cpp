@@ -1,0 +1,241 @@
+// How the window keeps up with a large scan: 20,000 items arriving in eleven batches over about
+// two seconds, then opening a card, toggling a row and Select Safe. Times are on the GUI
+// thread: the call itself, and the call up to the frame that shows its result.
+#include "bench_support.h"
+#include "window_harness.h"
+
+#include "ui/item_list_model.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+
+using WindowHarness::UnitTable;
+using WindowHarness::Window;
+
+namespace {
+
+struct Share {
+    ScanUnit unit;
+    CleanupCategory category;
+    int count;
+    int delayMs; // when the unit reports, after the scan starts
+};
+
+const Share shares[] = {
+    {ScanUnit::derivedData, CleanupCategory::derivedData, 1500, 300},
+    {ScanUnit::deviceSupport, CleanupCategory::deviceSupport, 300, 150},
+    {ScanUnit::simulators, CleanupCategory::simulators, 0, 100},
+    {ScanUnit::xcodeExtras, CleanupCategory::xcodeExtras, 700, 450},
+    {ScanUnit::archives, CleanupCategory::archives, 500, 600},
+    {ScanUnit::devCaches, CleanupCategory::devCaches, 2500, 900},
+    {ScanUnit::appCaches, CleanupCategory::appCaches, 8000, 1200},
+    {ScanUnit::projects, CleanupCategory::nodeModules, 2000, 1500},
+    {ScanUnit::installers, CleanupCategory::installers, 500, 1700},
+    {ScanUnit::logs, CleanupCategory::logs, 3000, 1900},
+    {ScanUnit::backups, CleanupCategory::backups, 1000, 2100},
+};
+
+UnitTable generatedHome() {
+    UnitTable table;
+    int serial = 0;
+    for (const Share& s : shares) {
+        QList<ScanItem> items;
+        items.reserve(s.count);
+        for (int i = 0; i < s.count; ++i, ++serial) {
+            const FilePath path = "/home/bench/" + rawValue(s.category).toUtf8() + "/folder" +
+                                  QByteArray::number(i / 50) + "/item" + QByteArray::number(i);
+            items.append(ScanItem{path, QStringLiteral("item%1").arg(i),
+                                  qint64(1000000) * (s.count - i) + serial, 1700000000 - i * 3600,
+                                  s.category, i % 7 == 0 ? Risk::review : Risk::safe});
+        }
+        table.items[s.unit] = items;
+    }
+    return table;
+}
+
+UnitRunner delayed(const UnitTable& table) {
+    const UnitRunner answer = table.runner();
+    return [answer](ScanUnit unit) {
+        for (const Share& s : shares) {
+            if (s.unit == unit)
+                QThread::msleep(s.delayMs);
+        }
+        return answer(unit);
+    };
+}
+
+// The GUI thread's share of each frame: from the start of its animation step to the end of the
+// scene graph sync (threaded render loop) or of the whole render (basic loop, where the GUI
+// thread also draws).
+class FrameMeter {
+public:
+    explicit FrameMeter(QQuickWindow* window) {
+        QObject::connect(
+            window, &QQuickWindow::afterAnimating, window, [this] { start_.start(); },
+            Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window,
+            [this] {
+                if (QThread::currentThread() != qApp->thread())
+                    record(); // threaded: the GUI thread is released after the sync
+                else
+                    basic_ = true;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [this] {
+                if (basic_)
+                    record();
+            },
+            Qt::DirectConnection);
+    }
+    void reset() {
+        const QMutexLocker lock(&mutex_);
+        frames_.clear();
+    }
+    QList<double> frames() const {
+        const QMutexLocker lock(&mutex_);
+        return frames_;
+    }
+    bool basic() const { return basic_; }
+
+private:
+    void record() {
+        if (!start_.isValid())
+            return;
+        const QMutexLocker lock(&mutex_);
+        frames_.append(start_.nsecsElapsed() / 1e6);
+    }
+    QElapsedTimer start_;
+    mutable QMutex mutex_;
+    QList<double> frames_;
+    std::atomic<bool> basic_ = false;
+};
+
+double maxOf(const QList<double>& values) {
+    return values.isEmpty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+struct Timing {
+    QList<double> call;
+    QList<double> worstFrame;
+    QList<double> untilDone;
+};
+
+// Runs `action`, then watches the frames until `done` answers true (or 300 ms pass).
+void measure(QQuickWindow* window, FrameMeter& meter, Timing& timing,
+             const std::function<void()>& action, const std::function<bool()>& done = {}) {
+    QTest::qWait(50);
+    meter.reset();
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    timing.call.append(clock.nsecsElapsed() / 1e6);
+    window->update();
+    if (done) {
+        if (!QTest::qWaitFor(done, 5000))
+            std::fprintf(stderr, "timed out\n");
+        timing.untilDone.append(clock.nsecsElapsed() / 1e6);
+    }
+    QTest::qWait(300);
+    timing.worstFrame.append(maxOf(meter.frames()));
+}
+
+void report(const char* what, const Timing& t) {
+    std::printf("%-26s call median %6.1f max %6.1f ms | worst frame after it: median %5.1f max "
+                "%5.1f ms",
+                what, Bench::median(t.call), maxOf(t.call), Bench::median(t.worstFrame),
+                maxOf(t.worstFrame));
+    if (!t.untilDone.isEmpty())
+        std::printf(" | all rows built after median %5.1f ms", Bench::median(t.untilDone));
+    std::printf("  (n=%lld)\n", static_cast<long long>(t.call.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const UnitTable table = generatedHome();
+    AppModel model;
+    model.setUnitRunner(delayed(table));
+
+    // Connected before the window: runs first when a batch is merged.
+    QElapsedTimer mergeClock;
+    double longestMerge = 0;
+    QObject::connect(&model, &AppModel::resultsChanged, &model, [&] {
+        if (model.phase() == AppModel::Phase::scanning)
+            mergeClock.start();
+    });
+
+    Window window(&model);
+    if (!window.isReady())
+        return 1;
+    QQuickWindow* w = window.window();
+    QObject::connect(&model, &AppModel::completedChanged, &model, [&] {
+        if (mergeClock.isValid())
+            longestMerge = std::max(longestMerge, mergeClock.nsecsElapsed() / 1e6);
+    });
+
+    // The scan: every frame's GUI-thread share while batches arrive.
+    FrameMeter meter(w);
+    QTest::qWait(500);
+    QSignalSpy finished(&model, &AppModel::scanFinished);
+    meter.reset();
+    QElapsedTimer scanClock;
+    scanClock.start();
+    model.startScan();
+    finished.wait(60000);
+    const double scanMs = scanClock.nsecsElapsed() / 1e6;
+    const QList<double> scanFrames = meter.frames();
+    std::printf("renderer: %s (%s render loop), items: %d, scan: %.0f ms\n",
+                qPrintable(QGuiApplication::platformName()), meter.basic() ? "basic" : "threaded",
+                model.foundCount(), scanMs);
+    std::printf("during the scan: %lld frames, GUI-thread share median %.1f ms, max %.1f ms; "
+                "longest batch merge %.1f ms\n",
+                static_cast<long long>(scanFrames.size()), Bench::median(scanFrames),
+                maxOf(scanFrames), longestMerge);
+    QTest::qWait(500);
+
+    // Opening the largest card (8,000 items, 150 rows built) and closing it again.
+    QQuickItem* card = window.find(QStringLiteral("card_appCaches"));
+    auto rowsBuilt = [&] {
+        QQuickItem* body = window.find(QStringLiteral("cardBody"), card);
+        return body && body->property("status").toInt() == 1 /* Loader.Ready */ &&
+               window.find(QStringLiteral("itemRow_0"), card);
+    };
+    Timing idle, open, close, toggle, safe;
+    for (int i = 0; i < 7; ++i)
+        measure(w, meter, idle, [] {});
+    report("nothing (the baseline)", idle);
+    for (int i = 0; i < 7; ++i) {
+        measure(
+            w, meter, open, [&] { model.toggleExpanded(CleanupCategory::appCaches); }, rowsBuilt);
+        measure(w, meter, close, [&] { model.toggleExpanded(CleanupCategory::appCaches); });
+    }
+    report("open a card (8,000 items)", open);
+    report("close it", close);
+
+    model.toggleExpanded(CleanupCategory::appCaches);
+    if (!QTest::qWaitFor(rowsBuilt, 5000))
+        return 1;
+    ItemListModel rows(&model);
+    rows.setCategory(QStringLiteral("appCaches"));
+    for (int i = 0; i < 10; ++i)
+        measure(w, meter, toggle, [&] { rows.toggle(i % 3); });
+    report("toggle a row", toggle);
+
+    for (int i = 0; i < 7; ++i) {
+        model.setSelection({});
+        measure(w, meter, safe, [&] { model.selectSafe(); });
+    }
+    report("Select Safe (20,000 items)", safe);
+    return 0;
+}

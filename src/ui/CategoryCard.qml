@@ -1,0 +1,96 @@
+import QtQuick
+import Halcyra.Theme
+import Halcyra.UI
+
+// One category: its header row and, when open, its items (at most 150), the line for the
+// rest, and for dormant projects the controls that move them to another drive.
+Item {
+    id: card
+
+    required property int index
+    required property string raw
+    required property string title
+    required property string blurb
+    required property string symbol
+    required property real bytes
+    required property int itemCount
+    required property int checkState
+    required property bool expanded
+    required property bool completed
+    required property real share
+    required property bool hasReview
+
+    readonly property color tint: Colors.tint(raw)
+    readonly property bool hasItems: itemCount > 0
+    readonly property bool open: expanded && hasItems
+    readonly property bool hovering: hover.hovered
+    // What of the card is inside the list's viewport, in the card's coordinates.
+    readonly property real visibleTop: ListView.view ? ListView.view.contentY - y : 0
+    readonly property real visibleBottom: ListView.view ? visibleTop + ListView.view.height
+                                                        : height
+    property bool reduceMotion: Motion.reduceMotion
+
+    objectName: "card_" + raw
+    implicitHeight: column.height
+    // Opening and closing spring the card's height (and so the cards below it); rows removed
+    // by a clean shrink it with the spring of the clean's change.
+    height: heightShown.value
+    clip: height < column.height - 0.5
+    opacity: hasItems ? 1 : 0.6
+
+    HoverHandler {
+        id: hover
+    }
+
+    SpringFollower {
+        id: heightShown
+        target: column.height
+        response: 0.35
+        dampingFraction: 1.0
+        jumpFromZero: true
+    }
+
+    // The glass is drawn on the processor, in proportion to its area: an open card can be
+    // thousands of points tall, so the glass covers only the stretch in and around the list's
+    // viewport (its rounded ends stay out of sight), moving in coarse steps as the list scrolls.
+    GlassCard {
+        readonly property real step: 400
+        readonly property real from: Math.max(0, Math.floor((card.visibleTop - 60) / step) * step)
+        readonly property real to: Math.min(card.height, Math.max(
+            from, Math.ceil((card.visibleBottom + 60) / step) * step))
+
+        y: from
+        width: parent.width
+        height: Math.max(0, to - from)
+        visible: height > 0
+        tint: card.tint
+        lit: card.hasItems && (card.open || card.hovering)
+    }
+
+    Column {
+        id: column
+        width: parent.width
+
+        CardHeader {
+            width: parent.width
+            card: card
+        }
+
+        Loader {
+            id: body
+            objectName: "cardBody"
+            width: parent.width
+            active: card.open
+            visible: active
+            sourceComponent: CardBody {
+                width: body.width
+                raw: card.raw
+                tint: card.tint
+                reduceMotion: card.reduceMotion
+                // The part of the body the list shows now, in the body's own coordinates.
+                visibleTop: card.visibleTop - body.y
+                visibleBottom: card.visibleBottom - body.y
+            }
+        }
+    }
+}

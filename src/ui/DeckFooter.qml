@@ -1,0 +1,83 @@
+import QtQuick
+import Halcyra.Theme
+import Halcyra.UI
+
+// What went wrong in the last clean (the details on hover), and whether the protected folders
+// can be read.
+Column {
+    id: footer
+
+    readonly property int failureCount: App.failures.length
+
+    spacing: 6
+
+    Item {
+        objectName: "failureLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: footer.failureCount > 0
+        implicitWidth: failureRow.implicitWidth
+        implicitHeight: failureRow.implicitHeight
+
+        Row {
+            id: failureRow
+            spacing: 5
+
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "exclamationmark.triangle.fill"
+                size: 11
+                color: Colors.amber
+            }
+            Text {
+                objectName: "failureText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: App.countedNoun(footer.failureCount, "item")
+                      + " could not be processed — hover for details"
+                color: Colors.amber
+                font.family: Fonts.system
+                font.pixelSize: 10
+            }
+        }
+
+        HoverHelp {
+            objectName: "failureHelp"
+            text: App.failures.join("\n")
+        }
+    }
+
+    Row {
+        objectName: "accessGranted"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: App.hasFullDiskAccess
+        spacing: 5
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "checkmark.shield.fill"
+            size: 10
+            color: Colors.opacity(Colors.lime, 0.7)
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Full Disk Access granted"
+            color: Colors.opacity(Colors.lime, 0.7)
+            font.family: Fonts.system
+            font.pixelSize: 10
+        }
+    }
+
+    PlainButton {
+        objectName: "accessButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: !App.hasFullDiskAccess
+        text: "Grant Full Disk Access for a deeper scan…"
+        symbol: "lock.shield"
+        color: Colors.textSecondary
+        font.family: Fonts.system
+        font.pixelSize: 10
+        font.weight: Font.Normal
+        help: "Some caches and device backups are only readable with Full Disk Access. "
+              + "Add Halcyra in System Settings, then rescan."
+        onClicked: App.openFullDiskAccessSettings()
+    }
+}

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Layouts
+import Halcyra.Theme
+import Halcyra.UI
+
+// The startup disk: how much is free, and a bar of what is used with the part a clean would
+// free lit in lime at its end.
+Column {
+    id: gauge
+
+    readonly property real total: App.diskTotal
+    readonly property real used: Math.max(0, total - App.diskAvailable) < 1 ? 0
+                                                                            : total - App.diskAvailable
+    readonly property real selected: App.phase === App.Ready ? App.selectedBytes : 0
+    readonly property bool nearlyFull: total > 0 && used / total > 0.9
+    readonly property string freeText: App.byteText(App.diskAvailable) + " free of "
+                                       + App.byteText(total)
+
+    spacing: 6
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "Startup disk: " + freeText
+
+    // The bar moves with its own spring whenever the disk figures or the selection change.
+    SpringFollower {
+        id: usedShown
+        target: gauge.used
+        response: 0.6
+        dampingFraction: 1.0
+    }
+    SpringFollower {
+        id: selectedShown
+        target: gauge.selected
+        response: 0.6
+        dampingFraction: 1.0
+    }
+    SpringFollower {
+        id: totalShown
+        target: gauge.total
+        response: 0.6
+        dampingFraction: 1.0
+    }
+
+    RowLayout {
+        width: parent.width
+
+        Text {
+            text: "STARTUP DISK"
+            color: Colors.textSecondary
+            font.family: Fonts.monospaced
+            font.pixelSize: 9
+            font.weight: Font.DemiBold
+            font.letterSpacing: 2
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "diskFreeText"
+            text: gauge.freeText
+            color: Colors.opacity(Colors.textPrimary, 0.8)
+            font.family: Fonts.monospaced
+            font.pixelSize: 10
+            font.weight: Font.Medium
+        }
+    }
+
+    Item {
+        id: bar
+        objectName: "diskBar"
+        width: parent.width
+        height: 5
+
+        readonly property real scale: width / Math.max(1, totalShown.value)
+        readonly property real after: Math.max(0, usedShown.value - selectedShown.value)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: Qt.rgba(1, 1, 1, 0.07)
+        }
+
+        Rectangle {
+            objectName: "diskUsed"
+            width: usedShown.value * bar.scale
+            height: parent.height
+            radius: height / 2
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop {
+                    position: 0
+                    color: Colors.opacity(Colors.cyan, 0.8)
+                }
+                GradientStop {
+                    position: 1
+                    color: gauge.nearlyFull ? Colors.rose : Colors.violet
+                }
+            }
+        }
+
+        Item {
+            objectName: "diskReclaimable"
+            visible: gauge.selected > 0
+            x: bar.after * bar.scale
+            width: Math.max(2, selectedShown.value * bar.scale)
+            height: parent.height
+            opacity: 0.9
+
+            SoftShadow {
+                anchors.fill: parent
+                anchors.margins: -padding
+                color: Colors.lime
+                radius: 4
+                cornerRadius: 2.5
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: Colors.lime
+            }
+        }
+    }
+}

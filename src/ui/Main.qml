@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Halcyra.Theme
+import Halcyra.UI
+
+// The one window.
+ApplicationWindow {
+    id: window
+
+    objectName: "mainWindow"
+    title: "Halcyra"
+    width: 1240
+    height: 800
+    minimumWidth: 1040
+    minimumHeight: 700
+    visible: true
+    color: Colors.spaceBlack
+
+    // Dark throughout, also in the controls and dialogs that draw from the palette.
+    palette.window: "#15171f"
+    palette.windowText: "#ebebf0"
+    palette.base: "#0e1016"
+    palette.alternateBase: "#181b24"
+    palette.text: "#ebebf0"
+    palette.button: "#232633"
+    palette.buttonText: "#ebebf0"
+    palette.brightText: "#ffffff"
+    palette.highlight: Colors.cyan
+    palette.highlightedText: "#05070d"
+    palette.light: "#2a2e3c"
+    palette.midlight: "#222533"
+    palette.mid: "#8a8d99"
+    palette.dark: "#0a0b10"
+    palette.shadow: "#000000"
+    palette.toolTipBase: "#20232e"
+    palette.toolTipText: "#ebebf0"
+    palette.placeholderText: "#6d7080"
+
+    ContentView {
+        objectName: "contentView"
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,121 @@
+import QtQuick
+import Halcyra.Theme
+import Halcyra.UI
+
+// The radar scope: a beam sweeps the dish, fast while scanning or cleaning and slowly
+// otherwise; every category with reclaimable bytes is a blip at a place of its own, sized by
+// its total and flaring as the beam passes. Everything is a function of the clock.
+Item {
+    id: radar
+
+    property bool reduceMotion: Motion.reduceMotion
+    readonly property bool isActive: App.phase === App.Scanning || App.phase === App.Cleaning
+    // The animation clock: when the radar was first shown, and the current frame.
+    property double start: Date.now()
+    property double now: start
+    // When isActive last changed; the distant past until it first does.
+    property double activityChanged: -Infinity
+
+    readonly property real time: (now - start) / 1000
+    readonly property real sweep: reduceMotion ? -Math.PI / 4 : time * (isActive ? 2.2 : 0.9)
+    readonly property real ramp: Math.min((now - activityChanged) / 1000 / 0.8, 1) * 0.65
+    // A paused clock cannot ramp: under reduce motion the dish shows its settled brightness.
+    readonly property real intensity: reduceMotion ? (isActive ? 1.0 : 0.35)
+                                                   : isActive ? 0.35 + ramp : 1 - ramp
+    readonly property real side: Math.min(width, height)
+
+    onIsActiveChanged: {
+        activityChanged = Date.now()
+        now = activityChanged
+    }
+
+    readonly property string accessibleName: isActive ? "Scanning"
+                                                      : "Radar, " + App.categoriesFound
+                                                        + " categories found"
+
+    Accessible.role: Accessible.Graphic
+    Accessible.name: accessibleName
+
+    FrameAnimation {
+        running: !radar.reduceMotion && radar.visible
+        onTriggered: radar.now = Date.now()
+    }
+
+    Item {
+        id: square
+        objectName: "radarSquare"
+        anchors.centerIn: parent
+        width: radar.side
+        height: radar.side
+        Accessible.ignored: true
+
+        Loader {
+            anchors.fill: parent
+            sourceComponent: Shaders.available ? shadedDish : drawnDish
+        }
+
+        Component {
+            id: shadedDish
+            Item {
+                SoftShadow {
+                    anchors.fill: parent
+                    anchors.margins: -padding
+                    color: Colors.lime
+                    radius: 30
+                    cornerRadius: square.width / 2
+                    opacity: 0.25 * radar.intensity
+                }
+                RadarShader {
+                    anchors.fill: parent
+                    time: radar.time
+                    sweep: radar.sweep
+                    intensity: radar.intensity
+                }
+            }
+        }
+
+        Component {
+            id: drawnDish
+            FallbackDish {
+                sweep: radar.sweep
+                intensity: radar.intensity
+            }
+        }
+
+        Repeater {
+            model: App.categoryOrder
+            BlipView {
+                required property int index
+                required property string modelData
+                objectName: "blip_" + modelData
+                category: modelData
+                categoryIndex: index
+                bytes: App.categoryBytes[index]
+                sweep: radar.sweep
+                dishSide: square.width
+            }
+        }
+
+        Item {
+            anchors.centerIn: parent
+            width: 6
+            height: 6
+
+            SoftShadow {
+                anchors.centerIn: parent
+                width: 6 + 2 * padding
+                height: 6 + 2 * padding
+                color: Colors.lime
+                radius: 9
+                cornerRadius: 3
+                // The pulse of the glow's radius, 3 to 9 points, as its strength.
+                opacity: (6 + 3 * Math.sin(3 * radar.time)) / 9
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 3
+                color: Colors.lime
+            }
+        }
+    }
+}

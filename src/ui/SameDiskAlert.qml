@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Halcyra.Theme
+
+// A modal alert with a message, an explanation and two buttons; the first is the default
+// (Return) and sits rightmost, where the eye ends.
+Popup {
+    id: alert
+
+    property string message
+    property string informativeText
+    property string firstButton
+    property string secondButton
+    signal answered(int button)
+
+    property bool answeredOnce: false
+
+    function answer(button) {
+        if (answeredOnce)
+            return
+        answeredOnce = true
+        close()
+        answered(button)
+    }
+
+    onAboutToShow: answeredOnce = false
+
+    objectName: "sameDiskAlert"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 420
+    padding: 22
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
+
+    background: Rectangle {
+        color: Colors.opacity(Colors.spaceBlack, 0.97)
+        radius: 12
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: alert.opened
+        onActivated: alert.answer(0)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 10
+
+        RowLayout {
+            spacing: 12
+            SymbolIcon {
+                Layout.alignment: Qt.AlignTop
+                symbol: "exclamationmark.triangle.fill"
+                size: 26
+                color: Colors.amber
+            }
+            ColumnLayout {
+                spacing: 6
+                Text {
+                    Layout.fillWidth: true
+                    text: alert.message
+                    color: Colors.textPrimary
+                    font.family: Fonts.system
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: alert.informativeText
+                    color: Colors.opacity(Colors.textPrimary, 0.75)
+                    font.family: Fonts.system
+                    font.pixelSize: 12
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            spacing: 10
+            Item {
+                Layout.fillWidth: true
+            }
+            PlasmaButton {
+                objectName: "alertSecondButton"
+                text: alert.secondButton
+                tint: Colors.textSecondary
+                prominent: false
+                onClicked: alert.answer(1)
+            }
+            PlasmaButton {
+                objectName: "alertFirstButton"
+                text: alert.firstButton
+                tint: Colors.lime
+                prominent: true
+                onClicked: alert.answer(0)
+            }
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import Halcyra.Theme
+import Halcyra.UI
+
+// The right column: the header and one card per category, largest first. Cards slide to their
+// new places as batches reorder them.
+Item {
+    id: panel
+
+    property bool reduceMotion: Motion.reduceMotion
+
+    PanelHeader {
+        id: header
+        x: 28
+        y: 40
+        width: parent.width - 56
+    }
+
+    ListView {
+        id: list
+        objectName: "cardList"
+        anchors.top: header.bottom
+        anchors.topMargin: 16
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        spacing: 10
+        bottomMargin: 28
+        boundsBehavior: Flickable.StopAtBounds
+        // Cards are cheap; their open item lists are not, so only those near the view are kept.
+        cacheBuffer: 400
+        model: App.categories
+
+        // The cards fade out at the top and bottom edges; where shaders cannot run they are
+        // simply cut at the edges.
+        layer.enabled: Shaders.available
+        layer.effect: ShaderEffect {
+            property real fadeTop: 0.02
+            property real fadeBottom: 0.95
+            fragmentShader: "qrc:/qt/qml/Halcyra/UI/shaders/fade_mask.frag.qsb"
+        }
+
+        delegate: CategoryCard {
+            x: 28
+            width: list.width - 56
+        }
+
+        move: Transition {
+            enabled: !panel.reduceMotion && App.categories.moveResponse > 0
+            Spring {
+                properties: "y"
+                response: App.categories.moveResponse
+                dampingFraction: App.categories.moveDampingFraction
+            }
+        }
+        moveDisplaced: Transition {
+            enabled: !panel.reduceMotion && App.categories.moveResponse > 0
+            Spring {
+                properties: "y"
+                response: App.categories.moveResponse
+                dampingFraction: App.categories.moveDampingFraction
+            }
+        }
+    }
+}

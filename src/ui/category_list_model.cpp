@@ -1,0 +1,208 @@
+#include "ui/category_list_model.h"
+
+#include "ui/throttled_update.h"
+
+#include <algorithm>
+
+CategoryListModel::CategoryListModel(AppModel* model, QObject* parent)
+    : QAbstractListModel(parent), model_(model) {
+    for (CleanupCategory c : allCategories())
+        rows_.append(Row{c});
+    checkUpdate_ = new ThrottledUpdate([this] { updateChecks(); },
+                                       [this] { return busyPhase(model_->phase()); }, 120, this);
+    connect(model_, &AppModel::resultsChanged, this, [this] {
+        updateResults();
+        checkUpdate_->request();
+    });
+    connect(model_, &AppModel::selectionChanged, checkUpdate_, &ThrottledUpdate::request);
+    connect(model_, &AppModel::phaseChanged, checkUpdate_, &ThrottledUpdate::flush);
+    connect(model_, &AppModel::expandedChanged, this, &CategoryListModel::updateExpanded);
+    connect(model_, &AppModel::completedChanged, this, &CategoryListModel::updateCompleted);
+    updateResults();
+    updateChecks();
+    updateExpanded();
+    updateCompleted();
+}
+
+int CategoryListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row& row = rows_.at(index.row());
+    switch (role) {
+    case RawRole:
+        return rawValue(row.category);
+    case TitleRole:
+        return title(row.category);
+    case BlurbRole:
+        return blurb(row.category);
+    case SymbolRole:
+        return symbolName(row.category);
+    case BytesRole:
+        return double(row.bytes);
+    case ItemCountRole:
+        return row.count;
+    case CheckStateRole:
+        return row.checkState;
+    case ExpandedRole:
+        return row.expanded;
+    case CompletedRole:
+        return row.completed;
+    case ShareRole:
+        return double(row.bytes) / double(largest_);
+    case HasReviewRole:
+        return row.hasReview;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CategoryListModel::roleNames() const {
+    return {
+        {RawRole, "raw"},
+        {TitleRole, "title"},
+        {BlurbRole, "blurb"},
+        {SymbolRole, "symbol"},
+        {BytesRole, "bytes"},
+        {ItemCountRole, "itemCount"},
+        {CheckStateRole, "checkState"},
+        {ExpandedRole, "expanded"},
+        {CompletedRole, "completed"},
+        {ShareRole, "share"},
+        {HasReviewRole, "hasReview"},
+    };
+}
+
+QList<CleanupCategory> CategoryListModel::order() const {
+    QList<CleanupCategory> categories;
+    for (const Row& row : rows_)
+        categories.append(row.category);
+    return categories;
+}
+
+void CategoryListModel::changed(int row, const QList<int>& roles) {
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i, roles);
+}
+
+void CategoryListModel::updateResults() {
+    qint64 largest = 1;
+    for (CleanupCategory c : allCategories())
+        largest = std::max(largest, model_->bytes(c));
+    const bool largestMoved = largest != largest_;
+    largest_ = largest;
+    for (int i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
+        const QList<ScanItem> items = model_->results().value(row.category);
+        qint64 bytes = 0;
+        bool review = false;
+        for (const ScanItem& item : items) {
+            bytes += item.size;
+            review = review || item.risk == Risk::review;
+        }
+        QList<int> roles;
+        if (bytes != row.bytes) {
+            row.bytes = bytes;
+            roles << BytesRole;
+        }
+        if (items.size() != row.count) {
+            row.count = int(items.size());
+            roles << ItemCountRole;
+        }
+        if (review != row.hasReview) {
+            row.hasReview = review;
+            roles << HasReviewRole;
+        }
+        if (largestMoved || !roles.isEmpty())
+            roles << ShareRole;
+        if (!roles.isEmpty())
+            changed(i, roles);
+    }
+    if (largestMoved)
+        emit largestBytesChanged();
+    reorder();
+}
+
+void CategoryListModel::reorder() {
+    const QList<CleanupCategory> sorted = model_->sortedCategories();
+    bool moved = false;
+    for (int target = 0; target < sorted.size(); ++target) {
+        if (rows_.at(target).category == sorted.at(target))
+            continue;
+        int from = target + 1;
+        while (rows_.at(from).category != sorted.at(target))
+            ++from;
+        if (!moved) {
+            // The cards slide with the spring of the change that reordered them.
+            moved = true;
+            const double response = model_->inTransaction() ? model_->transactionResponse() : 0;
+            const double damping = model_->transactionDampingFraction();
+            if (response != moveResponse_ || damping != moveDampingFraction_) {
+                moveResponse_ = response;
+                moveDampingFraction_ = damping;
+                emit moveSpringChanged();
+            }
+        }
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), target);
+        rows_.move(from, target);
+        endMoveRows();
+    }
+}
+
+namespace {
+
+// The model's checkState, with one identity buffer for all items instead of one allocation per
+// item: this runs for every category on every change of the selection.
+AppModel::CheckState checkStateOf(const AppModel& model, CleanupCategory category, QByteArray& id) {
+    const auto it = model.results().constFind(category);
+    if (it == model.results().cend() || it->isEmpty())
+        return AppModel::CheckState::none;
+    const QByteArray suffix = itemId(QByteArray(), category);
+    qsizetype selected = 0;
+    for (const ScanItem& item : *it) {
+        id.resize(0);
+        id.append(item.url).append(suffix);
+        if (model.selection().contains(id))
+            ++selected;
+    }
+    if (selected == 0)
+        return AppModel::CheckState::none;
+    return selected == it->size() ? AppModel::CheckState::all : AppModel::CheckState::some;
+}
+
+} // namespace
+
+void CategoryListModel::updateChecks() {
+    QByteArray id;
+    id.reserve(4096);
+    for (int i = 0; i < rows_.size(); ++i) {
+        const int state = int(checkStateOf(*model_, rows_[i].category, id));
+        if (state != rows_[i].checkState) {
+            rows_[i].checkState = state;
+            changed(i, {CheckStateRole});
+        }
+    }
+}
+
+void CategoryListModel::updateExpanded() {
+    for (int i = 0; i < rows_.size(); ++i) {
+        const bool on = model_->expanded().contains(rows_[i].category);
+        if (on != rows_[i].expanded) {
+            rows_[i].expanded = on;
+            changed(i, {ExpandedRole});
+        }
+    }
+}
+
+void CategoryListModel::updateCompleted() {
+    for (int i = 0; i < rows_.size(); ++i) {
+        const bool on = model_->completed().contains(rows_[i].category);
+        if (on != rows_[i].completed) {
+            rows_[i].completed = on;
+            changed(i, {CompletedRole});
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/app_model.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+// What the confirmation sheet lists: the selected items (nested ones left out) grouped by
+// category in declaration order, one heading row per group followed by its item rows. Built
+// when the sheet opens; the list view above it creates only the rows that are on screen.
+class ConfirmationModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY contentChanged)
+    Q_PROPERTY(double totalBytes READ totalBytes NOTIFY contentChanged)
+    Q_PROPERTY(bool hasLogs READ hasLogs NOTIFY contentChanged)
+    Q_PROPERTY(bool allLogs READ allLogs NOTIFY contentChanged)
+    Q_PROPERTY(bool hasSimulators READ hasSimulators NOTIFY contentChanged)
+
+public:
+    enum Role {
+        HeadingRole = Qt::UserRole + 1,
+        RawRole,
+        TitleRole,
+        SymbolRole,
+        TextRole,
+        SizeTextRole,
+    };
+    Q_ENUM(Role)
+
+    explicit ConfirmationModel(QObject* parent = nullptr);
+    ConfirmationModel(AppModel* model, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    bool active() const { return active_; }
+    void setActive(bool on);
+    int itemCount() const { return itemCount_; }
+    double totalBytes() const { return double(total_); }
+    bool hasLogs() const { return hasLogs_; }
+    bool allLogs() const { return allLogs_; }
+    bool hasSimulators() const { return hasSimulators_; }
+
+    // The confirm button's title for the current switches.
+    Q_INVOKABLE QString confirmTitle(bool permanentDelete, bool emptyLogsInPlace) const;
+    // Rebuilds the rows from the current selection.
+    Q_INVOKABLE void refresh();
+
+signals:
+    void activeChanged();
+    void contentChanged();
+
+private:
+    struct Row {
+        bool heading = false;
+        CleanupCategory category = CleanupCategory::derivedData;
+        QString text;
+        qint64 size = 0;
+    };
+
+    QPointer<AppModel> model_;
+    QList<Row> rows_;
+    bool active_ = false;
+    int itemCount_ = 0;
+    qint64 total_ = 0;
+    bool hasLogs_ = false;
+    bool allLogs_ = false;
+    bool hasSimulators_ = false;
+};

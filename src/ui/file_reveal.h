@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/scan_item.h"
+
+#include <QString>
+
+// Shows an item in the desktop's file manager: org.freedesktop.FileManager1.ShowItems over the
+// session bus, which opens a window with the item selected; without such a service, the folder
+// that contains the item is opened. Nothing comes back.
+namespace FileReveal {
+
+// The file URL of a path, made from its exact bytes (names need not be UTF-8).
+QString fileUri(const FilePath& path);
+// The folder that holds the item, as a file URL.
+QString containingFolderUri(const FilePath& path);
+void reveal(const FilePath& path);
+
+} // namespace FileReveal

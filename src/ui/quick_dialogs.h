@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/dialogs.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// The model's questions asked with the window's own dialogs. Each question becomes a signal
+// that the QML dialog host answers by calling back later; the model's callback runs then, on
+// the GUI thread, so no event loop is ever nested. A question nobody can show is answered at
+// once as cancelled, and a new question first cancels one still open.
+class QuickDialogs : public QObject, public Dialogs {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application creates the dialogs.")
+
+public:
+    explicit QuickDialogs(QObject* parent = nullptr);
+    ~QuickDialogs() override;
+
+    void chooseFolder(const QString& message, const QString& confirmTitle,
+                      std::function<void(std::optional<FilePath>)> done) override;
+    void sameDiskAlert(const QString& message, const QString& informativeText,
+                       const QString& firstButton, const QString& secondButton,
+                       std::function<void(SameDiskChoice)> done) override;
+    void chooseSaveFile(const QString& suggestedName,
+                        std::function<void(std::optional<FilePath>)> done) override;
+
+    // Answers from QML. An empty URL is a cancel.
+    Q_INVOKABLE void answerFolder(const QUrl& folder);
+    // 0: the first button (the default), 1: the second.
+    Q_INVOKABLE void answerAlert(int button);
+    Q_INVOKABLE void answerSave(const QUrl& file);
+
+    // A local file URL's path as the file system's bytes.
+    static std::optional<FilePath> localPath(const QUrl& url);
+    // Where the save chooser starts.
+    Q_INVOKABLE QUrl homeFolderUrl() const;
+
+signals:
+    void folderRequested(const QString& message, const QString& confirmTitle);
+    void alertRequested(const QString& message, const QString& informativeText,
+                        const QString& firstButton, const QString& secondButton);
+    void saveRequested(const QString& suggestedName);
+
+private:
+    void cancelPending();
+
+    std::function<void(std::optional<FilePath>)> folderDone_;
+    std::function<void(SameDiskChoice)> alertDone_;
+    std::function<void(std::optional<FilePath>)> saveDone_;
+};

@@ -1,0 +1,433 @@
+#include "model/byte_text.h"
+#include "rules/rules.h"
+#include "support/fixture.h"
+#include "ui/app_bridge.h"
+#include "ui/category_list_model.h"
+#include "ui/confirm_texts.h"
+#include "ui/confirmation_model.h"
+#include "ui/file_reveal.h"
+#include "ui/item_list_model.h"
+#include "ui/quick_dialogs.h"
+#include "ui/relative_date.h"
+#include "ui/updater.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ScanItem item(const QByteArray& path, qint64 size, CleanupCategory category, Risk risk = Risk::safe,
+              ScanItem::Kind kind = ScanItem::Kind::path) {
+    return ScanItem{path, QString::fromUtf8(lastComponent(path)), size, {}, category, risk, kind};
+}
+
+QList<ScanItem> many(const QByteArray& folder, int count, CleanupCategory category) {
+    QList<ScanItem> items;
+    for (int i = 0; i < count; ++i)
+        items.append(item(folder + "/f" + QByteArray::number(i), 1000 + count - i, category));
+    return items;
+}
+
+QSet<QByteArray> idsOf(const QList<ScanItem>& items) {
+    QSet<QByteArray> ids;
+    for (const ScanItem& i : items)
+        ids.insert(i.id());
+    return ids;
+}
+
+} // namespace
+
+// The C++ side of the window: list models over the model, the sheet's texts, relative dates,
+// the dialogs seam and the update check.
+class UiAdaptersTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        Fixture::useHome(QFile::encodeName(home_.path()));
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void relativeDates_data() {
+        QTest::addColumn<qint64>("ago");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("now") << 0ll << "now";
+        QTest::newRow("seconds") << 42ll << "42 seconds ago";
+        QTest::newRow("one minute") << 60ll << "1 minute ago";
+        QTest::newRow("hours") << 5 * 3600ll << "5 hours ago";
+        QTest::newRow("yesterday") << 86400 + 3600ll << "yesterday";
+        QTest::newRow("days") << 3 * 86400ll << "3 days ago";
+        QTest::newRow("last week") << 8 * 86400ll << "last week";
+        QTest::newRow("weeks") << 20 * 86400ll << "2 weeks ago";
+        QTest::newRow("last month") << 40 * 86400ll << "last month";
+        QTest::newRow("months") << 200 * 86400ll << "6 months ago";
+        QTest::newRow("last year") << 400 * 86400ll << "last year";
+        QTest::newRow("years") << 3 * 366 * 86400ll << "3 years ago";
+        QTest::newRow("future") << -2 * 3600ll << "in 2 hours";
+        QTest::newRow("tomorrow") << -86400ll << "tomorrow";
+    }
+    void relativeDates() {
+        QFETCH(qint64, ago);
+        QFETCH(QString, text);
+        const Timestamp now = 1800000000;
+        QCOMPARE(relativeDateText(now - ago, now), text);
+    }
+
+    void confirmTitles_data() {
+        QTest::addColumn<bool>("permanent");
+        QTest::addColumn<bool>("emptyLogs");
+        QTest::addColumn<bool>("allLogs");
+        QTest::addColumn<bool>("hasLogs");
+        QTest::addColumn<QString>("title");
+        const qint64 total = 1500000000;
+        const QString b = byteText(total);
+        QTest::newRow("trash") << false << false << false << false << "Move " + b + " to Trash";
+        QTest::newRow("logs kept, option off")
+            << false << false << true << true << "Move " + b + " to Trash";
+        QTest::newRow("only logs") << false << true << true << true << "Empty " + b + " of Logs";
+        QTest::newRow("mixture") << false << true << false << true << "Clean " + b;
+        QTest::newRow("option without logs")
+            << false << true << false << false << "Move " + b + " to Trash";
+        QTest::newRow("permanent first")
+            << true << true << true << true << "Delete " + b + " Permanently";
+    }
+    void confirmTitles() {
+        QFETCH(bool, permanent);
+        QFETCH(bool, emptyLogs);
+        QFETCH(bool, allLogs);
+        QFETCH(bool, hasLogs);
+        QFETCH(QString, title);
+        QCOMPARE(confirmTitle(permanent, emptyLogs, allLogs, hasLogs, 1500000000), title);
+    }
+
+    void homeRelativePaths_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("inside") << QByteArray("/home/ann/Library/Caches/x/")
+                                << "~/Library/Caches/x";
+        QTest::newRow("the home itself") << QByteArray("/home/ann") << "~";
+        QTest::newRow("a sibling") << QByteArray("/home/anna/x") << "/home/anna/x";
+        QTest::newRow("outside") << QByteArray("/opt/homebrew/var/x") << "/opt/homebrew/var/x";
+        QTest::newRow("home repeated deeper")
+            << QByteArray("/home/ann/backup/home/ann/x") << "~/backup/home/ann/x";
+    }
+    void homeRelativePaths() {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, text);
+        QCOMPARE(homeRelativeText(path, "/home/ann"), text);
+    }
+
+    void revealUrisKeepTheBytes() {
+        QCOMPARE(FileReveal::fileUri("/home/a b/caf\xc3\xa9"),
+                 QStringLiteral("file:///home/a%20b/caf%C3%A9"));
+        QCOMPARE(FileReveal::fileUri("/tmp/bad\xff"), QStringLiteral("file:///tmp/bad%FF"));
+        QCOMPARE(FileReveal::containingFolderUri("/home/a/Projects/app/"),
+                 QStringLiteral("file:///home/a/Projects"));
+        QCOMPARE(FileReveal::containingFolderUri("/top"), QStringLiteral("file:///"));
+    }
+
+    void bridgeTotalsAndCounterText() {
+        AppModel model;
+        AppBridge bridge(&model);
+        QSignalSpy selected(&bridge, &AppBridge::selectedChanged);
+        ScanBatch batch{ScanUnit::projects,
+                        {item("/u/p", 5000, CleanupCategory::oldProjects),
+                         item("/u/p/node_modules", 3000, CleanupCategory::nodeModules)}};
+        model.merge(batch);
+        // The nested folder is not counted twice.
+        QCOMPARE(bridge.selectedBytes(), 5000.0);
+        QCOMPARE(bridge.selectedCount(), 1);
+        QCOMPARE(bridge.foundBytes(), 8000.0);
+        QCOMPARE(bridge.categoriesFound(), 2);
+        QCOMPARE(bridge.categoryBytes().at(int(CleanupCategory::nodeModules)), 3000.0);
+        QVERIFY(selected.count() >= 1);
+        bridge.selectNone();
+        QCOMPARE(bridge.selectedCount(), 0);
+
+        QCOMPARE(bridge.counterText(0.99), QStringLiteral("0 GB"));
+        QCOMPARE(bridge.counterText(-5), QStringLiteral("0 GB"));
+        QCOMPARE(bridge.counterText(1234567890.9), byteText(1234567890));
+    }
+
+    void categoriesMoveAsTotalsChange() {
+        AppModel model;
+        CategoryListModel list(&model);
+        QCOMPARE(list.order(),
+                 QList<CleanupCategory>(allCategories().begin(), allCategories().end()));
+        QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        model.withTransaction({0.6, 0.8}, [&] {
+            model.merge({ScanUnit::logs, {item("/u/big.log", 9000, CleanupCategory::logs)}});
+        });
+        QCOMPARE(list.order().first(), CleanupCategory::logs);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(list.moveResponse(), 0.6);
+        QCOMPARE(list.moveDampingFraction(), 0.8);
+        model.merge({ScanUnit::backups, {item("/u/b", 9000, CleanupCategory::backups)}});
+        // A tie keeps declaration order; outside a transaction the move does not animate.
+        QCOMPARE(list.order().mid(0, 2),
+                 (QList<CleanupCategory>{CleanupCategory::logs, CleanupCategory::backups}));
+        QCOMPARE(list.moveResponse(), 0.0);
+        QCOMPARE(list.order(), model.sortedCategories());
+
+        const QModelIndex logs = list.index(0);
+        QCOMPARE(logs.data(CategoryListModel::ShareRole).toDouble(), 1.0);
+        QCOMPARE(logs.data(CategoryListModel::CheckStateRole).toInt(), 2);
+        QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+        model.toggleCategory(CleanupCategory::logs);
+        QCOMPARE(logs.data(CategoryListModel::CheckStateRole).toInt(), 0);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void itemRowsLimitAndUpdateInPlace_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("hidden");
+        QTest::newRow("150") << 150 << 150 << 0;
+        QTest::newRow("151") << 151 << 150 << 1;
+        QTest::newRow("3") << 3 << 3 << 0;
+    }
+    void itemRowsLimitAndUpdateInPlace() {
+        QFETCH(int, count);
+        QFETCH(int, rows);
+        QFETCH(int, hidden);
+        const FilePath folder = Rules::home() + "/work/cache" + QByteArray::number(count);
+        const QList<ScanItem> items = many(folder, count, CleanupCategory::appCaches);
+        for (const ScanItem& i : items)
+            QVERIFY(Fixture::makeFile(i.url, 10));
+        AppModel model(items);
+        ItemListModel list(&model);
+        list.setCategory(QStringLiteral("appCaches"));
+        QCOMPARE(list.rowCount(), rows);
+        QCOMPARE(list.hiddenCount(), hidden);
+        QCOMPARE(list.index(0).data(ItemListModel::NameRole).toString(), QStringLiteral("f0"));
+        QCOMPARE(list.index(0).data(ItemListModel::SelectedRole).toBool(), false);
+
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+        list.toggle(1);
+        QVERIFY(model.selection().contains(items[1].id()));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(list.index(1).data(ItemListModel::SelectedRole).toBool(), true);
+
+        // A clean that removes the first item removes one row (and brings up the next hidden).
+        model.setSelection({items[0].id()});
+        QSignalSpy planned(&model, &AppModel::planFinished);
+        model.perform({{items[0], CleanAction::trash()}}, [](qsizetype) { return QString(); });
+        QVERIFY(planned.wait(10000));
+        QCOMPARE(model.failures(), QStringList());
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(list.rowCount(), std::min(count - 1, 150));
+        QCOMPARE(list.hiddenCount(), 0);
+        QCOMPARE(list.index(0).data(ItemListModel::NameRole).toString(), QStringLiteral("f1"));
+    }
+
+    void itemRowsFollowTheWindow() {
+        const QList<ScanItem> items = many("/u/logs", 120, CleanupCategory::logs);
+        AppModel model(items);
+        ItemListModel list(&model);
+        list.setCategory(QStringLiteral("logs"));
+        list.setWindowStart(10);
+        list.setWindowEnd(20);
+        QCOMPARE(list.rowCount(), 10);
+        QCOMPARE(list.index(0).data(ItemListModel::PositionRole).toInt(), 10);
+        QCOMPARE(list.listedCount(), 120);
+
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        list.setWindowStart(15);
+        list.setWindowEnd(25);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 1);  // rows 10..14 in one run
+        QCOMPARE(inserted.count(), 1); // rows 20..24 in one run
+        QCOMPARE(list.index(0).data(ItemListModel::NameRole).toString(), QStringLiteral("f15"));
+        QCOMPARE(list.index(9).data(ItemListModel::PositionRole).toInt(), 24);
+        // Toggling goes by position among the listed items, not by row.
+        list.toggle(24);
+        QVERIFY(model.selection().contains(items[24].id()));
+        QVERIFY(list.index(9).data(ItemListModel::SelectedRole).toBool());
+        // A window past the end holds what there is.
+        list.setWindowEnd(500);
+        QCOMPARE(list.rowCount(), 105);
+    }
+
+    void itemRowTexts() {
+        AppModel model(
+            {ScanItem{"/u/app/Backup/", "My iPhone", 5000000, 1700000000, CleanupCategory::backups,
+                      Risk::review, ScanItem::Kind::path, QStringLiteral("iOS 17 backup")},
+             ScanItem{"/u/Sim", "3 unavailable simulators", 0, std::nullopt,
+                      CleanupCategory::simulators, Risk::safe,
+                      ScanItem::Kind::unavailableSimulators}});
+        ItemListModel backups(&model);
+        backups.setCategory(QStringLiteral("backups"));
+        const QModelIndex b = backups.index(0);
+        QCOMPARE(b.data(ItemListModel::DetailRole).toString(), QStringLiteral("iOS 17 backup"));
+        QCOMPARE(b.data(ItemListModel::PathRole).toString(), QStringLiteral("/u/app/Backup"));
+        QCOMPARE(b.data(ItemListModel::SizeTextRole).toString(), byteText(5000000));
+        QVERIFY(b.data(ItemListModel::ReviewRole).toBool());
+        QVERIFY(b.data(ItemListModel::CanRevealRole).toBool());
+        QVERIFY(!b.data(ItemListModel::RelativeDateRole).toString().isEmpty());
+        ItemListModel sims(&model);
+        sims.setCategory(QStringLiteral("simulators"));
+        QVERIFY(!sims.index(0).data(ItemListModel::CanRevealRole).toBool());
+        QVERIFY(sims.index(0).data(ItemListModel::RelativeDateRole).toString().isEmpty());
+        QCOMPARE(sims.index(0).data(ItemListModel::DetailRole).toString(),
+                 QStringLiteral("/u/Sim"));
+    }
+
+    void sheetGroupsTheSelection() {
+        const FilePath home = Rules::homePath();
+        const QList<ScanItem> items{
+            item(home + "/Library/Logs/a.log", 100, CleanupCategory::logs),
+            item(home + "/Projects/p", 5000, CleanupCategory::oldProjects),
+            item(home + "/Projects/p/node_modules", 3000, CleanupCategory::nodeModules),
+            item(home + "/Library/Developer/Xcode/DerivedData/X", 700,
+                 CleanupCategory::derivedData),
+            ScanItem{"/u/sims",
+                     "2 unavailable simulators",
+                     0,
+                     {},
+                     CleanupCategory::simulators,
+                     Risk::safe,
+                     ScanItem::Kind::unavailableSimulators},
+        };
+        AppModel model(items);
+        model.setSelection(idsOf(items));
+        ConfirmationModel sheet(&model);
+        sheet.setActive(true);
+        // The nested node_modules is left out; groups follow the category order.
+        QCOMPARE(sheet.itemCount(), 4);
+        QCOMPARE(sheet.totalBytes(), 5800.0);
+        QVERIFY(sheet.hasLogs());
+        QVERIFY(!sheet.allLogs());
+        QVERIFY(sheet.hasSimulators());
+        QStringList rows;
+        for (int i = 0; i < sheet.rowCount(); ++i) {
+            const QModelIndex row = sheet.index(i);
+            rows << (row.data(ConfirmationModel::HeadingRole).toBool()
+                         ? QStringLiteral("# ") +
+                               row.data(ConfirmationModel::TitleRole).toString() +
+                               QStringLiteral(" ") +
+                               row.data(ConfirmationModel::SizeTextRole).toString()
+                         : row.data(ConfirmationModel::TextRole).toString());
+        }
+        QCOMPARE(rows,
+                 (QStringList{"# Xcode DerivedData " + byteText(700),
+                              "~/Library/Developer/Xcode/DerivedData/X",
+                              "# Unavailable Simulators " + byteText(0), "2 unavailable simulators",
+                              "# Oversized Logs " + byteText(100), "~/Library/Logs/a.log",
+                              "# Dormant Projects " + byteText(5000), "~/Projects/p"}));
+        QCOMPARE(sheet.confirmTitle(false, true), QStringLiteral("Clean ") + byteText(5800));
+    }
+
+    void dialogsAnswerLaterOrCancel() {
+        QuickDialogs dialogs;
+        // Nobody to show it: cancelled at once.
+        std::optional<std::optional<FilePath>> answer;
+        dialogs.chooseFolder("m", "Move Here", [&](std::optional<FilePath> p) { answer = p; });
+        QVERIFY(answer.has_value());
+        QVERIFY(!answer->has_value());
+
+        QSignalSpy asked(&dialogs, &QuickDialogs::folderRequested);
+        answer.reset();
+        dialogs.chooseFolder("Move 1 project", "Move Here",
+                             [&](std::optional<FilePath> p) { answer = p; });
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(1).toString(), QStringLiteral("Move Here"));
+        QVERIFY(!answer.has_value()); // waits for the dialog
+        dialogs.answerFolder(QUrl::fromLocalFile(QStringLiteral("/media/disk/Old")));
+        QVERIFY(answer && *answer == FilePath("/media/disk/Old"));
+        // A second answer to the same question is ignored.
+        answer.reset();
+        dialogs.answerFolder(QUrl::fromLocalFile(QStringLiteral("/elsewhere")));
+        QVERIFY(!answer.has_value());
+
+        // A new question cancels one left open.
+        QSignalSpy saves(&dialogs, &QuickDialogs::saveRequested);
+        std::optional<std::optional<FilePath>> first, second;
+        dialogs.chooseSaveFile("a.csv", [&](std::optional<FilePath> p) { first = p; });
+        dialogs.chooseSaveFile("b.csv", [&](std::optional<FilePath> p) { second = p; });
+        QVERIFY(first && !first->has_value());
+        dialogs.answerSave(QUrl());
+        QVERIFY(second && !second->has_value());
+
+        QSignalSpy alerts(&dialogs, &QuickDialogs::alertRequested);
+        std::optional<Dialogs::SameDiskChoice> choice;
+        dialogs.sameDiskAlert("m", "i", "Choose Another Folder", "Move Anyway",
+                              [&](Dialogs::SameDiskChoice c) { choice = c; });
+        QCOMPARE(alerts.first().at(2).toString(), QStringLiteral("Choose Another Folder"));
+        dialogs.answerAlert(1);
+        QCOMPARE(choice, Dialogs::SameDiskChoice::moveAnyway);
+    }
+
+    void appcastReading() {
+        const QByteArray feed =
+            "<?xml version=\"1.0\"?>\n"
+            "<rss version=\"2.0\" xmlns:u=\"urn:updates\"><channel><title>Halcyra</title>\n"
+            "<item><title>Halcyra 0.2.0</title><link>https://example.org/0.2.0</link>\n"
+            "  <enclosure url=\"https://example.org/h-0.2.0.tar.gz\" u:version=\"0.2.0\"/></item>\n"
+            "<item><title>Halcyra 0.10.1</title><u:version>0.10.1</u:version>\n"
+            "  <enclosure url=\"https://example.org/h-0.10.1.tar.gz\"/></item>\n"
+            "<item><title>No version</title></item>\n"
+            "</channel></rss>";
+        const auto newest = Updater::newestRelease(feed);
+        QVERIFY(newest);
+        QCOMPARE(newest->version, QStringLiteral("0.10.1"));
+        QCOMPARE(newest->link, QUrl(QStringLiteral("https://example.org/h-0.10.1.tar.gz")));
+        QVERIFY(!Updater::newestRelease("<rss><channel>"));
+        QVERIFY(!Updater::newestRelease("<rss><channel></channel></rss>"));
+    }
+
+    void updaterAvailability() {
+        // No feed: never available, started or not.
+        Updater none(QUrl(), QStringLiteral("0.1.0"));
+        none.start();
+        QVERIFY(!none.canCheckForUpdates());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("appcast.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<rss xmlns:u=\"urn:u\"><channel><item><title>T</title>"
+                   "<enclosure url=\"https://example.org/x\" u:version=\"0.3\"/></item>"
+                   "</channel></rss>");
+        file.close();
+        Updater updater(QUrl::fromLocalFile(path), QStringLiteral("0.1.0"));
+        QVERIFY(!updater.canCheckForUpdates()); // until started
+        QSignalSpy availability(&updater, &Updater::canCheckForUpdatesChanged);
+        updater.start();
+        QVERIFY(updater.canCheckForUpdates());
+        QSignalSpy found(&updater, &Updater::updateAvailable);
+        updater.checkForUpdates();
+        QVERIFY(!updater.canCheckForUpdates()); // while checking
+        QVERIFY(found.wait(10000));
+        QCOMPARE(found.first().at(0).toString(), QStringLiteral("0.3"));
+        QVERIFY(updater.canCheckForUpdates());
+        QVERIFY(availability.count() >= 3);
+
+        Updater current(QUrl::fromLocalFile(path), QStringLiteral("0.3"));
+        current.start();
+        QSignalSpy upToDate(&current, &Updater::upToDate);
+        current.checkForUpdates();
+        QVERIFY(upToDate.wait(10000));
+    }
+
+    void testHarnessKeepsTheUpdaterStopped() {
+        qunsetenv("XCTestConfigurationFilePath");
+        QVERIFY(Updater::startsAutomatically());
+        qputenv("XCTestConfigurationFilePath", "");
+        QVERIFY(!Updater::startsAutomatically());
+        qunsetenv("XCTestConfigurationFilePath");
+    }
+};
+
+QTEST_MAIN(UiAdaptersTest)
+#include "tst_ui_adapters.moc"

@@ -1,0 +1,220 @@
+// Drives the window through every phase over a made-up home and saves one PNG per phase:
+// idle, scanning, ready with a card open, the confirmation sheet, cleaning and finished.
+// Run under xvfb-run to see the shader path; the folder may be given as the first argument.
+#include "window_harness.h"
+
+#include "rules/rules.h"
+#include "support/fixture.h"
+#include "ui/quick_dialogs.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using WindowHarness::UnitTable;
+using WindowHarness::Window;
+
+namespace {
+
+constexpr qint64 MB = 1000000;
+constexpr qint64 GB = 1000000000;
+
+struct Entry {
+    ScanUnit unit;
+    CleanupCategory category;
+    const char* path;
+    qint64 size;
+    qint64 daysAgo;
+    Risk risk;
+    const char* note;
+};
+
+const Entry entries[] = {
+    {ScanUnit::derivedData, CleanupCategory::derivedData,
+     "Library/Developer/Xcode/DerivedData/Orbit-fkqzjw", 4210 * MB, 2, Risk::safe, nullptr},
+    {ScanUnit::derivedData, CleanupCategory::derivedData,
+     "Library/Developer/Xcode/DerivedData/Lumen-acdhyt", 1180 * MB, 9, Risk::safe, nullptr},
+    {ScanUnit::derivedData, CleanupCategory::derivedData,
+     "Library/Developer/Xcode/DerivedData/ModuleCache.noindex", 812 * MB, 1, Risk::safe, nullptr},
+    {ScanUnit::deviceSupport, CleanupCategory::deviceSupport,
+     "Library/Developer/Xcode/iOS DeviceSupport/iPhone15,2 17.1 (21B80)", 5630 * MB, 220,
+     Risk::safe, "Symbols for iOS 17.1 — re-copied when that device connects"},
+    {ScanUnit::devCaches, CleanupCategory::devCaches, ".npm/_cacache", 2410 * MB, 5, Risk::safe,
+     "npm cache"},
+    {ScanUnit::devCaches, CleanupCategory::devCaches, ".cache/pip", 604 * MB, 31, Risk::safe,
+     "pip cache"},
+    {ScanUnit::devCaches, CleanupCategory::devCaches, ".gradle/caches", 1730 * MB, 12, Risk::safe,
+     "Gradle cache"},
+    {ScanUnit::projects, CleanupCategory::nodeModules, "Code/web-dashboard/node_modules", 912 * MB,
+     240, Risk::safe, "Project untouched for 8 months"},
+    {ScanUnit::projects, CleanupCategory::nodeModules, "Code/slides-2023/node_modules", 388 * MB,
+     410, Risk::safe, "Project untouched for 13 months"},
+    {ScanUnit::projects, CleanupCategory::oldProjects, "Code/hackathon-game", 1920 * MB, 560,
+     Risk::review, "Not modified since 2023"},
+    {ScanUnit::projects, CleanupCategory::oldProjects, "Code/thesis-sim", 740 * MB, 720,
+     Risk::review, "Not modified since 2022"},
+    {ScanUnit::installers, CleanupCategory::installers, "Downloads/Xcode_15.1.xip", 3050 * MB, 90,
+     Risk::review, "Installer — already installed"},
+    {ScanUnit::logs, CleanupCategory::logs, "Library/Logs/watchman/watchman.log", 212 * MB, 0,
+     Risk::safe, "Still being written"},
+    {ScanUnit::backups, CleanupCategory::backups,
+     "Library/Application Support/MobileSync/Backup/00008110-001A", 11400 * MB, 300, Risk::review,
+     "Backup of “Ada’s iPhone”"},
+};
+
+void save(QQuickWindow* window, const QString& folder, const char* name) {
+    const QImage image = window->grabWindow();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+    if (image.save(path))
+        std::printf("saved %s (%dx%d)\n", qPrintable(path), image.width(), image.height());
+    else
+        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(HALCYRA_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+
+    QTemporaryDir home;
+    Fixture::useHome(QFile::encodeName(home.path()));
+    qunsetenv("XDG_DATA_HOME");
+
+    // Real (small) files, so the clean and its Trash are real; the sizes shown are made up.
+    UnitTable table;
+    const Timestamp now = QDateTime::currentSecsSinceEpoch();
+    for (const Entry& e : entries) {
+        const FilePath path = Rules::home() + '/' + e.path;
+        Fixture::makeFile(path, 4096);
+        table.items[e.unit].append(
+            ScanItem{path, QString::fromUtf8(lastComponent(path)), e.size,
+                     now - e.daysAgo * 86400 - 3600, e.category, e.risk, ScanItem::Kind::path,
+                     e.note ? std::optional<QString>(QString::fromUtf8(e.note)) : std::nullopt});
+    }
+    for (int i = 0; i < 24; ++i) {
+        const FilePath path =
+            Rules::home() + "/Library/Caches/com.vendor.app" + QByteArray::number(i);
+        Fixture::makeFile(path, 4096);
+        table.items[ScanUnit::appCaches].append(
+            ScanItem{path, QString::fromUtf8(lastComponent(path)), (900 - 35 * i) * MB,
+                     now - (i * 3 + 1) * 86400, CleanupCategory::appCaches, Risk::safe});
+    }
+    auto gate = std::make_shared<QSemaphore>(0);
+    table.gates[ScanUnit::backups] = gate;
+
+    AppModel model;
+    model.setUnitRunner(table.runner());
+    QuickDialogs dialogs;
+    model.setDialogs(&dialogs);
+    Window window(&model, &dialogs);
+    if (!window.isReady())
+        return 1;
+    QQuickWindow* w = window.window();
+
+    QTest::qWait(1500);
+    save(w, folder, "1-idle.png");
+
+    model.startScan();
+    QTest::qWait(1300);
+    save(w, folder, "2-scanning.png");
+
+    QSignalSpy scanned(&model, &AppModel::scanFinished);
+    gate->release();
+    scanned.wait(10000);
+    QTest::qWait(900);
+    model.toggleExpanded(CleanupCategory::derivedData);
+    QTest::qWait(900);
+    save(w, folder, "3-ready.png");
+
+    // The dormant projects, one of them chosen, with the move footer.
+    model.toggleExpanded(CleanupCategory::derivedData);
+    model.toggleExpanded(CleanupCategory::oldProjects);
+    QSet<QByteArray> selection = model.selection();
+    selection.insert(table.items[ScanUnit::projects].last().id());
+    model.setSelection(selection);
+    QTest::qWait(400);
+    if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
+        QQuickItem* projects = window.find(QStringLiteral("card_oldProjects"));
+        list->setProperty("contentY", projects->y() - 260);
+    }
+    QTest::qWait(700);
+    save(w, folder, "3b-projects.png");
+    if (QQuickItem* list = window.find(QStringLiteral("cardList")))
+        list->setProperty("contentY", 0);
+    model.toggleExpanded(CleanupCategory::oldProjects);
+
+    model.requestClean();
+    QTest::qWait(900);
+    save(w, folder, "4-sheet.png");
+
+    bool grabbed = false;
+    QObject::connect(&model, &AppModel::cleanDoneChanged, &model, [&] {
+        if (!grabbed && model.cleanDone() >= 12) {
+            grabbed = true;
+            save(w, folder, "5-cleaning.png");
+        }
+    });
+    QSignalSpy cleaned(&model, &AppModel::planFinished);
+    model.setShowConfirmation(false);
+    model.clean();
+    cleaned.wait(30000);
+    QTest::qWait(1500);
+    save(w, folder, "6-finished.png");
+
+    // Once the springs have settled, the cards stand in list order without overlapping. (The
+    // threaded render loop advances animations by frames, so on a slow renderer this takes
+    // longer than the springs' durations.)
+    QList<QQuickItem*> cards;
+    for (CleanupCategory c : allCategories())
+        cards.append(window.find(QStringLiteral("card_") + rawValue(c)));
+    const auto inOrder = [&cards] {
+        QList<QQuickItem*> sorted = cards;
+        std::sort(sorted.begin(), sorted.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
+        for (qsizetype i = 1; i < sorted.size(); ++i) {
+            if (sorted[i]->y() < sorted[i - 1]->y() + sorted[i - 1]->height())
+                return false;
+        }
+        return true;
+    };
+    const bool ordered = QTest::qWaitFor(inOrder, 20000);
+    std::printf("cards settled in order: %s\n", ordered ? "yes" : "no");
+    if (!ordered) {
+        for (QQuickItem* card : cards)
+            std::printf("  %-28s index %2d  y %7.1f  height %6.1f\n",
+                        qPrintable(card->objectName()), card->property("index").toInt(), card->y(),
+                        card->height());
+    }
+
+    // The move flow's two dialogs, for the project that is still there.
+    const QList<ScanItem> projects = table.items[ScanUnit::projects];
+    model.setSelection({projects.at(projects.size() - 2).id()});
+    model.moveToDrive(CleanupCategory::oldProjects);
+    QTest::qWait(800);
+    save(w, folder, "7-folder-chooser.png");
+    QObject* chooser = window.object(QStringLiteral("folderDialog"));
+    Fixture::makeDir(Rules::home() + "/Archive");
+    chooser->setProperty("selectedFolder",
+                         QUrl::fromLocalFile(QFile::decodeName(Rules::home() + "/Archive")));
+    QMetaObject::invokeMethod(chooser, "accept");
+    QTest::qWait(800);
+    save(w, folder, "8-same-disk-alert.png");
+    QMetaObject::invokeMethod(window.object(QStringLiteral("sameDiskAlert")), "answer",
+                              Q_ARG(QVariant, 0));
+    QTest::qWait(300);
+    QMetaObject::invokeMethod(chooser, "reject");
+    QTest::qWait(300);
+    model.setDialogs(nullptr);
+    return ordered ? 0 : 2;
+}
