@@ -34,7 +34,8 @@ void compareColor(const QColor& c, Rgba expected) {
     QVERIFY2(std::abs(c.greenF() - expected.g) < 1e-4, qPrintable(QString::number(c.greenF())));
     QVERIFY2(std::abs(c.blueF() - expected.b) < 1e-4, qPrintable(QString::number(c.blueF())));
     QVERIFY2(std::abs(c.alphaF() - expected.a) < 1e-4, qPrintable(QString::number(c.alphaF())));
-    QCOMPARE(c.spec(), QColor::Rgb);
+    // Built as sRGB components: converting to RGB must leave the colour exactly as it is.
+    QCOMPARE(c.convertTo(QColor::Rgb), c);
 }
 
 QEasingCurve easingFor(const Spring& spring) {
