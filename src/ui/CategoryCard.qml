@@ -25,7 +25,7 @@ Item {
     readonly property bool open: expanded && hasItems
     readonly property bool hovering: hover.hovered
     // What of the card is inside the list's viewport, in the card's coordinates.
-    readonly property real visibleTop: ListView.view ? ListView.view.contentY - y : 0
+    readonly property real visibleTop: ListView.view ? ListView.view.contentY - y - slide.y : 0
     readonly property real visibleBottom: ListView.view ? visibleTop + ListView.view.height
                                                         : height
     property bool reduceMotion: Motion.reduceMotion
@@ -40,6 +40,41 @@ Item {
 
     HoverHandler {
         id: hover
+    }
+
+    // A reordering moves the card to its new place in one step of the list's layout, so the
+    // layout is never left mid-animation (list transitions interrupted by height changes can
+    // leave cards overlapping); the slide is only drawn, by an offset that springs back to zero.
+    property real drawnBeforeReorder: 0
+    transform: Translate {
+        id: slide
+    }
+    Spring {
+        id: slideBack
+        target: slide
+        property: "y"
+        to: 0
+    }
+    Connections {
+        target: App.categories
+        function onAboutToReorder() {
+            card.drawnBeforeReorder = card.y + slide.y
+        }
+        function onReordered() {
+            if (card.ListView.view)
+                card.ListView.view.forceLayout()
+            slideBack.stop()
+            const offset = card.drawnBeforeReorder - card.y
+            const response = App.categories.moveResponse
+            if (card.reduceMotion || response <= 0 || Math.abs(offset) < 0.5) {
+                slide.y = 0
+                return
+            }
+            slideBack.response = response
+            slideBack.dampingFraction = App.categories.moveDampingFraction
+            slideBack.from = offset
+            slideBack.start()
+        }
     }
 
     SpringFollower {

@@ -3,11 +3,9 @@ import Halcyra.Theme
 import Halcyra.UI
 
 // The right column: the header and one card per category, largest first. Cards slide to their
-// new places as batches reorder them.
+// new places as batches reorder them (the card draws its own slide).
 Item {
     id: panel
-
-    property bool reduceMotion: Motion.reduceMotion
 
     PanelHeader {
         id: header
@@ -43,23 +41,6 @@ Item {
         delegate: CategoryCard {
             x: 28
             width: list.width - 56
-        }
-
-        move: Transition {
-            enabled: !panel.reduceMotion && App.categories.moveResponse > 0
-            Spring {
-                properties: "y"
-                response: App.categories.moveResponse
-                dampingFraction: App.categories.moveDampingFraction
-            }
-        }
-        moveDisplaced: Transition {
-            enabled: !panel.reduceMotion && App.categories.moveResponse > 0
-            Spring {
-                properties: "y"
-                response: App.categories.moveResponse
-                dampingFraction: App.categories.moveDampingFraction
-            }
         }
     }
 }

@@ -145,11 +145,14 @@ void CategoryListModel::reorder() {
                 moveDampingFraction_ = damping;
                 emit moveSpringChanged();
             }
+            emit aboutToReorder();
         }
         beginMoveRows(QModelIndex(), from, from, QModelIndex(), target);
         rows_.move(from, target);
         endMoveRows();
     }
+    if (moved)
+        emit reordered();
 }
 
 namespace {

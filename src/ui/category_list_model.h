@@ -51,6 +51,9 @@ public:
 
 signals:
     void moveSpringChanged();
+    // Around a reordering: cards note where they are drawn before it and slide from there after.
+    void aboutToReorder();
+    void reordered();
     void largestBytesChanged();
 
 private:

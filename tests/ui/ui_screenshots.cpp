@@ -182,8 +182,12 @@ int main(int argc, char** argv) {
         std::sort(sorted.begin(), sorted.end(), [](QQuickItem* a, QQuickItem* b) {
             return a->property("index").toInt() < b->property("index").toInt();
         });
+        // Where the cards are drawn, slide offsets included.
+        const auto top = [](QQuickItem* card) {
+            return card->mapToItem(card->parentItem(), QPointF(0, 0)).y();
+        };
         for (qsizetype i = 1; i < sorted.size(); ++i) {
-            if (sorted[i]->y() < sorted[i - 1]->y() + sorted[i - 1]->height())
+            if (top(sorted[i]) < top(sorted[i - 1]) + sorted[i - 1]->height() - 0.5)
                 return false;
         }
         return true;
@@ -192,9 +196,9 @@ int main(int argc, char** argv) {
     std::printf("cards settled in order: %s\n", ordered ? "yes" : "no");
     if (!ordered) {
         for (QQuickItem* card : cards)
-            std::printf("  %-28s index %2d  y %7.1f  height %6.1f\n",
+            std::printf("  %-28s index %2d  y %7.1f  drawn at %7.1f  height %6.1f\n",
                         qPrintable(card->objectName()), card->property("index").toInt(), card->y(),
-                        card->height());
+                        card->mapToItem(card->parentItem(), QPointF(0, 0)).y(), card->height());
     }
 
     // The move flow's two dialogs, for the project that is still there.
