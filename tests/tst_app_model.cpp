@@ -49,8 +49,10 @@ private slots:
         QVERIFY(model.restorable().isEmpty());
         QCOMPARE(model.summary(), QString());
         QVERIFY(!model.burst());
-        QCOMPARE(model.disk(), readDiskStatus());
+        // Free space moves with whatever else writes to the disk meanwhile; capacity does not.
+        QCOMPARE(model.disk().total, readDiskStatus().total);
         QVERIFY(model.disk().total > 0);
+        QVERIFY(model.disk().available > 0 && model.disk().available <= model.disk().total);
         QCOMPARE(model.results().value(CleanupCategory::logs).size(), 2);
         QCOMPARE(model.results().value(CleanupCategory::logs).at(0).url, QByteArray("/h/a/1"));
         QCOMPARE(model.foundBytes(), 21);
