@@ -177,10 +177,13 @@ private slots:
         AppModel model;
         QSignalSpy disk(&model, &AppModel::diskChanged);
         QSignalSpy access(&model, &AppModel::hasFullDiskAccessChanged);
+        // Free space moves whenever anything else writes, so count only the reads that differ.
+        const DiskStatus first = model.disk();
         model.refreshStatus();
+        const DiskStatus second = model.disk();
         model.refreshStatus();
         QCOMPARE(access.size(), 0);
-        QVERIFY(disk.size() <= 1); // free space may move once between reads, never twice idle
+        QCOMPARE(disk.size(), int(second != first) + int(model.disk() != second));
         QSignalSpy option(&model, &AppModel::permanentDeleteChanged);
         model.setPermanentDelete(true);
         model.setPermanentDelete(true);
