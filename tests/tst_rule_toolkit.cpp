@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <chrono>
-#include <ftw.h>
 #include <stop_token>
 #include <sys/stat.h>
 #include <thread>
@@ -15,20 +14,6 @@
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return ::remove(path);
-}
-
-// QDir cannot remove names that are not UTF-8; this removes by bytes.
-bool removeTree(const FilePath& path) {
-    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
-}
-
-bool writeScript(const FilePath& path, const QByteArray& body) {
-    return Fixture::writeFile(path, "#!/bin/sh\n" + body + '\n') &&
-           ::chmod(path.constData(), 0755) == 0;
-}
 
 } // namespace
 
@@ -55,11 +40,11 @@ private slots:
     }
 
     void init() {
-        QVERIFY(removeTree(home_));
+        QVERIFY(Fixture::removeTree(home_));
         QVERIFY(Fixture::makeDir(home_));
     }
 
-    void cleanupTestCase() { removeTree(root_); }
+    void cleanupTestCase() { Fixture::removeTree(root_); }
 
     void homeIsReadOncePerProcess() {
         Fixture::useHome(root_ + "/elsewhere");
@@ -266,7 +251,9 @@ private slots:
 
     void runToolReadsStdoutOnly() {
         const FilePath tool = root_ + "/tool.sh";
-        QVERIFY(writeScript(tool, "printf 'out:%s|' \"$@\"; echo err >&2; printf '\\377'; exit 3"));
+        QVERIFY(!Fixture::writeScript(
+                     tool, "printf 'out:%s|' \"$@\"; echo err >&2; printf '\\377'; exit 3")
+                     .isEmpty());
         const auto result = Rules::runTool(QFile::decodeName(tool),
                                            {QStringLiteral("a b"), QStringLiteral("$HOME;*")});
         QVERIFY(result);
@@ -276,7 +263,8 @@ private slots:
 
     void runToolReadsLargeOutputToTheEnd() {
         const FilePath tool = root_ + "/chatty.sh";
-        QVERIFY(writeScript(tool, "head -c 3000000 /dev/zero | tr '\\0' x; echo end"));
+        QVERIFY(!Fixture::writeScript(tool, "head -c 3000000 /dev/zero | tr '\\0' x; echo end")
+                     .isEmpty());
         const auto result = Rules::runTool(QFile::decodeName(tool), {});
         QVERIFY(result);
         QCOMPARE(result->status, 0);
@@ -292,7 +280,7 @@ private slots:
 
     void runToolStopsAHangingToolWhenCancelled() {
         const FilePath tool = root_ + "/hang.sh";
-        QVERIFY(writeScript(tool, "echo started; exec sleep 600"));
+        QVERIFY(!Fixture::writeScript(tool, "echo started; exec sleep 600").isEmpty());
         std::stop_source stop;
         CancellationScope scope(stop.get_token());
         std::jthread canceller([&stop] {

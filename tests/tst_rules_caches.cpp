@@ -4,27 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <ftw.h>
-
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 KiB = 1024;
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return ::remove(path);
-}
-
-bool removeTree(const FilePath& path) {
-    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
-}
-
-QList<QByteArray> names(const QList<ScanItem>& items) {
-    QList<QByteArray> result;
-    for (const ScanItem& item : items)
-        result.append(item.displayName.toUtf8());
-    return result;
-}
 
 } // namespace
 
@@ -47,11 +30,11 @@ private slots:
     }
 
     void init() {
-        removeTree(home_);
+        Fixture::removeTree(home_);
         QVERIFY(Fixture::makeDir(home_));
     }
 
-    void cleanupTestCase() { removeTree(root_); }
+    void cleanupTestCase() { Fixture::removeTree(root_); }
 
     void devCachesAreTheTwelveFixedFolders() {
         const QList<QByteArray> folders{".npm/_cacache",
@@ -71,7 +54,7 @@ private slots:
         QVERIFY(Fixture::setModifiedTree(at(".npm"), 1'650'000'000));
 
         const QList<ScanItem> items = Rules::devCacheItems();
-        QCOMPARE(names(items),
+        QCOMPARE(Fixture::displayNames(items),
                  (QList<QByteArray>{"npm cache", "NuGet packages", "Homebrew downloads",
                                     "Yarn cache", "pnpm store", "pip cache", "CocoaPods cache",
                                     "Gradle caches", "Cargo registry cache", "Bun cache",
@@ -108,8 +91,9 @@ private slots:
         QVERIFY(Fixture::makeFile(caches + "/.DS_Store", 20 * MiB));
 
         const QList<ScanItem> items = Rules::items(ScanUnit::appCaches);
-        QCOMPARE(names(items), (QList<QByteArray>{"com.appleish", "com.apple.Safari", "homebrew",
-                                                  "exactly-ten.bin"}));
+        QCOMPARE(
+            Fixture::displayNames(items),
+            (QList<QByteArray>{"com.appleish", "com.apple.Safari", "homebrew", "exactly-ten.bin"}));
         QCOMPARE(items.at(0).risk, Risk::safe);
         QCOMPARE(items.at(0).note,
                  QStringLiteral("Rebuilt by the app — quit it first for best results"));
@@ -120,7 +104,7 @@ private slots:
 
         // Homebrew's downloads are offered once, by the package-manager rule.
         const QList<ScanItem> dev = Rules::items(ScanUnit::devCaches);
-        QCOMPARE(names(dev), (QList<QByteArray>{"Homebrew downloads"}));
+        QCOMPARE(Fixture::displayNames(dev), (QList<QByteArray>{"Homebrew downloads"}));
     }
 
     void appCachesOfAMissingFolderAreNone() { QVERIFY(Rules::appCacheItems().isEmpty()); }

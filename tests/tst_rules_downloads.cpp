@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,18 +15,8 @@ namespace {
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 KiB = 1024;
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return ::remove(path);
-}
-
-bool removeTree(const FilePath& path) {
-    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
-}
-
 QList<QByteArray> names(const QList<ScanItem>& items) {
-    QList<QByteArray> result;
-    for (const ScanItem& item : items)
-        result.append(item.displayName.toUtf8());
+    QList<QByteArray> result = Fixture::displayNames(items);
     std::sort(result.begin(), result.end());
     return result;
 }
@@ -70,11 +59,7 @@ class DownloadRulesTest : public QObject {
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
 
     QString script(const QByteArray& name, const QByteArray& body) {
-        const FilePath path = root_ + '/' + name;
-        if (!Fixture::writeFile(path, "#!/bin/sh\n" + body + '\n') ||
-            ::chmod(path.constData(), 0755) != 0)
-            return {};
-        return QFile::decodeName(path);
+        return Fixture::writeScript(root_ + '/' + name, body);
     }
 
 private slots:
@@ -87,11 +72,11 @@ private slots:
     }
 
     void init() {
-        removeTree(home_);
+        Fixture::removeTree(home_);
         QVERIFY(Fixture::makeDir(home_));
     }
 
-    void cleanupTestCase() { removeTree(root_); }
+    void cleanupTestCase() { Fixture::removeTree(root_); }
 
     void installersAreImagesAndZippedApps() {
         if (!QFile::exists(QStringLiteral("/usr/bin/zip")))

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <ftw.h>
 #include <stop_token>
 #include <sys/stat.h>
 
@@ -18,22 +17,9 @@ constexpr qint64 KiB = 1024;
 constexpr Timestamp now = 1'750'000'000;
 constexpr qint64 day = 86'400;
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return ::remove(path);
-}
-
-bool removeTree(const FilePath& path) {
-    ::chmod(path.constData(), 0755);
-    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
-}
-
-QList<QByteArray> names(const QList<ScanItem>& items, CleanupCategory category) {
-    QList<QByteArray> result;
-    for (const ScanItem& item : items) {
-        if (item.category == category)
-            result.append(item.displayName.toUtf8());
-    }
-    return result;
+QList<QByteArray> names(QList<ScanItem> items, CleanupCategory category) {
+    items.removeIf([category](const ScanItem& item) { return item.category != category; });
+    return Fixture::displayNames(items);
 }
 
 } // namespace
@@ -69,11 +55,11 @@ private slots:
     }
 
     void init() {
-        removeTree(root_ + "/real-home");
+        Fixture::removeTree(root_ + "/real-home");
         QVERIFY(Fixture::makeDir(root_ + "/real-home"));
     }
 
-    void cleanupTestCase() { removeTree(root_); }
+    void cleanupTestCase() { Fixture::removeTree(root_); }
 
     void searchFindsProjectsOneToFourLevelsBelowARoot() {
         const Timestamp old = now - 400 * day;

@@ -5,29 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <ftw.h>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 KiB = 1024;
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return ::remove(path);
-}
-
-bool removeTree(const FilePath& path) {
-    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
-}
-
-QList<QByteArray> names(const QList<ScanItem>& items) {
-    QList<QByteArray> result;
-    for (const ScanItem& item : items)
-        result.append(item.displayName.toUtf8());
-    return result;
-}
 
 const ScanItem* named(const QList<ScanItem>& items, const QString& name) {
     for (const ScanItem& item : items) {
@@ -54,15 +37,12 @@ class XcodeRulesTest : public QObject {
     // A stand-in for the simulator tool that prints `output` and exits with `status`.
     QString simulatorTool(const QByteArray& output, int status) {
         const FilePath listing = root_ + "/listing.json";
-        const FilePath tool = root_ + "/xcrun";
-        if (!Fixture::writeFile(listing, output) ||
-            !Fixture::writeFile(tool,
-                                "#!/bin/sh\n[ \"$*\" = 'simctl list devices unavailable -j' ] "
-                                "|| exit 64\ncat '" +
-                                    listing + "'\nexit " + QByteArray::number(status) + "\n") ||
-            ::chmod(tool.constData(), 0755) != 0)
+        if (!Fixture::writeFile(listing, output))
             return {};
-        return QFile::decodeName(tool);
+        return Fixture::writeScript(root_ + "/xcrun",
+                                    "[ \"$*\" = 'simctl list devices unavailable -j' ] || exit 64\n"
+                                    "cat '" +
+                                        listing + "'\nexit " + QByteArray::number(status));
     }
 
 private slots:
@@ -75,11 +55,11 @@ private slots:
     }
 
     void init() {
-        removeTree(home_);
+        Fixture::removeTree(home_);
         QVERIFY(Fixture::makeDir(home_));
     }
 
-    void cleanupTestCase() { removeTree(root_); }
+    void cleanupTestCase() { Fixture::removeTree(root_); }
 
     void derivedDataOffersEachBuildFolderOfAtLeastOneMiB() {
         QVERIFY(Fixture::makeFile(xcode("DerivedData/Small-abc/Build/x"), 500 * KiB));
@@ -92,7 +72,8 @@ private slots:
         QVERIFY(Fixture::setModifiedTree(xcode("DerivedData/App-ghi"), 1'700'000'000));
 
         const QList<ScanItem> items = Rules::items(ScanUnit::derivedData);
-        QCOMPARE(names(items), (QList<QByteArray>{"Big-jkl", "App-ghi", "exactly"}));
+        QCOMPARE(Fixture::displayNames(items),
+                 (QList<QByteArray>{"Big-jkl", "App-ghi", "exactly"}));
         const ScanItem& app = items.at(1);
         QCOMPARE(app.url, xcode("DerivedData/App-ghi"));
         QCOMPARE(app.size, Fixture::duBytes(app.url));
@@ -186,8 +167,9 @@ private slots:
         QVERIFY(Fixture::setModifiedTree(xcode("iOS Device Logs"), 1'600'000'000));
 
         QList<ScanItem> items = Rules::xcodeExtraItems();
-        QCOMPARE(names(items), (QList<QByteArray>{"Simulator caches", "SwiftUI preview simulators",
-                                                  "iOS device logs"}));
+        QCOMPARE(Fixture::displayNames(items),
+                 (QList<QByteArray>{"Simulator caches", "SwiftUI preview simulators",
+                                    "iOS device logs"}));
         QCOMPARE(items.at(0).note, QStringLiteral("Rebuilt by the Simulator"));
         QCOMPARE(items.at(1).note, QStringLiteral("Recreated the next time a preview runs"));
         QCOMPARE(items.at(2).note, QStringLiteral("Crash logs pulled from devices"));

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include <cerrno>
-#include <dirent.h>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -98,6 +98,35 @@ int touchEntry(const char* path, const struct stat*, int, struct FTW*) {
 bool setModifiedTree(const FilePath& root, Timestamp seconds) {
     treeTime = seconds;
     return ::nftw(root.constData(), touchEntry, 64, FTW_PHYS | FTW_DEPTH) == 0;
+}
+
+namespace {
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path);
+}
+} // namespace
+
+bool removeTree(const FilePath& root) {
+    struct stat st {};
+    if (::lstat(root.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        ::chmod(root.constData(), 0755);
+    return ::nftw(root.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+QString writeScript(const FilePath& path, const QByteArray& body) {
+    if (!writeFile(path, "#!/bin/sh\n" + body + '\n') || ::chmod(path.constData(), 0755) != 0)
+        return {};
+    return QFile::decodeName(path);
+}
+
+QList<QByteArray> displayNames(const QList<ScanItem>& items) {
+    QList<QByteArray> names;
+    names.reserve(items.size());
+    for (const ScanItem& item : items)
+        names.append(item.displayName.toUtf8());
+    return names;
 }
 
 qint64 allocatedBytes(const FilePath& path) {

@@ -21,6 +21,13 @@ bool makeSymlink(const FilePath& target, const FilePath& link);
 bool setModified(const FilePath& path, Timestamp seconds);
 // Sets the time of every entry of a tree, deepest first, so folder times stick.
 bool setModifiedTree(const FilePath& root, Timestamp seconds);
+// Removes the tree, links not followed; the root's own mode is reset first, for tests that lock
+// it. A root that does not exist counts as removed.
+bool removeTree(const FilePath& root);
+// An executable shell script with this body, standing in for a tool; its path, empty on failure.
+QString writeScript(const FilePath& path, const QByteArray& body);
+// The items' display names, in the items' order.
+QList<QByteArray> displayNames(const QList<ScanItem>& items);
 // Allocated bytes of one path (lstat blocks * 512).
 qint64 allocatedBytes(const FilePath& path);
 // What `du -sxB1` prints for the path; -1 when du fails.
