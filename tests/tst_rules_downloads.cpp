@@ -181,16 +181,11 @@ private slots:
         QVERIFY(Fixture::makeFile(logs + "/App/Backlog-Index.DB", 50 * MiB));
         QVERIFY(Fixture::makeFile(logs + "/under.log", 50 * MiB - 4 * KiB));
         QVERIFY(Fixture::makeFile(logs + "/data.bin", 50 * MiB));
-        QCOMPARE(::link((logs + "/server.log").constData(), (logs + "/server.log.1").constData()),
-                 0);
         QVERIFY(Fixture::setModified(logs + "/server.log", 1'700'000'000));
 
         const QList<ScanItem> items = Rules::logItems();
-        QCOMPARE(items.size(), 2); // the hard-linked log once, under the name met first
-        QVERIFY(withUrl(items, logs + "/App/Backlog-Index.DB"));
+        QCOMPARE(names(items), (QList<QByteArray>{"Backlog-Index.DB", "server.log"}));
         const ScanItem* server = withUrl(items, logs + "/server.log");
-        if (!server)
-            server = withUrl(items, logs + "/server.log.1");
         QVERIFY(server);
         QCOMPARE(server->size, 50 * MiB);
         QCOMPARE(server->modified, std::optional<Timestamp>(1'700'000'000));
@@ -198,6 +193,30 @@ private slots:
         QCOMPARE(server->risk, Risk::safe);
         QCOMPARE(server->note, QStringLiteral("Quit or restart the program that writes it so the "
                                               "space is released"));
+    }
+
+    // A log that shares its data with another name is never offered: removing one name frees
+    // nothing, and the other name may be a file outside the home that something still needs.
+    void logsWithMoreThanOneName_data() {
+        QTest::addColumn<bool>("linkInside");
+        QTest::newRow("other name outside the logs") << false;
+        QTest::newRow("both names inside the logs") << true;
+    }
+
+    void logsWithMoreThanOneName() {
+        QFETCH(bool, linkInside);
+        const FilePath logs = at("Library/Logs");
+        const FilePath outside = root_ + "/var-lib/server.log";
+        Fixture::removeTree(root_ + "/var-lib");
+        QVERIFY(Fixture::makeFile(outside, 60 * MiB));
+        QVERIFY(Fixture::makeDir(logs + "/App"));
+        QCOMPARE(::link(outside.constData(), (logs + "/App/server.log").constData()), 0);
+        if (linkInside)
+            QCOMPARE(::link(outside.constData(), (logs + "/server.log.1").constData()), 0);
+        QVERIFY(Fixture::makeFile(logs + "/plain.log", 60 * MiB));
+        QVERIFY(Fixture::makeSymlink(outside, logs + "/linked.log"));
+
+        QCOMPARE(names(Rules::logItems()), (QList<QByteArray>{"plain.log"}));
     }
 
     void logsFolderThatIsALinkIsNotScanned() {

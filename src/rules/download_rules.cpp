@@ -28,6 +28,13 @@ std::optional<QString> installerNote(const ListedEntry& entry, const QString& zi
     return std::nullopt;
 }
 
+// A log with a second name shares its data with a file that may live anywhere, outside the home
+// included: removing this name frees nothing and the other name may still be needed.
+bool isSoleNameOfFile(const FilePath& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
 } // namespace
 
 bool zipContainsApp(const FilePath& archive, const QString& tool) {
@@ -99,6 +106,7 @@ QList<ScanItem> logItems() {
         const bool anyName = root.contains("/log");
         DiskSizer::largeFiles(root, {}, 50 * MiB, anyName, found);
     }
+    found.removeIf([](const ScanItem& item) { return !isSoleNameOfFile(item.url); });
     return found;
 }
 
