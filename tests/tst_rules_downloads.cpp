@@ -121,6 +121,70 @@ private slots:
         QVERIFY(withUrl(items, downloads + "/caf\xe9.zip"));
     }
 
+    // Disk images are single files; only installer packages may be folders (bundles). Nothing
+    // is offered through a link.
+    void installerShapes_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("shape");
+        QTest::addColumn<bool>("offered");
+
+        for (const QByteArray name : {"photos.dmg", "disk.ISO", "Tool.xip"}) {
+            QTest::addRow("%s file", name.constData()) << name << QByteArray("file") << true;
+            QTest::addRow("%s folder", name.constData()) << name << QByteArray("folder") << false;
+            QTest::addRow("%s link to a file", name.constData())
+                << name << QByteArray("link to file") << false;
+            QTest::addRow("%s pipe", name.constData()) << name << QByteArray("pipe") << false;
+        }
+        for (const QByteArray name : {"Tool.pkg", "Suite.mpkg"}) {
+            QTest::addRow("%s file", name.constData()) << name << QByteArray("file") << true;
+            QTest::addRow("%s folder", name.constData()) << name << QByteArray("folder") << true;
+            QTest::addRow("%s link to a folder", name.constData())
+                << name << QByteArray("link to folder") << false;
+        }
+    }
+
+    void installerShapes() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, shape);
+        QFETCH(bool, offered);
+        const FilePath entry = at("Downloads/" + name);
+        const FilePath elsewhere = root_ + "/elsewhere";
+        Fixture::removeTree(elsewhere);
+        QVERIFY(Fixture::makeFile(elsewhere + "/payload", 2 * MiB));
+        QVERIFY(Fixture::makeDir(at("Downloads")));
+        if (shape == "file")
+            QVERIFY(Fixture::makeFile(entry, 2 * MiB));
+        else if (shape == "folder")
+            QVERIFY(Fixture::makeFile(entry + "/Contents/payload", 2 * MiB));
+        else if (shape == "link to file")
+            QVERIFY(Fixture::makeSymlink(elsewhere + "/payload", entry));
+        else if (shape == "link to folder")
+            QVERIFY(Fixture::makeSymlink(elsewhere, entry));
+        else
+            QCOMPARE(::mkfifo(entry.constData(), 0644), 0);
+
+        const QList<ScanItem> items = Rules::installerItems(QFile::decodeName(root_ + "/none"));
+        QCOMPARE(names(items), offered ? QList<QByteArray>{name} : QList<QByteArray>{});
+    }
+
+    // The listing tool is started only for archives large enough to be offered.
+    void smallZipsAreNeverListed() {
+        const QString tool =
+            script("counting-zipinfo", "echo run >> '" + root_ + "/runs'\necho 'A.app/Contents/x'");
+        QVERIFY(!tool.isEmpty());
+        Fixture::removeTree(root_ + "/runs");
+        const FilePath downloads = at("Downloads");
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(Fixture::makeFile(downloads + "/empty" + QByteArray::number(i) + ".zip"));
+        QVERIFY(Fixture::makeFile(downloads + "/under.zip", MiB - 4 * KiB));
+        QVERIFY(Fixture::makeFile(downloads + "/App.zip", 2 * MiB));
+
+        QCOMPARE(names(Rules::installerItems(tool)), (QList<QByteArray>{"App.zip"}));
+        QFile runs(QFile::decodeName(root_ + "/runs"));
+        QVERIFY(runs.open(QIODevice::ReadOnly));
+        QCOMPARE(runs.readAll(), QByteArray("run\n"));
+    }
+
     void zipListing_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("app");

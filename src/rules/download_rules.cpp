@@ -16,16 +16,27 @@ namespace Rules {
 
 namespace {
 
-const QSet<QByteArray> installerImageExtensions{"dmg", "pkg", "mpkg", "iso", "xip"};
+// Disk images are single files; installer packages may also be bundles (folders).
+const QSet<QByteArray> diskImageExtensions{"dmg", "iso", "xip"};
+const QSet<QByteArray> packageExtensions{"pkg", "mpkg"};
 constexpr int zipLinesExamined = 400;
 
-std::optional<QString> installerNote(const ListedEntry& entry, const QString& zipTool) {
+enum class Candidate { none, installerImage, zipArchive };
+
+// What the entry could be from its name and its own status (links never followed), before
+// anything is measured or listed.
+Candidate candidateKind(const ListedEntry& entry) {
     const QByteArray extension = pathExtension(entry.name).toLower();
-    if (installerImageExtensions.contains(extension))
-        return QStringLiteral("Installer image — download again if you ever need it");
-    if (extension == "zip" && zipContainsApp(entry.path, zipTool))
-        return QStringLiteral("Zipped app — the app itself is probably in /Applications");
-    return std::nullopt;
+    const bool image = diskImageExtensions.contains(extension);
+    const bool package = packageExtensions.contains(extension);
+    const bool zip = extension == "zip";
+    struct stat st {};
+    if (!(image || package || zip) || ::lstat(entry.path.constData(), &st) != 0)
+        return Candidate::none;
+    const bool file = S_ISREG(st.st_mode);
+    if ((image && file) || (package && (file || S_ISDIR(st.st_mode))))
+        return Candidate::installerImage;
+    return zip && file ? Candidate::zipArchive : Candidate::none;
 }
 
 // A log with a second name shares its data with a file that may live anywhere, outside the home
@@ -74,11 +85,15 @@ QList<ScanItem> installerItems() {
 QList<ScanItem> installerItems(const QString& zipTool) {
     QList<ScanItem> found;
     for (const ListedEntry& entry : listFolder(inHome("Downloads"))) {
-        const std::optional<QString> note = installerNote(entry, zipTool);
-        if (!note)
+        const Candidate candidate = candidateKind(entry);
+        if (candidate == Candidate::none)
             continue;
+        // Measuring is one status read for a file; listing an archive starts a process, so
+        // it waits until the size has qualified.
         const qint64 bytes = DiskSizer::measure(entry.path).bytes;
         if (bytes < MiB)
+            continue;
+        if (candidate == Candidate::zipArchive && !zipContainsApp(entry.path, zipTool))
             continue;
         ScanItem item;
         item.url = entry.path;
@@ -87,7 +102,9 @@ QList<ScanItem> installerItems(const QString& zipTool) {
         item.modified = modificationDate(entry.path);
         item.category = CleanupCategory::installers;
         item.risk = Risk::safe;
-        item.note = note;
+        item.note = candidate == Candidate::zipArchive
+                        ? QStringLiteral("Zipped app — the app itself is probably in /Applications")
+                        : QStringLiteral("Installer image — download again if you ever need it");
         found.append(std::move(item));
     }
     return found;
