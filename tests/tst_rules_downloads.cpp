@@ -37,6 +37,52 @@ QByteArray xmlPlist(const QByteArray& body) {
            body + "</plist>\n";
 }
 
+// An XML property list naming the device "Deep" whose other value is nested `depth` containers
+// deep, the top dictionary included; `filler` goes inside the innermost array.
+QByteArray deepXmlPlist(int depth, const QByteArray& filler = {}) {
+    return xmlPlist("<dict><key>Device Name</key><string>Deep</string><key>x</key>" +
+                    QByteArray("<array>").repeated(depth - 1) + filler +
+                    QByteArray("</array>").repeated(depth - 1) + "</dict>");
+}
+
+// The same in the binary form: object 0 the top dictionary, 1 to 3 its keys and the name, then
+// a chain of arrays, each holding `fanOut` references to the next, the last one empty.
+QByteArray deepBinaryPlist(int depth, int fanOut = 1) {
+    const auto bigEndian = [](QByteArray& to, quint64 value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            to.append(char((value >> (8 * i)) & 0xff));
+    };
+    const int objects = 4 + (depth - 1);
+    QByteArray data("bplist00");
+    QList<quint64> offsets;
+    offsets.append(data.size());
+    data.append(char(0xd2)); // a dictionary of two: keys 1 and 2, values 3 and 4
+    for (const int ref : {1, 2, 3, 4})
+        bigEndian(data, ref, 4);
+    offsets.append(data.size());
+    data.append(char(0x5b)).append("Device Name");
+    offsets.append(data.size());
+    data.append(char(0x51)).append("x");
+    offsets.append(data.size());
+    data.append(char(0x54)).append("Deep");
+    for (int object = 4; object < objects; ++object) {
+        offsets.append(data.size());
+        const int count = object + 1 < objects ? fanOut : 0;
+        data.append(char(0xa0 | count));
+        for (int i = 0; i < count; ++i)
+            bigEndian(data, object + 1, 4);
+    }
+    const quint64 offsetTable = data.size();
+    for (const quint64 offset : offsets)
+        bigEndian(data, offset, 4);
+    data.append(QByteArray(6, '\0'));
+    data.append(char(4)).append(char(4)); // offset and reference sizes
+    bigEndian(data, objects, 8);
+    bigEndian(data, 0, 8);
+    bigEndian(data, offsetTable, 8);
+    return data;
+}
+
 // Zips the folder's contents without compression (so the archive keeps its size) with the
 // system's zip tool; paths inside the archive are relative to the folder.
 bool zipFolder(const FilePath& folder, const FilePath& archive) {
@@ -335,6 +381,44 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QString();
     }
 
+    // Nesting beyond a fixed depth is refused before the parser sees it (its recursion would
+    // overflow the stack), and so is a binary list whose shared parts would expand without end.
+    void nestedDeviceName_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("name"); // empty: refused
+
+        const QString deep = QStringLiteral("Deep");
+        QTest::newRow("XML, 64 deep") << deepXmlPlist(64) << deep;
+        QTest::newRow("XML, 65 deep") << deepXmlPlist(65) << QString();
+        QTest::newRow("XML, 200000 deep") << deepXmlPlist(200'000) << QString();
+        QTest::newRow("XML, empty containers and spaced tags")
+            << deepXmlPlist(63, QByteArray("<dict/><array/><array ></array >").repeated(100))
+            << deep;
+        for (const char* hiding : {"<![CDATA[%1]]>", "<!--%1-->"}) {
+            const auto hidden = [hiding](const char* tag) {
+                const QString tags = QString::fromLatin1(tag).repeated(30);
+                return "<string>" + QString::fromLatin1(hiding).arg(tags).toLatin1() + "</string>";
+            };
+            QTest::addRow("XML, closings hidden in %.4s", hiding)
+                << deepXmlPlist(60, hidden("</array>") + QByteArray("<array>").repeated(30) +
+                                        QByteArray("</array>").repeated(30))
+                << QString();
+            QTest::addRow("XML, openings hidden in %.4s", hiding)
+                << deepXmlPlist(60, hidden("<array>")) << deep;
+        }
+        QTest::newRow("XML, a stray closing") << xmlPlist("<dict></array></dict>") << QString();
+        QTest::newRow("binary, 64 deep") << deepBinaryPlist(64) << deep;
+        QTest::newRow("binary, 65 deep") << deepBinaryPlist(65) << QString();
+        QTest::newRow("binary, 200000 deep") << deepBinaryPlist(200'000) << QString();
+        QTest::newRow("binary, shared arrays, 2^10 paths") << deepBinaryPlist(11, 2) << deep;
+        QTest::newRow("binary, shared arrays, 2^60 paths") << deepBinaryPlist(61, 2) << QString();
+        QByteArray loop = deepBinaryPlist(3);
+        loop[loop.indexOf(char(0xa1)) + 4] = 4; // the first array holds itself
+        QTest::newRow("binary, an array inside itself") << loop << QString();
+    }
+
+    void nestedDeviceName() { deviceName(); }
+
     void deviceName() {
         QFETCH(QByteArray, data);
         QFETCH(QString, name);
@@ -352,10 +436,16 @@ private slots:
         QVERIFY(Fixture::makeFile(backups + "/00008110-CCC/Manifest.db", 12 * MiB));
         QCOMPARE(::mkfifo((backups + "/00008110-CCC/Info.plist").constData(), 0644), 0);
         QVERIFY(Fixture::makeFile(backups + "/00008110-DDD/Manifest.db", 8 * MiB));
+        QVERIFY(Fixture::makeFile(backups + "/00008110-EEE/Manifest.db", 12 * MiB));
+        QVERIFY(Fixture::writeFile(backups + "/00008110-EEE/Info.plist", deepXmlPlist(200'000)));
+        QVERIFY(Fixture::makeFile(backups + "/00008110-FFF/Manifest.db", 12 * MiB));
+        QVERIFY(Fixture::makeSymlink(backups + "/00008110-AAA/Info.plist",
+                                     backups + "/00008110-FFF/Info.plist"));
         QVERIFY(Fixture::setModifiedTree(backups + "/00008110-AAA", 1'690'000'000));
 
         const QList<ScanItem> items = Rules::backupItems();
-        QCOMPARE(names(items), (QList<QByteArray>{"00008110-AAA", "00008110-BBB", "00008110-CCC"}));
+        QCOMPARE(names(items), (QList<QByteArray>{"00008110-AAA", "00008110-BBB", "00008110-CCC",
+                                                  "00008110-EEE", "00008110-FFF"}));
         const QString tail =
             QStringLiteral(" — make sure you have a newer backup (or iCloud) first");
         const ScanItem* named = withUrl(items, backups + "/00008110-AAA");
@@ -366,9 +456,11 @@ private slots:
         QCOMPARE(named->size, Fixture::duBytes(named->url));
         QCOMPARE(withUrl(items, backups + "/00008110-BBB")->note,
                  QStringLiteral("Device backup") + tail);
-        // A pipe in place of the description neither blocks the scan nor names the device.
-        QCOMPARE(withUrl(items, backups + "/00008110-CCC")->note,
-                 QStringLiteral("Device backup") + tail);
+        // A pipe in place of the description neither blocks the scan nor names the device; a
+        // description nested too deep to parse and one reached through a link do not either.
+        for (const QByteArray backup : {"CCC", "EEE", "FFF"})
+            QCOMPARE(withUrl(items, backups + "/00008110-" + backup)->note,
+                     QStringLiteral("Device backup") + tail);
     }
 };
 

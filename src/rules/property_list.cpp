@@ -1,5 +1,7 @@
 #include "rules/property_list.h"
 
+#include "rules/property_list_nesting.h"
+
 #include <plist/plist.h>
 
 #include <cerrno>
@@ -13,7 +15,12 @@ namespace Rules {
 
 namespace {
 
-constexpr qint64 largestReadable = 64 * 1024 * 1024;
+// Far above any real device description, and small enough to read whole.
+constexpr qint64 largestReadable = 4 * 1024 * 1024;
+// The parser recurses once per level and copies shared parts of a binary list at every use;
+// real descriptions stay a handful of levels deep and far below these.
+constexpr int deepestNesting = 64;
+constexpr quint64 mostNodes = 1 << 20;
 
 struct PlistDeleter {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
@@ -22,7 +29,8 @@ struct PlistDeleter {
 } // namespace
 
 std::optional<QString> propertyListString(const QByteArray& data, const char* key) {
-    if (data.isEmpty() || data.size() > largestReadable)
+    if (data.isEmpty() || data.size() > largestReadable ||
+        !nestingWithinReach(data, deepestNesting, mostNodes))
         return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &parsed);
@@ -42,7 +50,7 @@ std::optional<QString> propertyListString(const QByteArray& data, const char* ke
 }
 
 std::optional<QString> propertyListFileString(const FilePath& file, const char* key) {
-    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     QByteArray data;
