@@ -39,6 +39,36 @@ private slots:
                  QStringLiteral("\"Oversized Logs\",safe,no,10,\"10 bytes\",,\"/h/a/b.log\",\"\""));
     }
 
+    // A spreadsheet evaluates a cell that begins like a formula; such text is kept as text by a
+    // leading apostrophe. Only the start of a cell counts.
+    void formulaLikeCells_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("cell");
+
+        const QString formula = QStringLiteral("=HYPERLINK(\"http://x\",\"Ada\") \u2014 make sure");
+        QTest::newRow("=") << formula
+                           << "\"'=HYPERLINK(\"\"http://x\"\",\"\"Ada\"\") \u2014 make sure\"";
+        QTest::newRow("+") << QStringLiteral("+1+2") << QStringLiteral("\"'+1+2\"");
+        QTest::newRow("-") << QStringLiteral("-1+2") << QStringLiteral("\"'-1+2\"");
+        QTest::newRow("@") << QStringLiteral("@SUM(A1)") << QStringLiteral("\"'@SUM(A1)\"");
+        QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("\"'\t=1\"");
+        QTest::newRow("carriage return") << QStringLiteral("\r=1") << QStringLiteral("\"'\r=1\"");
+        QTest::newRow("inside, not at the start")
+            << QStringLiteral("a=b-c") << QStringLiteral("\"a=b-c\"");
+        QTest::newRow("apostrophe already") << QStringLiteral("'=1") << QStringLiteral("\"'=1\"");
+        QTest::newRow("space first") << QStringLiteral(" =1") << QStringLiteral("\" =1\"");
+        QTest::newRow("empty") << QString() << QStringLiteral("\"\"");
+    }
+
+    void formulaLikeCells() {
+        QFETCH(QString, note);
+        QFETCH(QString, cell);
+        const ScanItem backup = item("/h/=x,y", 10, CleanupCategory::backups, {}, note);
+        QCOMPARE(reportRow(backup, {}),
+                 QStringLiteral("\"iPhone & iPad Backups\",safe,no,10,\"10 bytes\",,\"/h/=x,y\",") +
+                     cell);
+    }
+
     void rowsInterleaveCategoriesBySize() {
         const QList<ScanItem> items = {item("/h/a/small", 1, CleanupCategory::logs),
                                        item("/h/a/big", 300, CleanupCategory::installers),

@@ -12,8 +12,15 @@
 
 namespace {
 
+// A spreadsheet evaluates a cell that begins like a formula; a device name is any text its owner
+// typed, so such a start is kept as text by the apostrophe spreadsheets read that way.
+bool looksLikeFormula(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front());
+}
+
 QString quoted(const QString& text) {
-    QString escaped = text;
+    QString escaped = looksLikeFormula(text) ? QLatin1Char('\'') + text : text;
     escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }

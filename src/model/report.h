@@ -8,7 +8,8 @@
 #include <QSet>
 #include <QString>
 
-// The CSV report of everything a scan found, selected or not.
+// The CSV report of everything a scan found, selected or not. A text cell that begins like a
+// spreadsheet formula (=, +, -, @, a tab or a carriage return) starts with an apostrophe.
 QString reportRow(const ScanItem& item, const QSet<QByteArray>& selection);
 QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection);
 // "Halcyra Report 2026-12-16.csv"
