@@ -5,10 +5,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -60,34 +56,4 @@ QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selecti
 
 QString reportFileName(const QDate& date) {
     return QStringLiteral("Halcyra Report ") + date.toString(Qt::ISODate) + QStringLiteral(".csv");
-}
-
-bool writeFileAtomically(const FilePath& path, const QByteArray& content) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const FilePath folder = slash < 0    ? FilePath(".")
-                            : slash == 0 ? FilePath("/")
-                                         : path.left(slash);
-    FilePath temp = folder + "/.halcyra-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    qsizetype done = 0;
-    bool ok = true;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    // mkstemp makes the file private; a report is an ordinary document, and one that replaces
-    // an earlier report keeps that file's permissions.
-    struct stat existing {};
-    ::fchmod(fd, ::stat(path.constData(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.constData(), path.constData()) == 0)
-        return true;
-    ::unlink(temp.constData());
-    return false;
 }

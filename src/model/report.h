@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 // The CSV report of everything a scan found, selected or not. A text cell that begins like a
 // spreadsheet formula (=, +, -, @, a tab or a carriage return) starts with an apostrophe.
 QString reportRow(const ScanItem& item, const QSet<QByteArray>& selection);
@@ -17,6 +19,13 @@ QString reportFileName(const QDate& date);
 // ISO 8601 in UTC, whole seconds, "Z".
 QString isoDate(Timestamp seconds);
 
-// Writes the text in UTF-8 through a temporary file renamed over the target, so the file is
-// either whole or untouched.
+// Writes the report to `path`. A regular file, or a new name, is replaced through a temporary file
+// beside it, so it is either whole or untouched; an existing file keeps its permission bits and,
+// where allowed, its owner. A link to a regular file stays a link: its final target is replaced.
+// A named pipe or a character device (/dev/null, /dev/fd/N, /dev/stdout) is written where it
+// is, never replaced. Anything else is left alone. Nothing on success, else the reason as one
+// line, such as "it is a folder" or the system's text for the error.
+std::optional<QString> writeReportFile(const FilePath& path, const QByteArray& content);
+
+// The same, answering only whether it worked; on failure errno holds the error number.
 bool writeFileAtomically(const FilePath& path, const QByteArray& content);
