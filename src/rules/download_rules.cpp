@@ -1,6 +1,9 @@
 #include "rules/rules.h"
 
 #include "rules/fixed_locations.h"
+#include "rules/log_folders.h"
+#include "rules/package_installers.h"
+#include "rules/platform_folders.h"
 #include "rules/property_list.h"
 #include "rules/rule_support.h"
 #include "scan/disk_sizer.h"
@@ -65,10 +68,20 @@ QList<ScanItem> installerItems() {
 }
 
 QList<ScanItem> installerItems(const QString& zipTool) {
+    InstallerTools tools;
+    tools.zipListing = zipTool;
+    return installerItems(tools);
+}
+
+QList<ScanItem> installerItems(const InstallerTools& tools) {
     QList<ScanItem> found;
-    for (const ListedEntry& entry : listFolder(inHome("Downloads"))) {
-        const std::optional<QString> note = installerNote(entry, zipTool);
-        if (!note)
+    for (const ListedEntry& entry : listFolder(userFolder(UserFolder::downloads))) {
+        std::optional<Classification> kind = packageInstaller(entry, tools);
+        if (!kind) {
+            if (const std::optional<QString> note = installerNote(entry, tools.zipListing))
+                kind = Classification{Risk::safe, *note};
+        }
+        if (!kind)
             continue;
         const qint64 bytes = DiskSizer::measure(entry.path).bytes;
         if (bytes < MiB)
@@ -79,8 +92,8 @@ QList<ScanItem> installerItems(const QString& zipTool) {
         item.size = bytes;
         item.modified = modificationDate(entry.path);
         item.category = CleanupCategory::installers;
-        item.risk = Risk::safe;
-        item.note = note;
+        item.risk = kind->risk;
+        item.note = kind->note;
         found.append(std::move(item));
     }
     return found;
@@ -99,6 +112,7 @@ QList<ScanItem> logItems() {
         const bool anyName = root.contains("/log");
         DiskSizer::largeFiles(root, {}, 50 * MiB, anyName, found);
     }
+    appendLogFolderItems(found);
     return found;
 }
 
