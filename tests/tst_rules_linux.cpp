@@ -362,8 +362,6 @@ private slots:
               "Android/Sdk", ".local/share/Trash", "Media/Music"}) {
             QVERIFY(Fixture::makeDir(at(relative)));
             QVERIFY2(!Rules::isSafeToClean(at(relative)), relative.constData());
-            QVERIFY(Rules::isSafeToClean(at(relative + "/inside")) ||
-                    ::access(at(relative + "/inside").constData(), F_OK) != 0);
         }
         QVERIFY(!Rules::isSafeToClean(at(cache_)));
         QVERIFY(Rules::guardedLocations().contains(cache_));
