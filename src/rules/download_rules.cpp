@@ -1,6 +1,9 @@
 #include "rules/rules.h"
 
 #include "rules/fixed_locations.h"
+#include "rules/log_folders.h"
+#include "rules/package_installers.h"
+#include "rules/platform_folders.h"
 #include "rules/property_list.h"
 #include "rules/rule_support.h"
 #include "scan/disk_sizer.h"
@@ -83,17 +86,24 @@ QList<ScanItem> installerItems() {
 }
 
 QList<ScanItem> installerItems(const QString& zipTool) {
+    InstallerTools tools;
+    tools.zipListing = zipTool;
+    return installerItems(tools);
+}
+
+QList<ScanItem> installerItems(const InstallerTools& tools) {
     QList<ScanItem> found;
-    for (const ListedEntry& entry : listFolder(inHome("Downloads"))) {
-        const Candidate candidate = candidateKind(entry);
-        if (candidate == Candidate::none)
+    for (const ListedEntry& entry : listFolder(userFolder(UserFolder::downloads))) {
+        std::optional<Classification> kind = packageInstaller(entry, tools);
+        const Candidate candidate = kind ? Candidate::none : candidateKind(entry);
+        if (!kind && candidate == Candidate::none)
             continue;
         // Measuring is one status read for a file; listing an archive starts a process, so
         // it waits until the size has qualified.
         const qint64 bytes = DiskSizer::measure(entry.path).bytes;
         if (bytes < MiB)
             continue;
-        if (candidate == Candidate::zipArchive && !zipContainsApp(entry.path, zipTool))
+        if (candidate == Candidate::zipArchive && !zipContainsApp(entry.path, tools.zipListing))
             continue;
         ScanItem item;
         item.url = entry.path;
@@ -101,10 +111,14 @@ QList<ScanItem> installerItems(const QString& zipTool) {
         item.size = bytes;
         item.modified = modificationDate(entry.path);
         item.category = CleanupCategory::installers;
-        item.risk = Risk::safe;
-        item.note = candidate == Candidate::zipArchive
-                        ? QStringLiteral("Zipped app — the app itself is probably in /Applications")
-                        : QStringLiteral("Installer image — download again if you ever need it");
+        if (!kind)
+            kind = Classification{
+                Risk::safe,
+                candidate == Candidate::zipArchive
+                    ? QStringLiteral("Zipped app — the app itself is probably in /Applications")
+                    : QStringLiteral("Installer image — download again if you ever need it")};
+        item.risk = kind->risk;
+        item.note = kind->note;
         found.append(std::move(item));
     }
     return found;
@@ -123,6 +137,7 @@ QList<ScanItem> logItems() {
         const bool anyName = root.contains("/log");
         DiskSizer::largeFiles(root, {}, 50 * MiB, anyName, found);
     }
+    appendLogFolderItems(found);
     found.removeIf([](const ScanItem& item) { return !isSoleNameOfFile(item.url); });
     return found;
 }

@@ -5,8 +5,17 @@
 #include <array>
 
 // Where the tool chains keep what they can rebuild or download again. Paths without a leading
-// "/" are relative to the home folder.
+// "/" are relative to the home folder, or to the platform folder a row names.
 namespace Rules::Locations {
+
+// The folder a row's path starts from: the home folder, or the cache, data or state folder of
+// the platform (which the environment may move elsewhere).
+enum class Base { home, cache, data, state };
+
+struct PlatformPath {
+    Base base;
+    const char* folder;
+};
 
 inline constexpr std::array<const char*, 5> deviceSupportPlatforms{"iOS", "watchOS", "tvOS",
                                                                    "visionOS", "macOS"};
@@ -16,6 +25,7 @@ struct FixedFolder {
     const char* label;
     const char* note;
     Risk risk;
+    Base base = Base::home;
 };
 
 inline constexpr std::array<FixedFolder, 6> xcodeExtras{{
@@ -35,7 +45,10 @@ inline constexpr std::array<FixedFolder, 6> xcodeExtras{{
 
 inline constexpr const char* devCacheNote = "Downloaded again on demand";
 
-inline constexpr std::array<FixedFolder, 12> devCaches{{
+inline constexpr const char* sharedStoreNote =
+    "Shared with installed projects — frees less than its size";
+
+inline constexpr auto devCaches = std::to_array<FixedFolder>({
     {".npm/_cacache", "npm cache", devCacheNote, Risk::safe},
     {".nuget/packages", "NuGet packages", devCacheNote, Risk::safe},
     {"Library/Caches/Homebrew", "Homebrew downloads", devCacheNote, Risk::safe},
@@ -48,15 +61,131 @@ inline constexpr std::array<FixedFolder, 12> devCaches{{
     {".bun/install/cache", "Bun cache", devCacheNote, Risk::safe},
     {"Library/Caches/ms-playwright", "Playwright browsers", devCacheNote, Risk::review},
     {"Library/Caches/com.openai.codex", "Codex cache", devCacheNote, Risk::safe},
+    {"pip", "pip cache", devCacheNote, Risk::safe, Base::cache},
+    {"uv", "uv cache", devCacheNote, Risk::safe, Base::cache},
+    {"pypoetry", "Poetry cache", devCacheNote, Risk::safe, Base::cache},
+    {"yarn", "Yarn cache", devCacheNote, Risk::safe, Base::cache},
+    {".yarn/berry/cache", "Yarn Berry cache", devCacheNote, Risk::safe},
+    // Its files are hard-linked into each project's node_modules.
+    {"pnpm/store", "pnpm store", sharedStoreNote, Risk::safe, Base::data},
+    {"node-gyp", "node-gyp headers", devCacheNote, Risk::safe, Base::cache},
+    {"Homebrew", "Homebrew downloads", devCacheNote, Risk::safe, Base::cache},
+    {".npm/_npx", "npx packages", devCacheNote, Risk::safe},
+    // Only the repository: .m2/settings.xml beside it holds credentials.
+    {".m2/repository", "Maven repository", devCacheNote, Risk::safe},
+    {".gradle/wrapper/dists", "Gradle distributions", devCacheNote, Risk::safe},
+    {".cargo/registry/src", "Cargo registry sources", devCacheNote, Risk::safe},
+    {".cargo/git/checkouts", "Cargo git checkouts", devCacheNote, Risk::safe},
+    {"go/pkg/mod", "Go module cache", devCacheNote, Risk::safe},
+    {".conda/pkgs", "conda packages", devCacheNote, Risk::safe},
+    {"miniconda3/pkgs", "conda packages", devCacheNote, Risk::safe},
+    {"anaconda3/pkgs", "conda packages", devCacheNote, Risk::safe},
+    {".ivy2/cache", "Ivy cache", devCacheNote, Risk::safe},
+    {".sbt/boot", "sbt launchers", devCacheNote, Risk::safe},
+    {"coursier", "Coursier cache", devCacheNote, Risk::safe, Base::cache},
+    {".terraform.d/plugin-cache", "Terraform plugins", devCacheNote, Risk::safe},
+    {"pre-commit", "pre-commit environments", devCacheNote, Risk::safe, Base::cache},
+    {"deno", "Deno cache", devCacheNote, Risk::safe, Base::cache},
+    // Browser builds are large downloads, and models can take an hour to fetch again.
+    {"ms-playwright", "Playwright browsers", devCacheNote, Risk::review, Base::cache},
+    {"puppeteer", "Puppeteer browsers", devCacheNote, Risk::review, Base::cache},
+    {"Cypress", "Cypress binaries", devCacheNote, Risk::review, Base::cache},
+    {"electron", "Electron downloads", devCacheNote, Risk::safe, Base::cache},
+    {"huggingface", "Hugging Face models", devCacheNote, Risk::review, Base::cache},
+    {"torch", "PyTorch models", devCacheNote, Risk::review, Base::cache},
+});
+
+// The folders whose entries are application caches.
+inline constexpr std::array<PlatformPath, 2> appCacheFolders{{
+    {Base::home, "Library/Caches"},
+    {Base::cache, ""},
 }};
 
-inline constexpr const char* appCachesFolder = "Library/Caches";
+// Compiler caches: left to their own rule, so never offered as application caches.
+inline constexpr std::array<PlatformPath, 4> buildCacheFolders{{
+    {Base::cache, "go-build"},
+    {Base::cache, "bazel"},
+    {Base::cache, "ccache"},
+    {Base::cache, "sccache"},
+}};
+
+// Not caches of one application: "doc" is where the desktop's document portal mounts the
+// user's files, and fontconfig's cache serves every program.
+inline constexpr std::array<PlatformPath, 2> neverAppCaches{{
+    {Base::cache, "doc"},
+    {Base::cache, "fontconfig"},
+}};
+
+// Caches an application takes long to fill again.
+inline constexpr std::array<PlatformPath, 2> slowAppCaches{{
+    {Base::cache, "JetBrains"},
+    {Base::cache, "mesa_shader_cache"},
+}};
+
+// Sandboxed applications keep their cache in <folder>/<application id>/<inner>.
+struct PerAppCache {
+    PlatformPath folder;
+    const char* inner;
+};
+inline constexpr std::array<PerAppCache, 1> perAppCaches{{
+    {{Base::home, ".var/app"}, "cache"},
+}};
 
 // The first is inside the home folder, the others are the package manager's own.
 inline constexpr const char* homeLogFolder = "Library/Logs";
 inline constexpr std::array<const char*, 4> packageManagerLogFolders{
     "/opt/homebrew/var/log", "/opt/homebrew/var/run/watchman", "/usr/local/var/log",
     "/usr/local/var/run/watchman"};
+
+// More folders of logs, each searched for large files under any name or, where the folder
+// mixes logs with other data, only under names holding "log".
+struct LogFolder {
+    PlatformPath folder;
+    bool anyName;
+};
+inline constexpr std::array<LogFolder, 6> logFolders{{
+    {{Base::state, ""}, true},
+    {{Base::data, "xorg"}, true},
+    {{Base::home, ".gradle/daemon"}, true},
+    {{Base::home, ".npm/_logs"}, true},
+    {{Base::home, ".config/Code/logs"}, true},
+    {{Base::cache, "JetBrains"}, false},
+}};
+
+// Folders of the home that hold settings, keys or a tool's whole installation beside what can
+// go: never offered or cleaned whole, whatever a rule finds.
+inline constexpr std::array<const char*, 32> protectedFolders{".config",
+                                                              ".local",
+                                                              ".local/share",
+                                                              ".local/state",
+                                                              ".local/bin",
+                                                              ".cache",
+                                                              ".ssh",
+                                                              ".gnupg",
+                                                              ".pki",
+                                                              ".var",
+                                                              ".var/app",
+                                                              "snap",
+                                                              ".local/share/Trash",
+                                                              ".npm",
+                                                              ".yarn",
+                                                              ".m2",
+                                                              ".gradle",
+                                                              ".cargo",
+                                                              ".rustup",
+                                                              "go",
+                                                              "go/pkg",
+                                                              ".conda",
+                                                              ".pyenv",
+                                                              ".pyenv/versions",
+                                                              ".nvm",
+                                                              ".sdkman",
+                                                              ".vscode-server",
+                                                              "Android",
+                                                              "Android/Sdk",
+                                                              "miniconda3",
+                                                              "anaconda3",
+                                                              ".nuget"};
 
 inline constexpr const char* deviceBackupFolder = "Library/Application Support/MobileSync/Backup";
 inline constexpr const char* simulatorDevicesFolder = "Library/Developer/CoreSimulator/Devices";

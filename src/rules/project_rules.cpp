@@ -1,6 +1,7 @@
 #include "rules/rules.h"
 
 #include "rules/abbreviated_date.h"
+#include "rules/platform_folders.h"
 #include "rules/rule_support.h"
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
@@ -9,15 +10,20 @@
 #include <QQueue>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace Rules {
 
 namespace {
 
-const QList<QByteArray> projectRootNames{"Developer", "Projects",  "Code",   "src",
-                                         "dev",       "repos",     "GitHub", "workspace",
-                                         "Sites",     "Documents", "Desktop"};
+// Folders of the home, matched in any letter case, then the user's own Documents and Desktop.
+const QList<QByteArray> projectRootNames{"Developer", "Projects",  "Code",  "src",  "dev", "repos",
+                                         "GitHub",    "workspace", "Sites", "work", "git"};
+constexpr std::array<UserFolder, 2> projectRootUserFolders{UserFolder::documents,
+                                                           UserFolder::desktop};
 
 const QSet<QByteArray> projectMarkers{
     ".git",          "package.json",     "Package.swift", "Cargo.toml",     "pyproject.toml",
@@ -66,24 +72,44 @@ std::optional<FilePath> resolved(const FilePath& path) {
     return result;
 }
 
+QList<FilePath> candidateRoots() {
+    QList<FilePath> candidates;
+    const QList<ListedEntry> homeEntries = listFolder(home());
+    for (const QByteArray& name : projectRootNames) {
+        const QByteArray wanted = name.toLower();
+        QList<FilePath> matches;
+        for (const ListedEntry& entry : homeEntries) {
+            if (entry.name.toLower() == wanted)
+                matches.append(entry.path);
+        }
+        std::sort(matches.begin(), matches.end());
+        candidates += matches;
+    }
+    for (const UserFolder folder : projectRootUserFolders)
+        candidates.append(userFolder(folder));
+    return candidates;
+}
+
 QList<FilePath> projectRoots() {
     // Links in the path of the home folder itself are kept: resolved, every project would lie
     // outside the home folder as written, and the guard would refuse them all.
     const FilePath realHome = resolved(home()).value_or(home());
     QList<FilePath> roots;
-    QSet<QByteArray> seen;
-    for (const QByteArray& name : projectRootNames) {
-        std::optional<FilePath> root = resolved(inHome(name));
+    // One folder reached under two names (a link, or a file system that ignores letter case)
+    // is searched once.
+    QSet<QPair<dev_t, ino_t>> seen;
+    for (const FilePath& candidate : candidateRoots()) {
+        std::optional<FilePath> root = resolved(candidate);
         if (!root)
             continue;
         if (realHome != home() && root->startsWith(realHome + '/'))
             root = home() + root->mid(realHome.size());
-        if (!folderExists(*root))
+        struct stat st {};
+        if (::lstat(root->constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        const QByteArray key = root->toLower();
-        if (seen.contains(key))
+        if (seen.contains({st.st_dev, st.st_ino}))
             continue;
-        seen.insert(key);
+        seen.insert({st.st_dev, st.st_ino});
         roots.append(*root);
     }
     return roots;

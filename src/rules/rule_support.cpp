@@ -1,5 +1,6 @@
 #include "rules/rule_support.h"
 
+#include "rules/platform_folders.h"
 #include "rules/rules.h"
 #include "scan/disk_sizer.h"
 
@@ -14,9 +15,10 @@ QByteArray pathExtension(const QByteArray& name) {
 
 std::optional<ScanItem> fixedFolderItem(const Locations::FixedFolder& row, CleanupCategory category,
                                         qint64 minimumBytes) {
-    const FilePath folder = inHome(row.folder);
-    if (!folderExists(folder))
+    const std::optional<FilePath> place = inBase(row.base, row.folder);
+    if (!place || !folderExists(*place))
         return std::nullopt;
+    const FilePath& folder = *place;
     const DiskSizer::Measurement size = DiskSizer::measure(folder);
     if (size.bytes < minimumBytes)
         return std::nullopt;

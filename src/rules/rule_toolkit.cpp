@@ -148,7 +148,7 @@ bool isSafeToClean(const FilePath& path) {
         return false;
 
     const QByteArray rest = standard.mid(baseLength + 1);
-    if (!rest.contains('/') || protectedLocations().contains(rest))
+    if (!rest.contains('/') || guardedLocations().contains(rest))
         return false;
 
     struct stat st {};

@@ -24,6 +24,10 @@ FilePath inHome(const QByteArray& relative);
 
 const QList<FilePath>& allowedRoots();
 const QList<QByteArray>& protectedLocations();
+// What the guard refuses: the protected locations and this platform's own (its settings, key
+// and tool folders, its cache, data and state folders, the user's folders), relative to the
+// home folder.
+const QList<QByteArray>& guardedLocations();
 
 // The unit's items: the rule's result with every path the guard refuses dropped (the synthetic
 // simulators item excepted), ordered largest first, stable for equal sizes. Synchronous: the
@@ -37,8 +41,8 @@ struct Classification {
 using Classifier = std::function<std::optional<Classification>(const FilePath& child)>;
 
 // The direct children of `folder` as items, in listing order.
-QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category,
-                              qint64 minimumBytes, const Classifier& classify);
+QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category, qint64 minimumBytes,
+                              const Classifier& classify);
 
 // May this path be offered and cleaned at all? Answers false whenever anything about the path
 // cannot be established.
@@ -91,6 +95,14 @@ QList<ScanItem> projectItems();
 QList<ScanItem> projectItems(Timestamp now);
 QList<ScanItem> installerItems();
 QList<ScanItem> installerItems(const QString& zipTool);
+// The outside tools the installer rule asks, by full path.
+struct InstallerTools {
+    QString zipListing = QString::fromLatin1(zipListingTool);
+    QString debianQuery = QStringLiteral("/usr/bin/dpkg-query");
+    QString debianArchive = QStringLiteral("/usr/bin/dpkg-deb");
+    QString rpm = QStringLiteral("/usr/bin/rpm");
+};
+QList<ScanItem> installerItems(const InstallerTools& tools);
 QList<ScanItem> logItems();
 QList<ScanItem> backupItems();
 

@@ -1,0 +1,44 @@
+#include "rules/log_folders.h"
+
+#include "rules/fixed_locations.h"
+#include "rules/platform_folders.h"
+#include "rules/rule_support.h"
+#include "scan/disk_sizer.h"
+
+namespace Rules {
+
+namespace {
+
+constexpr qint64 largeLogMinimum = 50 * MiB;
+
+bool within(const FilePath& path, const FilePath& folder) {
+    return path == folder || path.startsWith(folder + '/');
+}
+
+} // namespace
+
+void appendLogFolderItems(QList<ScanItem>& into) {
+    struct Root {
+        FilePath folder;
+        bool anyName;
+    };
+    QList<Root> roots;
+    for (const Locations::LogFolder& row : Locations::logFolders) {
+        const std::optional<FilePath> folder = inBase(row.folder.base, row.folder.folder);
+        if (folder && folderExists(*folder))
+            roots.append({*folder, row.anyName});
+    }
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        bool covered = false;
+        for (qsizetype j = 0; j < roots.size() && !covered; ++j) {
+            const bool outer = roots[j].folder != roots[i].folder
+                                   ? within(roots[i].folder, roots[j].folder)
+                                   : j < i;
+            covered = j != i && outer && (roots[j].anyName || !roots[i].anyName);
+        }
+        if (!covered)
+            DiskSizer::largeFiles(roots[i].folder, {}, largeLogMinimum, roots[i].anyName, into);
+    }
+}
+
+} // namespace Rules

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/scan_item.h"
+
+#include <QList>
+
+namespace Rules {
+
+// Large files in the log folders of the table (the platform's state folder, tool daemons and
+// editors), appended to `into`. A folder inside another of them is searched once, as part of
+// the outer one; a folder that is a link is not searched.
+void appendLogFolderItems(QList<ScanItem>& into);
+
+} // namespace Rules
