@@ -275,29 +275,33 @@ private slots:
             }
         }
 
-        QProcess p;
-        p.start(binary_, {"scan", "--home", dir.path()});
-        QVERIFY(p.waitForStarted());
-        const qint64 pid = p.processId();
-        // Freeze the process the moment it is found where the row wants it (its handler in
-        // place, or this many projects walked into), so that moment is the one the interrupt
-        // meets.
-        QSet<QByteArray> walked;
-        while (running(p)) {
-            if (projectsIn == 0
-                    ? catchesInterrupt(pid)
-                    : (walked += openBelow(pid, home + "/Projects")).size() >= projectsIn)
-                break;
+        // Workers left running into the process's exit crashed it only now and then: a few
+        // interrupts per moment.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            QProcess p;
+            p.start(binary_, {"scan", "--home", dir.path()});
+            QVERIFY(p.waitForStarted());
+            const qint64 pid = p.processId();
+            // Freeze the process the moment it is found where the row wants it (its handler in
+            // place, or this many projects walked into), so that moment is the one the interrupt
+            // meets.
+            QSet<QByteArray> walked;
+            while (running(p)) {
+                if (projectsIn == 0
+                        ? catchesInterrupt(pid)
+                        : (walked += openBelow(pid, home + "/Projects")).size() >= projectsIn)
+                    break;
+            }
+            QVERIFY2(running(p), "the scan ended before the moment came");
+            freeze(pid);
+            ::kill(pid, SIGINT);
+            ::kill(pid, SIGCONT);
+            const Run r = finish(p);
+            QVERIFY2(!sanitizerSpoke(r.err), r.err.constData());
+            QCOMPARE(r.code, 130);
+            QCOMPARE(r.err, QByteArray("Scan cancelled.\n"));
+            QVERIFY(r.out.isEmpty());
         }
-        QVERIFY2(running(p), "the scan ended before the moment came");
-        freeze(pid);
-        ::kill(pid, SIGINT);
-        ::kill(pid, SIGCONT);
-        const Run r = finish(p);
-        QVERIFY2(!sanitizerSpoke(r.err), r.err.constData());
-        QCOMPARE(r.code, 130);
-        QCOMPARE(r.err, QByteArray("Scan cancelled.\n"));
-        QVERIFY(r.out.isEmpty());
     }
 
     // Everything `clean` refuses, it refuses before touching anything.
