@@ -1,4 +1,4 @@
-#include "cli/scan_command.h"
+#include "cli/command_line.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,8 +61,10 @@ int runWindow(int argc, char** argv) {
 }
 #else
 int runWindow(int, char**) {
-    std::fprintf(stderr, "This Halcyra was built without its window. For the headless scan run:\n"
-                         "  halcyra scan [--home DIR] [--csv FILE|-] [--json]\n");
+    std::fprintf(stderr, "This Halcyra was built without its window. From the terminal run:\n"
+                         "  halcyra scan [--home DIR] [--csv FILE|-] [--json]\n"
+                         "  halcyra clean [--home DIR] [--category RAW]... [--path PATH]... "
+                         "[--delete] [--empty-logs] [--dry-run] [--yes]\n");
     return 1;
 }
 #endif

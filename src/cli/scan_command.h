@@ -1,4 +1,4 @@
 #pragma once
 
-// `halcyra scan`, `halcyra --help`, `halcyra --version`: the headless front end.
-int runCommandLine(int argc, char** argv);
+// `halcyra scan`: the arguments after the command word.
+int runScanCommand(int argc, char** argv);

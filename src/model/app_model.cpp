@@ -16,8 +16,10 @@ AppModel::AppModel(const QList<ScanItem>& items, QObject* parent)
 }
 
 AppModel::~AppModel() {
-    // Units and clean actions must not post into a model that is gone.
-    delete scanTask_;
+    // Units and clean actions must not post into a model that is gone, and no unit may run on
+    // once the model is (the process may be ending). Every stream is a child of the model, an
+    // aborted one too while its workers wind down; deleting a stream stops and joins them.
+    qDeleteAll(findChildren<ScanStream*>(QString(), Qt::FindDirectChildrenOnly));
     scanTask_ = nullptr;
     workPool_.waitForDone();
 }
@@ -177,7 +179,7 @@ void AppModel::startScan() {
     withTransaction({0.5, 1.0}, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
     // the event loop, so startScan() itself never delivers a batch.
-    auto* stream = new ScanStream(unitRunner_);
+    auto* stream = new ScanStream(unitRunner_, this);
     setScanTask(stream);
     QMetaObject::invokeMethod(
         this,

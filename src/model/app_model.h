@@ -134,6 +134,9 @@ public:
     Q_INVOKABLE void requestClean();
     Q_INVOKABLE void clean();
     void perform(const Plan& plan, const SummaryFunction& summary);
+    // Ends the running plan after its current entry: the entries not yet attempted stay listed
+    // and selected, and the plan finishes with its summary as usual.
+    void stopPlan();
     Q_INVOKABLE void restore();
     void moveToDrive(CleanupCategory category);
     Q_INVOKABLE void exportReport();
@@ -229,6 +232,7 @@ private:
     UnitRunner unitRunner_;
     Dialogs* dialogs_ = nullptr;
     bool planRunning_ = false;
+    bool planStopRequested_ = false;
     bool restoreRunning_ = false;
     // Clean actions and moves back run here, one at a time.
     QThreadPool workPool_;

@@ -52,6 +52,7 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
     if (planRunning_)
         return;
     planRunning_ = true;
+    planStopRequested_ = false;
     withTransaction({0.4, 1.0}, [this, &plan] {
         setPhase(Phase::cleaning);
         setCleanDone(0);
@@ -65,8 +66,13 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
     performStep(run);
 }
 
+void AppModel::stopPlan() {
+    if (planRunning_)
+        planStopRequested_ = true;
+}
+
 void AppModel::performStep(std::shared_ptr<PlanRun> run) {
-    if (run->next >= run->plan.size()) {
+    if (run->next >= run->plan.size() || planStopRequested_) {
         finishPlan(run);
         return;
     }

@@ -1,0 +1,206 @@
+#include "cli/clean_command.h"
+
+#include "cli/clean_selection.h"
+#include "cli/cli_support.h"
+#include "cli/command_line.h"
+#include "cli/interrupt_watch.h"
+#include "cli/scan_output.h"
+#include "model/app_model.h"
+#include "model/byte_text.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+struct Options {
+    FilePath home;
+    CleanRequest request;
+    bool permanent = false;
+    bool emptyLogs = false;
+    bool dryRun = false;
+    bool yes = false;
+};
+
+enum class Answer { yes, no, interrupted };
+
+// One line from the terminal; Ctrl+C while waiting ends the wait at once.
+Answer ask(const QString& question) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s ", question.toUtf8().constData());
+    std::fflush(stderr);
+    QByteArray line;
+    while (!line.endsWith('\n')) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {InterruptWatch::fd(), POLLIN, 0}};
+        const int ready = ::poll(fds, InterruptWatch::fd() >= 0 ? 2 : 1, -1);
+        if (InterruptWatch::raised())
+            return Answer::interrupted;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        char c = 0;
+        if (ready < 0 || ::read(STDIN_FILENO, &c, 1) != 1)
+            break;
+        line += c;
+    }
+    const QByteArray answer = line.trimmed().toLower();
+    return answer == "y" || answer == "yes" ? Answer::yes : Answer::no;
+}
+
+// The reason part of a failure entry, which the model writes as "name: reason".
+QString failureReason(const ScanItem& item, const QString& entry) {
+    const QString prefix = item.displayName + QStringLiteral(": ");
+    return entry.startsWith(prefix) ? entry.mid(prefix.size()) : entry;
+}
+
+} // namespace
+
+int runCleanCommand(int argc, char** argv) {
+    Options options;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) {
+            printCleanHelp();
+            return 0;
+        }
+        if (std::strcmp(arg, "--delete") == 0) {
+            options.permanent = true;
+        } else if (std::strcmp(arg, "--empty-logs") == 0) {
+            options.emptyLogs = true;
+        } else if (std::strcmp(arg, "--dry-run") == 0) {
+            options.dryRun = true;
+        } else if (std::strcmp(arg, "--yes") == 0) {
+            options.yes = true;
+        } else if (std::strcmp(arg, "--home") == 0 || std::strcmp(arg, "--category") == 0 ||
+                   std::strcmp(arg, "--path") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return Cli::usageError(QByteArray(arg) + " needs a value", Cli::cleanUsage);
+            const QByteArray value = argv[++i];
+            if (std::strcmp(arg, "--home") == 0) {
+                options.home = value;
+            } else if (std::strcmp(arg, "--path") == 0) {
+                options.request.paths.append(value);
+            } else if (const auto category = categoryFromRawValue(QString::fromUtf8(value))) {
+                options.request.categories.append(*category);
+            } else {
+                return Cli::usageError("unknown category: " + terminalText(value).toUtf8(),
+                                       Cli::cleanUsage);
+            }
+        } else {
+            return Cli::usageError(QByteArray("unknown option: ") + arg, Cli::cleanUsage);
+        }
+    }
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    if (!terminal && !options.yes && !options.dryRun) {
+        std::fprintf(stderr, "halcyra: standard input is not a terminal, so nothing can be "
+                             "confirmed \u2014 add --yes to clean without asking\n");
+        return 2;
+    }
+    if (!options.home.isEmpty() && !Cli::useHomeFolder(options.home))
+        return 1;
+
+    int fakeArgc = 1;
+    char* fakeArgv[] = {const_cast<char*>("halcyra"), nullptr};
+    QCoreApplication app(fakeArgc, fakeArgv);
+    // After the application, so destroyed before it: the model joins its workers while Qt is
+    // still whole.
+    AppModel model;
+    if (!Cli::scanToEnd(model))
+        return 130;
+
+    QList<ScanItem> found;
+    for (const auto& list : model.results())
+        found.append(list);
+    const CleanChoice choice = chooseItems(found, model.selection(), options.request);
+    if (choice.unknownPath) {
+        return Cli::usageError(terminalText(*choice.unknownPath).toUtf8() +
+                                   " is not an item of this scan; nothing was cleaned",
+                               Cli::cleanUsage);
+    }
+    model.setSelection(choice.selection);
+    // The model's own reading of the selection: an item inside another selected one is left
+    // to the outer item, exactly as the window's plan does.
+    const QList<ScanItem> plan = model.selectedItems();
+    if (plan.isEmpty()) {
+        std::printf("Nothing to clean.\n");
+        return 0;
+    }
+    printTable(plan, stdout);
+    if (options.dryRun) {
+        std::printf("Dry run \u2014 nothing was changed.\n");
+        return 0;
+    }
+    if (!options.yes) {
+        qint64 bytes = 0;
+        for (const ScanItem& item : plan)
+            bytes += item.size;
+        const QString count = countedNoun(plan.size(), QStringLiteral("item"));
+        const QString question =
+            options.permanent
+                ? QStringLiteral("Delete %1 (%2) permanently? [y/N]").arg(count, byteText(bytes))
+                : QStringLiteral("Move %1 (%2) to the Trash? [y/N]").arg(count, byteText(bytes));
+        const Answer answer = ask(question);
+        if (answer != Answer::yes) {
+            std::printf("Nothing was cleaned.\n");
+            return answer == Answer::interrupted ? 130 : 1;
+        }
+    }
+
+    model.setPermanentDelete(options.permanent);
+    model.setEmptyLogsInPlace(options.emptyLogs);
+
+    // clean() plans the selection in the order of selectedItems(), and each entry's failure is
+    // recorded before its count moves on: the entry that just ended is plan[cleanDone - 1].
+    QEventLoop loop;
+    InterruptWatch watch;
+    bool stopped = false;
+    bool finished = false;
+    QList<QPair<ScanItem, QString>> failed;
+    qsizetype failuresSeen = 0;
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    QObject::connect(&model, &AppModel::cleanDoneChanged, &loop, [&] {
+        const qint64 done = model.cleanDone();
+        const QStringList failures = model.failures();
+        if (done > 0 && done <= plan.size() && failures.size() > failuresSeen) {
+            const ScanItem& item = plan.at(done - 1);
+            failed.append({item, failureReason(item, failures.last())});
+        }
+        failuresSeen = failures.size();
+        if (showProgress)
+            std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r", static_cast<long long>(done),
+                         static_cast<long long>(model.cleanTotal()));
+    });
+    QObject::connect(&model, &AppModel::planFinished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QObject::connect(&watch, &InterruptWatch::interrupted, &loop, [&] {
+        stopped = true;
+        model.stopPlan();
+    });
+    model.clean();
+    if (!finished && model.isBusy())
+        loop.exec();
+    if (showProgress)
+        std::fprintf(stderr, "\33[2K\r");
+
+    for (const auto& [item, reason] : failed) {
+        std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
+                     reason.toUtf8().constData());
+    }
+    const qint64 notAttempted = model.cleanTotal() - model.cleanDone();
+    if (stopped && notAttempted > 0) {
+        std::fprintf(stderr, "Stopped \u2014 %s not attempted.\n",
+                     countedNoun(notAttempted, QStringLiteral("item")).toUtf8().constData());
+    }
+    std::printf("%s\n", model.summary().toUtf8().constData());
+    std::fflush(stdout);
+    if (stopped && notAttempted > 0)
+        return 130;
+    return failed.isEmpty() ? 0 : 1;
+}
