@@ -59,7 +59,7 @@ class CliTest : public QObject {
         explicit Home(bool withLog = false) {
             root = QFile::encodeName(dir.path());
             home = root + "/home";
-            data = root + "/data";
+            data = home + "/.local/share"; // XDG_DATA_HOME outside the home would be dropped
             canary = root + "/canary";
             const FilePath caches = home + "/Library/Caches";
             Fixture::makeFile(caches + "/com.example.big/blob", 12 << 20);
@@ -251,6 +251,32 @@ private slots:
         QVERIFY(
             csv.out.startsWith("category,risk,selected,size_bytes,size,last_modified,path,note\n"));
         QCOMPARE(csv.out.count('\n'), json.out.count('\n') + 1);
+    }
+
+    // The caller's XDG folders belong to the caller's home: one outside the scanned home must
+    // not hide that home's own cache folder (nor send the rules elsewhere).
+    void otherHomeUsesItsOwnCacheFolder() {
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        const FilePath h = QFile::encodeName(home.path());
+        QVERIFY(Fixture::makeFile(h + "/.cache/pip/http/blob", 2 << 20));
+        QVERIFY(Fixture::makeFile(h + "/var/cache/pip/blob", 2 << 20));
+        const auto pipPath = [this](const QProcessEnvironment& env, const QString& home) {
+            const Run r = run({"scan", "--home", home, "--json"}, env);
+            for (const QByteArray& line : r.out.split('\n')) {
+                const QJsonObject object = QJsonDocument::fromJson(line).object();
+                if (object.value(QLatin1String("displayName")).toString() ==
+                    QLatin1String("pip cache"))
+                    return object.value(QLatin1String("path")).toString();
+            }
+            return QString();
+        };
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), elsewhere.path());
+        QCOMPARE(pipPath(env, home.path()), home.path() + QStringLiteral("/.cache/pip"));
+        // One inside the scanned home is the home's own setting and stays.
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/var/cache"));
+        QCOMPARE(pipPath(env, home.path()), home.path() + QStringLiteral("/var/cache/pip"));
     }
 
     // Ctrl+C at any moment of a scan ends it with 130, every worker stopped and joined before

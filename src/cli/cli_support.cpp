@@ -55,7 +55,16 @@ bool useHomeFolder(const FilePath& dir) {
                      terminalText(dir).toUtf8().constData());
         return false;
     }
-    ::setenv("HOME", absoluteFolderPath(dir).constData(), 1);
+    const FilePath home = absoluteFolderPath(dir);
+    ::setenv("HOME", home.constData(), 1);
+    // The caller's XDG folders describe the caller's own home; one that lies outside the home
+    // given here would send the rules (and the Trash) there, so the home's defaults apply instead.
+    for (const char* name :
+         {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
+        const FilePath value = qgetenv(name);
+        if (!value.isEmpty() && !absoluteFolderPath(value).startsWith(home + '/'))
+            ::unsetenv(name);
+    }
     return true;
 }
 
