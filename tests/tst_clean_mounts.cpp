@@ -59,28 +59,34 @@ bool makeSparse(const FilePath& path, qint64 length) {
 }
 
 // Something mounted at `target` (a bind mount of `source`, or a small tmpfs when `source` is
-// empty) for as long as it lives.
+// empty) for as long as it lives. Unmounted through a descriptor of the mount, so that it goes
+// even when a faulty action moved it elsewhere.
 class Mounted {
 public:
-    Mounted(const FilePath& source, const FilePath& target) : target_(target) {
+    Mounted(const FilePath& source, const FilePath& target) {
         Fixture::makeDir(target);
-        ok_ = source.isEmpty()
-                  ? ::mount("tmpfs", target.constData(), "tmpfs", 0, "size=96m") == 0
-                  : ::mount(source.constData(), target.constData(), nullptr, MS_BIND, nullptr) == 0;
-        if (!ok_)
+        const bool ok =
+            source.isEmpty()
+                ? ::mount("tmpfs", target.constData(), "tmpfs", 0, "size=96m") == 0
+                : ::mount(source.constData(), target.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (!ok) {
             qWarning("mount failed: %s", strerror(errno));
+            return;
+        }
+        root_.reset(::open(target.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!root_)
+            ::umount2(target.constData(), MNT_DETACH);
     }
     ~Mounted() {
-        if (ok_)
-            ::umount2(target_.constData(), MNT_DETACH);
+        if (root_)
+            ::umount2(("/proc/self/fd/" + QByteArray::number(root_.get())).constData(), MNT_DETACH);
     }
     Mounted(const Mounted&) = delete;
     Mounted& operator=(const Mounted&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return root_.valid(); }
 
 private:
-    FilePath target_;
-    bool ok_ = false;
+    UniqueFd root_;
 };
 
 } // namespace
