@@ -1,7 +1,12 @@
 #include "scan/mount_points.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -20,11 +25,10 @@ bool isOctal(char c) {
     return c >= '0' && c <= '7';
 }
 
-QByteArray readMountTable() {
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+QByteArray readAll(int fd) {
     QByteArray table;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return table;
     char buffer[16384];
     for (;;) {
         const ssize_t length = ::read(fd, buffer, sizeof buffer);
@@ -34,9 +38,59 @@ QByteArray readMountTable() {
             break;
         table.append(buffer, length);
     }
-    ::close(fd);
     return table;
 }
+
+// The mount points of /proc/self/mountinfo, decoded.
+QList<FilePath> parsedTable(const QByteArray& table) {
+    QList<FilePath> points;
+    for (const QByteArray& line : table.split('\n')) {
+        // "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...": the fifth field.
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4)
+            points.append(decodedField(fields.at(4)));
+    }
+    return points;
+}
+
+// The mount table, read again only when the kernel signals a change on the open file
+// (POLLPRI), so that asking for every one of thousands of items stays cheap.
+class MountTable {
+public:
+    ~MountTable() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    bool anyAtOrBelow(const FilePath& path) {
+        const std::lock_guard lock(mutex_);
+        if (!refresh())
+            return false;
+        return std::any_of(points_.cbegin(), points_.cend(), [&path](const FilePath& point) {
+            return point == path ||
+                   (point.startsWith(path) && (path == "/" || point.at(path.size()) == '/'));
+        });
+    }
+
+private:
+    bool refresh() {
+        if (fd_ < 0) {
+            fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0)
+                return false;
+        } else {
+            pollfd changed{fd_, POLLPRI, 0};
+            if (::poll(&changed, 1, 0) == 0)
+                return true;
+        }
+        points_ = parsedTable(readAll(fd_));
+        return true;
+    }
+
+    std::mutex mutex_;
+    int fd_ = -1;
+    QList<FilePath> points_;
+};
 
 } // namespace
 
@@ -85,32 +139,10 @@ bool isMountRoot(int dirFd, const char* name) {
 }
 
 bool anyAtOrBelow(const FilePath& realPath) {
+    static MountTable table;
     const FilePath path =
         realPath.size() > 1 && realPath.endsWith('/') ? realPath.chopped(1) : realPath;
-    const QByteArray table = readMountTable();
-    for (qsizetype start = 0; start < table.size();) {
-        qsizetype end = table.indexOf('\n', start);
-        if (end < 0)
-            end = table.size();
-        // "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...": the fifth field.
-        qsizetype field = start;
-        for (int skipped = 0; skipped < 4 && field >= 0 && field < end; ++skipped) {
-            field = table.indexOf(' ', field);
-            if (field >= 0)
-                ++field;
-        }
-        if (field > start && field < end) {
-            qsizetype fieldEnd = table.indexOf(' ', field);
-            if (fieldEnd < 0 || fieldEnd > end)
-                fieldEnd = end;
-            const FilePath mountPoint = decodedField(table.mid(field, fieldEnd - field));
-            if (mountPoint == path ||
-                (mountPoint.startsWith(path) && (path == "/" || mountPoint.at(path.size()) == '/')))
-                return true;
-        }
-        start = end + 1;
-    }
-    return false;
+    return table.anyAtOrBelow(path);
 }
 
 FilePath decodedField(const QByteArray& field) {
