@@ -81,7 +81,8 @@ void AppModel::performStep(std::shared_ptr<PlanRun> run) {
             } else {
                 if (outcome.movedTo) {
                     QList<Restorable> restorable = restorable_;
-                    restorable.append({item.url, *outcome.movedTo, outcome.freed});
+                    restorable.append({item.url, *outcome.movedTo, outcome.freed,
+                                       outcome.placed.value_or(PlacedEntry{})});
                     setRestorable(restorable);
                 }
                 withTransaction({0.9, 1.0}, [this, &item, &outcome] {
