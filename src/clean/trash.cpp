@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Trash {
@@ -141,41 +142,73 @@ int openOrMakeFolder(int parentFd, const char* name) {
     return ::openat(parentFd, name, flags);
 }
 
-// The info file's content under a name no trash reader looks at, in the info folder so that it
-// can be linked to its real name: a trashing cut short leaves no empty or partial info file.
+// The info file's content, written whole before it gets its name: a file without a name where
+// the file system allows it (nothing to leave behind at all), else a name no trash reader looks
+// at. Either way a trashing cut short leaves no empty or partial info file.
 struct DraftInfo {
-    QByteArray name;
+    UniqueFd fd;     // the file, kept open until it is linked
+    QByteArray name; // the named draft in the info folder, when the file has no name
     EntryIdentity identity;
     int error = 0;
 };
 
+bool writeContent(DraftInfo& draft, const QByteArray& content) {
+    const std::optional<EntryIdentity> identity =
+        writeAll(draft.fd.get(), content) ? identityAt(draft.fd.get(), {}) : std::nullopt;
+    if (!identity) {
+        draft.error = errno ? errno : EIO;
+        return false;
+    }
+    draft.identity = *identity;
+    return true;
+}
+
+QByteArray selfLink(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+// An unnamed file is linked through its /proc link, so it is only of use where /proc is.
+bool canLinkUnnamed() {
+    static const bool procMounted = ::access("/proc/self/fd", F_OK) == 0;
+    return procMounted;
+}
+
 DraftInfo writeDraft(int infoFd, const QByteArray& content) {
-    static std::atomic<quint64> drafts{0};
     DraftInfo draft;
+    if (canLinkUnnamed())
+        draft.fd.reset(::openat(infoFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (draft.fd) {
+        writeContent(draft, content);
+        return draft;
+    }
+    static std::atomic<quint64> drafts{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         draft.name = ".halcyra-" + QByteArray::number(::getpid()) + '-' +
                      QByteArray::number(++drafts) + ".part";
-        const UniqueFd fd(::openat(infoFd, draft.name.constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd) {
-            if (errno == EEXIST)
-                continue;
+        draft.fd.reset(::openat(infoFd, draft.name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!draft.fd && errno == EEXIST)
+            continue;
+        if (!draft.fd) {
             draft.error = errno;
-            return draft;
-        }
-        const bool written = writeAll(fd.get(), content);
-        const std::optional<EntryIdentity> identity =
-            written ? identityAt(fd.get(), {}) : std::nullopt;
-        if (!identity) {
-            draft.error = errno;
+            draft.name.clear();
+        } else if (!writeContent(draft, content)) {
             ::unlinkat(infoFd, draft.name.constData(), 0);
-            return draft;
+            draft.name.clear();
         }
-        draft.identity = *identity;
         return draft;
     }
     draft.error = EEXIST;
+    draft.name.clear();
     return draft;
+}
+
+// Gives the draft the name `infoName`, never replacing a file already there.
+bool linkDraft(const DraftInfo& draft, int infoFd, const QByteArray& infoName) {
+    if (!draft.name.isEmpty())
+        return ::linkat(infoFd, draft.name.constData(), infoFd, infoName.constData(), 0) == 0;
+    return ::linkat(AT_FDCWD, selfLink(draft.fd.get()).constData(), infoFd, infoName.constData(),
+                    AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Runs the action when it goes out of scope.
@@ -201,22 +234,32 @@ QByteArray encodedPath(const FilePath& path) {
 Placed put(int parentFd, const FilePath& name, const FilePath& originalPath) {
     const auto fail = [](const QString& text) { return Placed{std::nullopt, text, {}}; };
 
-    struct stat item {};
-    if (::fstatat(parentFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+    // What is about to be moved: the entry an undo may take back, and nothing put in its place
+    // meanwhile.
+    struct statx item {};
+    if (::statx(parentFd, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &item) !=
+        0)
         return fail(errorText(errno));
+    const dev_t device = makedev(item.stx_dev_major, item.stx_dev_minor);
 
     FilePath trash = homeTrash();
     QByteArray recordedPath = originalPath;
     bool madeTrash = false;
-    if (deviceOf(trash) == item.st_dev) {
+    // The home trash usually exists already: one look then, as trashing many items repeats it.
+    struct stat trashStatus {};
+    bool homeVolume = ::stat(trash.constData(), &trashStatus) == 0 &&
+                      S_ISDIR(trashStatus.st_mode) && trashStatus.st_dev == device;
+    if (!homeVolume && deviceOf(trash) == device) {
         if (const int error = makeFolders(trash, S_IRWXU))
             return fail(QStringLiteral("Could not make the Trash folder: ") + errorText(error));
-    } else {
+        homeVolume = true;
+    }
+    if (!homeVolume) {
         // Another volume: its own trash, recorded relative to the volume's top folder.
         FilePath folder = pathOfDescriptor(parentFd);
         if (folder.isEmpty())
             folder = parentOf(originalPath);
-        const FilePath top = topDirectory(folder, item.st_dev);
+        const FilePath top = topDirectory(folder, device);
         const TopTrash topTrashFolder = topTrash(top);
         trash = topTrashFolder.path;
         madeTrash = topTrashFolder.made;
@@ -251,14 +294,16 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath) {
     const DraftInfo draft = writeDraft(infoFd.get(), info);
     if (draft.error)
         return fail(QStringLiteral("Could not write to the Trash: ") + errorText(draft.error));
-    const OnExit removeDraft{[&] { ::unlinkat(infoFd.get(), draft.name.constData(), 0); }};
+    const OnExit removeDraft{[&] {
+        if (!draft.name.isEmpty())
+            ::unlinkat(infoFd.get(), draft.name.constData(), 0);
+    }};
 
     for (int counter = 1; counter < 100000; ++counter) {
         const QByteArray candidate = trashName(name, counter);
         const QByteArray infoName = candidate + infoSuffix;
         // Linking never replaces: the info file's name reserves the item's name in the trash.
-        if (::linkat(infoFd.get(), draft.name.constData(), infoFd.get(), infoName.constData(), 0) !=
-            0) {
+        if (!linkDraft(draft, infoFd.get(), infoName)) {
             if (errno == EEXIST)
                 continue;
             return fail(QStringLiteral("Could not write to the Trash: ") + errorText(errno));
@@ -267,7 +312,7 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath) {
         if (error == 0) {
             done = true;
             PlacedEntry entry;
-            entry.entry = identityAt(filesFd.get(), candidate).value_or(EntryIdentity{});
+            entry.entry = identityOf(item);
             entry.infoFile = joined(joined(trash, "info"), infoName);
             entry.info = draft.identity;
             return Placed{joined(joined(trash, "files"), candidate), {}, entry};
