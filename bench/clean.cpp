@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
 
             // Ours: one apply per item, then one moveBack per item in reverse, like an undo.
             QList<QByteArray> trashed;
+            QList<PlacedEntry> placed;
             QElapsedTimer timer;
             timer.start();
             for (const QByteArray& path : items) {
@@ -133,11 +134,12 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 trashed.append(*outcome.movedTo);
+                placed.append(outcome.placed.value_or(PlacedEntry{}));
             }
             oursTrash.append(timer.nsecsElapsed() / 1e9);
             timer.restart();
             for (qsizetype i = items.size() - 1; i >= 0; --i) {
-                if (const auto error = Cleaner::moveBack(trashed[i], items[i])) {
+                if (const auto error = Cleaner::moveBack(trashed[i], items[i], placed[i])) {
                     std::fprintf(stderr, "move back failed: %s\n", qPrintable(*error));
                     return 1;
                 }

@@ -1,4 +1,8 @@
 #include "clean/cleaner.h"
+#include "clean/entry_identity.h"
+#include "clean/trash.h"
+#include "clean/unique_fd.h"
+#include "rules/rules.h"
 #include "support/fixture.h"
 
 #include <QCryptographicHash>
@@ -25,6 +29,7 @@ namespace {
 
 const QString protectedText = QStringLiteral("Protected location — skipped");
 const QString goneText = QStringLiteral("Already gone");
+const QString sharedText = QStringLiteral("Shared with another file — skipped");
 
 bool exists(const FilePath& path) {
     struct stat st {};
@@ -43,6 +48,11 @@ QByteArray readAll(const FilePath& path) {
         content.append(buffer, n);
     ::close(fd);
     return content;
+}
+
+// What a move by hand left at `path`, as an action would have recorded it.
+PlacedEntry placedAt(const FilePath& path) {
+    return PlacedEntry{identityAt(AT_FDCWD, path).value_or(EntryIdentity{}), {}, {}};
 }
 
 ScanItem itemAt(const FilePath& path, qint64 size = 4096) {
@@ -257,7 +267,7 @@ private slots:
         item.kind = ScanItem::Kind::unavailableSimulators;
         const CleanOutcome outcome = Cleaner::apply(action, item);
         if (succeeds) {
-            QCOMPARE(outcome, (CleanOutcome{7777, std::nullopt, std::nullopt}));
+            QCOMPARE(outcome, (CleanOutcome{7777, std::nullopt, std::nullopt, std::nullopt}));
             QCOMPARE(readAll(arguments), QByteArray("simctl delete unavailable\n"));
         } else {
             QCOMPARE(outcome, CleanOutcome::failure(
@@ -371,7 +381,7 @@ private slots:
         QVERIFY2(deleted.isValid(), qPrintable(match.captured(2)));
         QVERIFY(qAbs(deleted.secsTo(now)) < 120);
 
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed), std::nullopt);
         QCOMPARE(snapshot(item), before);
         QVERIFY(!exists(*outcome.movedTo));
         QVERIFY(!exists(trashInfo() + "/My App.trashinfo"));
@@ -398,9 +408,9 @@ private slots:
                     .contains("Path=" + second.toPercentEncoding("/") + '\n'));
 
         // Restored in reverse order, like an undo.
-        QCOMPARE(Cleaner::moveBack(*three.movedTo, odd), std::nullopt);
-        QCOMPARE(Cleaner::moveBack(*two.movedTo, second), std::nullopt);
-        QCOMPARE(Cleaner::moveBack(*one.movedTo, first), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*three.movedTo, odd, *three.placed), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*two.movedTo, second, *two.placed), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*one.movedTo, first, *one.placed), std::nullopt);
         QCOMPARE(readAll(odd), QByteArray("odd\n"));
         QCOMPARE(readAll(first + "/a"), QByteArray("first\n"));
         QCOMPARE(readAll(second + "/a"), QByteArray("second\n"));
@@ -441,7 +451,7 @@ private slots:
         const FilePath info = volume + '/' + expected + "/info/build.trashinfo";
         QVERIFY2(readAll(info).contains("\nPath=proj/build\n"), readAll(info).constData());
 
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed), std::nullopt);
         QCOMPARE(readAll(item + "/out.o"), QByteArray("object\n"));
         QVERIFY(!exists(info));
     }
@@ -471,7 +481,7 @@ private slots:
         }
 
         QCOMPARE(Cleaner::apply(CleanAction::deleteItem(), itemAt(item, 500)),
-                 (CleanOutcome{500, std::nullopt, std::nullopt}));
+                 (CleanOutcome{500, std::nullopt, std::nullopt, std::nullopt}));
         QVERIFY(!exists(item));
         QCOMPARE(snapshot(precious), before);
     }
@@ -490,53 +500,69 @@ private slots:
         QVERIFY(makeChain(folder + "/deep", 2000));
         const CleanOutcome moved =
             Cleaner::apply(CleanAction::moveTo(volume), itemAt(folder + "/deep", 10));
-        QCOMPARE(moved, (CleanOutcome{10, std::nullopt, volume + "/deep"}));
+        QCOMPARE(moved.error, std::nullopt);
+        QCOMPARE(moved.freed, 10);
+        QCOMPARE(moved.movedTo, std::optional(volume + "/deep"));
         bool bottom = false;
         QCOMPARE(chainDepth(volume + "/deep", &bottom), 2000);
         QVERIFY(bottom);
         QVERIFY(!exists(folder + "/deep"));
     }
 
+    // Emptying cuts only the one regular file at the item's name: never through a link to
+    // another file, never data that another name shares.
     void emptyFile_data() {
         QTest::addColumn<QByteArray>("shape");
         QTest::addColumn<QString>("error"); // empty: success
+        const QString notAFile = QStringLiteral("Not a file");
         QTest::newRow("file") << QByteArray("file") << QString();
-        QTest::newRow("folder") << QByteArray("folder") << QStringLiteral("Not a file");
-        QTest::newRow("link to a file in home") << QByteArray("link in") << QString();
-        QTest::newRow("link to a file outside") << QByteArray("link out") << protectedText;
-        QTest::newRow("dangling link")
-            << QByteArray("dangling") << QString::fromLocal8Bit(strerror(ENOENT));
+        QTest::newRow("folder") << QByteArray("folder") << notAFile;
+        QTest::newRow("link to a file in home") << QByteArray("link in") << notAFile;
+        QTest::newRow("link to a file outside") << QByteArray("link out") << notAFile;
+        QTest::newRow("dangling link") << QByteArray("dangling") << notAFile;
+        QTest::newRow("named pipe") << QByteArray("fifo") << notAFile;
+        QTest::newRow("hard link to a file in home") << QByteArray("hard in") << sharedText;
+        QTest::newRow("hard link to a file outside") << QByteArray("hard out") << sharedText;
     }
     void emptyFile() {
         QFETCH(QByteArray, shape);
         QFETCH(QString, error);
         const FilePath folder = freshFolder();
-        const FilePath item = folder + "/big.log";
-        FilePath target = item;
-        if (shape == "file") {
+        const FilePath canaries = freshOutside();
+        const FilePath canary = canaries + "/authorized_keys";
+        QVERIFY(Fixture::makeFile(canary, 100000));
+        const FilePath item = folder + "/b.log";
+        const FilePath sibling = folder + "/logs/real.log"; // another name the log may reach
+        QVERIFY(Fixture::makeFile(sibling, 100000));
+        if (shape == "file")
             QVERIFY(Fixture::makeFile(item, 100000));
-        } else if (shape == "folder") {
+        else if (shape == "folder")
             QVERIFY(Fixture::writeFile(item + "/inner.log", "inner\n"));
-        } else {
-            target = shape == "link in"    ? folder + "/logs/real.log"
-                     : shape == "link out" ? freshOutside() + "/real.log"
-                                           : folder + "/missing.log";
-            if (shape != "dangling")
-                QVERIFY(Fixture::makeFile(target, 100000));
-            QVERIFY(Fixture::makeSymlink(target, item));
-        }
+        else if (shape == "link in")
+            QVERIFY(Fixture::makeSymlink(sibling, item));
+        else if (shape == "link out")
+            QVERIFY(Fixture::makeSymlink(canary, item));
+        else if (shape == "dangling")
+            QVERIFY(Fixture::makeSymlink(folder + "/missing.log", item));
+        else if (shape == "fifo")
+            QCOMPARE(::mkfifo(item.constData(), 0600), 0);
+        else
+            QCOMPARE(::link((shape == "hard in" ? sibling : canary).constData(), item.constData()),
+                     0);
+        const auto canariesBefore = snapshot(canaries);
+        const QByteArray siblingBefore = readAll(sibling);
 
         const CleanOutcome outcome = Cleaner::apply(CleanAction::emptyFile(), itemAt(item, 98304));
         if (error.isEmpty()) {
-            QCOMPARE(outcome, (CleanOutcome{98304, std::nullopt, std::nullopt}));
-            QCOMPARE(QFileInfo(QFile::decodeName(target)).size(), 0);
+            QCOMPARE(outcome, (CleanOutcome{98304, std::nullopt, std::nullopt, std::nullopt}));
+            QCOMPARE(QFileInfo(QFile::decodeName(item)).size(), 0);
         } else {
             QCOMPARE(outcome, CleanOutcome::failure(error));
         }
+        QCOMPARE(snapshot(canaries), canariesBefore);
+        QCOMPARE(readAll(sibling), siblingBefore);
         if (shape == "folder")
             QCOMPARE(readAll(item + "/inner.log"), QByteArray("inner\n"));
-        if (shape == "link out")
-            QCOMPARE(QFileInfo(QFile::decodeName(target)).size(), 100000);
         QVERIFY(exists(item));
     }
 
@@ -578,7 +604,10 @@ private slots:
 
         const CleanOutcome outcome =
             Cleaner::apply(CleanAction::moveTo(destination), itemAt(item, 5000));
-        QCOMPARE(outcome, (CleanOutcome{0, std::nullopt, destination + "/App 3"}));
+        QCOMPARE(outcome.error, std::nullopt);
+        QCOMPARE(outcome.freed, 0);
+        QCOMPARE(outcome.movedTo, std::optional(destination + "/App 3"));
+        QCOMPARE(outcome.placed, std::optional(placedAt(destination + "/App 3")));
         QVERIFY(!exists(item));
         QCOMPARE(snapshot(destination + "/App 3"), before);
         QCOMPARE(Cleaner::volumeIdentifier(item), Cleaner::volumeIdentifier(destination));
@@ -595,7 +624,9 @@ private slots:
         QCOMPARE(Cleaner::volumeIdentifier(drive + "/not/yet"), Cleaner::volumeIdentifier(drive));
 
         const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000));
-        QCOMPARE(outcome, (CleanOutcome{5000, std::nullopt, drive + "/App"}));
+        QCOMPARE(outcome.error, std::nullopt);
+        QCOMPARE(outcome.freed, 5000);
+        QCOMPARE(outcome.movedTo, std::optional(drive + "/App"));
         QVERIFY(!exists(item));
         QCOMPARE(snapshot(drive + "/App"), before);
         struct stat a {
@@ -606,7 +637,7 @@ private slots:
 
         // Back across the volumes into a parent that was deleted meanwhile.
         QCOMPARE(::rmdir(item.left(item.lastIndexOf('/')).constData()), 0);
-        QCOMPARE(Cleaner::moveBack(drive + "/App", item), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(drive + "/App", item, *outcome.placed), std::nullopt);
         QCOMPARE(snapshot(item), before);
         QCOMPARE(listing(drive), QList<QByteArray>{});
     }
@@ -633,7 +664,8 @@ private slots:
         const FilePath folder = freshFolder();
         QVERIFY(Fixture::writeFile(folder + "/moved/notes.txt", "moved\n"));
         QVERIFY(Fixture::writeFile(folder + "/notes.txt", "new\n"));
-        QCOMPARE(Cleaner::moveBack(folder + "/moved/notes.txt", folder + "/notes.txt"),
+        QCOMPARE(Cleaner::moveBack(folder + "/moved/notes.txt", folder + "/notes.txt",
+                                   placedAt(folder + "/moved/notes.txt")),
                  std::optional(QStringLiteral("Something already exists at notes.txt")));
         QCOMPARE(readAll(folder + "/moved/notes.txt"), QByteArray("moved\n"));
         QCOMPARE(readAll(folder + "/notes.txt"), QByteArray("new\n"));
@@ -642,10 +674,260 @@ private slots:
     void moveBackRecreatesTheFormerFolder() {
         const FilePath folder = freshFolder();
         QVERIFY(Fixture::writeFile(folder + "/moved/App/a.txt", "a\n"));
-        QCOMPARE(Cleaner::moveBack(folder + "/moved/App", folder + "/was/here/App"), std::nullopt);
+        const PlacedEntry placed = placedAt(folder + "/moved/App");
+        QCOMPARE(Cleaner::moveBack(folder + "/moved/App", folder + "/was/here/App", placed),
+                 std::nullopt);
         QCOMPARE(readAll(folder + "/was/here/App/a.txt"), QByteArray("a\n"));
         QVERIFY(!exists(folder + "/moved/App"));
-        QVERIFY(Cleaner::moveBack(folder + "/moved/App", folder + "/again/App").has_value());
+        QVERIFY(
+            Cleaner::moveBack(folder + "/moved/App", folder + "/again/App", placed).has_value());
+    }
+
+    // Undo goes back only the way a clean could have come: through real folders below an
+    // allowed place. Anything else leaves the item in the Trash and everything else as it was.
+    void undoStaysInsideTheAllowedPlaces_data() {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QString>("error");
+        const QString replaced =
+            QStringLiteral("A folder on the way back was replaced — left in the Trash");
+        const QString protectedPlace =
+            QStringLiteral("Its original place is protected — left in the Trash");
+        QTest::newRow("folder on the way now a link") << QByteArray("link") << replaced;
+        QTest::newRow("link to a folder without the rest")
+            << QByteArray("link to empty") << replaced;
+        QTest::newRow("folder on the way now a file") << QByteArray("file") << replaced;
+        QTest::newRow("top folder gone")
+            << QByteArray("gone")
+            << QStringLiteral("Its original folder is gone — left in the Trash");
+        QTest::newRow("protected place") << QByteArray("protected") << protectedPlace;
+        QTest::newRow("outside home") << QByteArray("outside") << protectedPlace;
+    }
+    void undoStaysInsideTheAllowedPlaces() {
+        QFETCH(QByteArray, change);
+        QFETCH(QString, error);
+        const FilePath root = home_ + "/undo-" + QByteArray::number(++folders_);
+        FilePath original = root + "/q/r/node_modules";
+        QVERIFY(Fixture::writeFile(original + "/pkg/index.js", "x\n"));
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(original));
+        QVERIFY(outcome.movedTo && outcome.placed);
+        const auto trashed = snapshot(*outcome.movedTo);
+
+        const FilePath elsewhere = freshOutside();
+        if (change == "link" || change == "link to empty" || change == "file") {
+            if (change == "link")
+                QVERIFY(Fixture::makeDir(elsewhere + "/r"));
+            QCOMPARE(::rename((root + "/q").constData(), (root + "/q-old").constData()), 0);
+            QVERIFY(change == "file" ? Fixture::writeFile(root + "/q", "file\n")
+                                     : Fixture::makeSymlink(elsewhere, root + "/q"));
+        } else if (change == "gone") {
+            QVERIFY(Fixture::removeTree(root));
+        } else if (change == "protected") {
+            original = home_ + "/Library/Caches";
+        } else if (change == "outside") {
+            original = elsewhere + "/q/r/node_modules";
+        }
+        const auto elsewhereBefore = snapshot(elsewhere);
+        const auto homeBefore = snapshot(home_);
+
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, original, *outcome.placed),
+                 std::optional(error));
+        QCOMPARE(snapshot(*outcome.movedTo), trashed);
+        QVERIFY(exists(outcome.placed->infoFile));
+        QCOMPARE(snapshot(elsewhere), elsewhereBefore);
+        QCOMPARE(snapshot(home_), homeBefore);
+    }
+
+    // Undo takes back only the entry it put there; whatever took its name since is left alone.
+    void undoTakesBackOnlyWhatItPut_data() {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QString>("error");
+        const QString notInTrash = QStringLiteral("No longer in the Trash");
+        QTest::newRow("Trash emptied, another item trashed under the name")
+            << QByteArray("refilled") << notInTrash;
+        QTest::newRow("item gone from the Trash") << QByteArray("gone") << notInTrash;
+        QTest::newRow("info file written anew") << QByteArray("info") << notInTrash;
+        QTest::newRow("moved item replaced")
+            << QByteArray("moved") << QStringLiteral("No longer where it was moved");
+    }
+    void undoTakesBackOnlyWhatItPut() {
+        QFETCH(QByteArray, change);
+        QFETCH(QString, error);
+        const QByteArray name = "item-" + QByteArray::number(++folders_);
+        const FilePath ours = freshFolder() + '/' + name;
+        QVERIFY(Fixture::writeFile(ours, "ours\n"));
+        const CleanAction action =
+            change == "moved" ? CleanAction::moveTo(freshFolder()) : CleanAction::trash();
+        const CleanOutcome outcome = Cleaner::apply(action, itemAt(ours));
+        QVERIFY(outcome.movedTo && outcome.placed);
+        const FilePath current = *outcome.movedTo;
+        const FilePath info = outcome.placed->infoFile;
+
+        FilePath theirs; // the entry that holds the name now, if any
+        if (change == "refilled" || change == "gone") {
+            QCOMPARE(::unlink(current.constData()), 0);
+            QCOMPARE(::unlink(info.constData()), 0);
+            if (change == "refilled") {
+                theirs = freshFolder() + '/' + name;
+                QVERIFY(Fixture::writeFile(theirs, "theirs\n"));
+                const CleanOutcome other = Cleaner::apply(CleanAction::trash(), itemAt(theirs));
+                QCOMPARE(other.movedTo, std::optional(current));
+                QCOMPARE(other.placed->infoFile, info);
+            }
+        } else if (change == "info") {
+            const QByteArray content = readAll(info);
+            QCOMPARE(::unlink(info.constData()), 0);
+            QVERIFY(Fixture::writeFile(info, content));
+        } else {
+            QCOMPARE(::rename(current.constData(), (current + "-ours").constData()), 0);
+            QVERIFY(Fixture::writeFile(current, "theirs\n"));
+        }
+        const QByteArray infoBefore = readAll(info);
+        const QByteArray currentBefore = readAll(current);
+
+        QCOMPARE(Cleaner::moveBack(current, ours, *outcome.placed), std::optional(error));
+        QVERIFY(!exists(ours));
+        QCOMPARE(readAll(current), currentBefore);
+        QCOMPARE(readAll(info), infoBefore);
+    }
+
+    // Taking an item out of its folder and putting it back leaves the folder's times as they
+    // were: the scan reads a project's idleness from them.
+    void cleanAndUndoKeepTheFolderTimes_data() {
+        QTest::addColumn<bool>("toTrash");
+        QTest::newRow("trash") << true;
+        QTest::newRow("move") << false;
+    }
+    void cleanAndUndoKeepTheFolderTimes() {
+        QFETCH(bool, toTrash);
+        const FilePath project = freshFolder() + "/idle-project";
+        const FilePath item = project + "/node_modules";
+        QVERIFY(Fixture::writeFile(item + "/pkg/index.js", "x\n"));
+        QVERIFY(Fixture::setModified(project, 1'500'000'000));
+        const auto times = [&] {
+            struct stat st {};
+            ::lstat(project.constData(), &st);
+            return std::pair(qint64(st.st_mtim.tv_sec), qint64(st.st_atim.tv_sec));
+        };
+        const auto before = times();
+
+        const CleanAction action =
+            toTrash ? CleanAction::trash() : CleanAction::moveTo(freshFolder());
+        const CleanOutcome outcome = Cleaner::apply(action, itemAt(item));
+        QVERIFY(outcome.movedTo && outcome.placed);
+        QVERIFY(!exists(item));
+        QCOMPARE(times(), before);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed), std::nullopt);
+        QVERIFY(exists(item));
+        QCOMPARE(times(), before);
+    }
+
+    void longNamesAreCutBetweenCharactersInTheTrash_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("kept"); // bytes of the name that the Trash name keeps
+        QByteArray accents;
+        for (int i = 0; i < 125; ++i)
+            accents += "\xc3\xa9";
+        // 237 bytes fit; the 237th would be the first half of a character.
+        QTest::newRow("UTF-8") << accents + ".log" << 236;
+        QTest::newRow("not UTF-8") << '\xff' + accents + ".lo" << 237;
+    }
+    void longNamesAreCutBetweenCharactersInTheTrash() {
+        QFETCH(QByteArray, name);
+        QFETCH(int, kept);
+        QCOMPARE(name.size(), 254);
+        const FilePath item = freshFolder() + '/' + name;
+        QVERIFY(Fixture::writeFile(item, "long\n"));
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item));
+        QVERIFY(outcome.movedTo && outcome.placed);
+        QCOMPARE(lastComponent(*outcome.movedTo), name.left(kept));
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed), std::nullopt);
+        QCOMPARE(readAll(item), QByteArray("long\n"));
+    }
+
+    // A trashing that fails takes away what it reserved or made for the item; one that works
+    // leaves exactly one info file.
+    void trashLeavesNoLeftovers_data() {
+        QTest::addColumn<QByteArray>("mount"); // what the item is
+        QTest::newRow("plain folder") << QByteArray();
+        QTest::newRow("another volume's mount point") << QByteArray("tmpfs");
+        QTest::newRow("bind mount point") << QByteArray("bind");
+    }
+    void trashLeavesNoLeftovers() {
+        QFETCH(QByteArray, mount);
+        const FilePath folder = freshFolder();
+        const QByteArray name = "held-" + QByteArray::number(folders_);
+        const FilePath item = folder + '/' + name;
+        QVERIFY(Fixture::makeDir(item));
+        if (mount == "tmpfs" && !mountVolume(item, "1m"))
+            QSKIP("mounting a tmpfs needs root");
+        if (mount == "bind") {
+            if (!Fixture::isRoot())
+                QSKIP("bind mounts need root");
+            const FilePath source = freshFolder();
+            QCOMPARE(::mount(source.constData(), item.constData(), nullptr, MS_BIND, nullptr), 0);
+            mounts_.append(item);
+        }
+        QVERIFY(Fixture::writeFile(item + "/keep.txt", "keep\n"));
+        const UniqueFd parent(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        QVERIFY(parent);
+
+        // Straight to the Trash: the check for mount points before an action is not asked here.
+        const Trash::Placed placed = Trash::put(parent.get(), name, item);
+        QList<QByteArray> infoNames; // this item's, and any that is not an info file
+        for (const QByteArray& entry : listing(trashInfo())) {
+            if (!entry.endsWith(".trashinfo") || entry.startsWith(name))
+                infoNames.append(entry);
+        }
+        if (mount.isEmpty()) {
+            QCOMPARE(placed.path, std::optional(trashFiles() + '/' + name));
+            QCOMPARE(readAll(*placed.path + "/keep.txt"), QByteArray("keep\n"));
+            QCOMPARE(listing(folder), QList<QByteArray>{});
+            QCOMPARE(infoNames, QList<QByteArray>{name + ".trashinfo"});
+            QCOMPARE(placed.entry.infoFile, trashInfo() + '/' + name + ".trashinfo");
+        } else {
+            QCOMPARE(placed.path, std::nullopt);
+            QVERIFY(!placed.error.isEmpty());
+            QCOMPARE(readAll(item + "/keep.txt"), QByteArray("keep\n"));
+            QCOMPARE(listing(folder), QList<QByteArray>{name});
+            QCOMPARE(infoNames, QList<QByteArray>{});
+        }
+    }
+
+    // A bind mount shows the home folder, or a protected folder, under a name that looks like
+    // any other; the guard knows them by what they are.
+    void guardSeesThroughBindMounts_data() {
+        QTest::addColumn<QByteArray>("inside"); // below the mount of the home folder
+        QTest::newRow("the home folder") << QByteArray();
+        QTest::newRow("a protected location") << QByteArray("/Library/Caches");
+        QTest::newRow("another protected location") << QByteArray("/Documents");
+    }
+    void guardSeesThroughBindMounts() {
+        QFETCH(QByteArray, inside);
+        if (!Fixture::isRoot())
+            QSKIP("bind mounts need root");
+        QVERIFY(Fixture::writeFile(home_ + "/Library/Caches/app/keep.txt", "keep\n"));
+        QVERIFY(Fixture::writeFile(home_ + "/Documents/letter.txt", "dear\n"));
+        const FilePath view = freshFolder() + "/view";
+        QVERIFY(Fixture::makeDir(view));
+        QCOMPARE(::mount(home_.constData(), view.constData(), nullptr, MS_BIND, nullptr), 0);
+        const auto unmount = qScopeGuard([&] { ::umount2(view.constData(), MNT_DETACH); });
+        const auto library = snapshot(home_ + "/Library");
+        const auto documents = snapshot(home_ + "/Documents");
+
+        const FilePath path = view + inside;
+        QVERIFY(!Rules::isSafeToClean(path));
+        for (const CleanAction& action : {CleanAction::trash(), CleanAction::deleteItem(),
+                                          CleanAction::moveTo(freshFolder())}) {
+            const CleanOutcome outcome = Cleaner::apply(action, itemAt(path));
+            QVERIFY(outcome.error);
+            // The mount point itself may also be refused for holding a mount.
+            if (!inside.isEmpty())
+                QCOMPARE(*outcome.error, protectedText);
+        }
+        QCOMPARE(snapshot(home_ + "/Library"), library);
+        QCOMPARE(snapshot(home_ + "/Documents"), documents);
+        // What lies inside a protected folder stays an item, seen from either side.
+        QVERIFY(Rules::isSafeToClean(view + "/Library/Caches/app"));
     }
 
     void volumeIdentifierNeedsAnExistingAncestor() {

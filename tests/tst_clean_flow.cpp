@@ -143,6 +143,87 @@ private slots:
         QVERIFY(scanned.wait(30000));
     }
 
+    // Undo after the Trash was emptied by hand and another item went in under the same name:
+    // that item is not ours and stays where it is, with its info file.
+    void undoLeavesAnotherItemUnderTheSameNameInTheTrash() {
+        const ScanItem ours = make("mine/cache/", 8192, CleanupCategory::appCaches);
+        auto model = modelWith({ours});
+        runClean(*model);
+        QCOMPARE(model->restorable().size(), 1);
+        const Restorable entry = model->restorable().at(0);
+        QVERIFY(Fixture::removeTree(entry.current));
+        QCOMPARE(::unlink(entry.placed.infoFile.constData()), 0);
+
+        const ScanItem theirs = make("theirs/cache/", 4096, CleanupCategory::appCaches);
+        const auto theirsBefore = Fixture::treeDigest(theirs.url);
+        const CleanOutcome other = Cleaner::apply(CleanAction::trash(), theirs);
+        QCOMPARE(other.movedTo, std::optional(entry.current));
+        const QByteArray theirInfo = Fixture::treeDigest(entry.placed.infoFile).value(".");
+
+        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        model->restore();
+        QVERIFY(restored.wait(30000));
+        QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
+        QCOMPARE(model->failures(), QStringList{QStringLiteral("cache: No longer in the Trash")});
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(ours.url)));
+        QCOMPARE(Fixture::treeDigest(entry.current), theirsBefore);
+        QCOMPARE(Fixture::treeDigest(entry.placed.infoFile).value("."), theirInfo);
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QVERIFY(scanned.wait(30000));
+    }
+
+    // A folder on the way back replaced by a link to somewhere outside the home: undo does not
+    // follow it, and the item waits in the Trash.
+    void undoDoesNotFollowAFolderSwappedForALink() {
+        const ScanItem item = make("q/r/node_modules/", 8192, CleanupCategory::oldProjects);
+        auto model = modelWith({item});
+        runClean(*model);
+        QCOMPARE(model->restorable().size(), 1);
+        const Restorable entry = model->restorable().at(0);
+        const auto trashed = Fixture::treeDigest(entry.current);
+
+        QTemporaryDir outside;
+        const FilePath elsewhere = QFile::encodeName(outside.path());
+        QVERIFY(Fixture::writeFile(elsewhere + "/r/canary.txt", "canary\n"));
+        const auto elsewhereBefore = Fixture::treeDigest(elsewhere);
+        QCOMPARE(::rename((work_ + "/q").constData(), (work_ + "/q-away").constData()), 0);
+        QVERIFY(Fixture::makeSymlink(elsewhere, work_ + "/q"));
+
+        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        model->restore();
+        QVERIFY(restored.wait(30000));
+        QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
+        QCOMPARE(model->failures(),
+                 QStringList{QStringLiteral(
+                     "node_modules: A folder on the way back was replaced — left in the Trash")});
+        QCOMPARE(Fixture::treeDigest(elsewhere), elsewhereBefore);
+        QCOMPARE(Fixture::treeDigest(entry.current), trashed);
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QVERIFY(scanned.wait(30000));
+    }
+
+    // Cleaning and undoing leave the project folder's times alone, so an idle project found by
+    // a scan is still idle, and still offered, by the next one.
+    void undoKeepsAnIdleProjectIdle() {
+        const ScanItem item = make("idle/node_modules/", 8192, CleanupCategory::oldProjects);
+        const FilePath project = work_ + "/idle";
+        QVERIFY(Fixture::setModified(project, 1'500'000'000));
+        const auto modified = [&] { return Rules::modificationDate(project); };
+        auto model = modelWith({item});
+        runClean(*model);
+        QCOMPARE(model->restorable().size(), 1);
+        QCOMPARE(modified(), std::optional<Timestamp>(1'500'000'000));
+
+        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        model->restore();
+        QVERIFY(restored.wait(30000));
+        QCOMPARE(model->summary(), QStringLiteral("Restored 1 item."));
+        QVERIFY(QFileInfo::exists(QFile::decodeName(item.url)));
+        QCOMPARE(modified(), std::optional<Timestamp>(1'500'000'000));
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QVERIFY(scanned.wait(30000));
+    }
+
     void permanentOptionsEmptyLogsAndDeleteTheRest() {
         const ScanItem log = make("big.log", 16384, CleanupCategory::logs);
         const ScanItem folder = make("cache/", 16384, CleanupCategory::appCaches);

@@ -1,7 +1,9 @@
 #include "clean/cleaner.h"
 
 #include "clean/destination_check.h"
+#include "clean/entry_identity.h"
 #include "clean/error_text.h"
+#include "clean/folder_times.h"
 #include "clean/held_mounts.h"
 #include "clean/item_location.h"
 #include "clean/move_entry.h"
@@ -13,7 +15,6 @@
 #include <QMutex>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@ namespace {
 
 const QString protectedText = QStringLiteral("Protected location — skipped");
 const QString goneText = QStringLiteral("Already gone");
+const QString notAFileText = QStringLiteral("Not a file");
+const QString sharedText = QStringLiteral("Shared with another file — skipped");
 
 QMutex toolMutex;
 QString& toolPath() {
@@ -32,8 +35,17 @@ QString& toolPath() {
     return path;
 }
 
-CleanOutcome success(qint64 freed, std::optional<FilePath> movedTo = std::nullopt) {
-    return {freed, std::nullopt, std::move(movedTo)};
+CleanOutcome success(qint64 freed, std::optional<FilePath> movedTo = std::nullopt,
+                     std::optional<PlacedEntry> placed = std::nullopt) {
+    return {freed, std::nullopt, std::move(movedTo), std::move(placed)};
+}
+
+// The entry a move left at `path`, looked at right after the move.
+std::optional<PlacedEntry> placedAt(const FilePath& path) {
+    const std::optional<EntryIdentity> identity = identityAt(AT_FDCWD, path);
+    if (!identity)
+        return std::nullopt;
+    return PlacedEntry{*identity, {}, {}};
 }
 
 FilePath parentOf(const FilePath& path) {
@@ -69,49 +81,34 @@ std::variant<ItemLocation, CleanOutcome> admit(const FilePath& path) {
     return CleanOutcome::failure(protectedText);
 }
 
-// Cuts a regular file to length zero; anything else gives the error truncate(2) would.
-int truncateEntry(int parentFd, const FilePath& name) {
-    struct stat status {};
-    if (::fstatat(parentFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    if (S_ISDIR(status.st_mode))
-        return EISDIR;
-    if (!S_ISREG(status.st_mode))
-        return EINVAL;
-    const int fd = ::openat(parentFd, name.constData(),
-                            O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::ftruncate(fd, 0) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
-CleanOutcome emptyFile(const ItemLocation& location, const ScanItem& item) {
-    struct stat status {};
-    const int parentFd = location.parent.get();
-    if (::fstatat(parentFd, location.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(status.st_mode))
-            return CleanOutcome::failure(QStringLiteral("Not a file"));
-        if (S_ISLNK(status.st_mode)) {
-            // The link is followed, but only to a file the guard accepts in its own right.
-            char* resolved = ::realpath(location.path.constData(), nullptr);
-            if (!resolved)
-                return CleanOutcome::failure(errorText(errno));
-            const FilePath target(resolved);
-            ::free(resolved);
-            const std::variant<ItemLocation, CleanOutcome> admitted = admit(target);
-            if (const auto* refused = std::get_if<CleanOutcome>(&admitted))
-                return refused->error == goneText ? CleanOutcome::failure(errorText(ENOENT))
-                                                  : *refused;
-            const ItemLocation& real = std::get<ItemLocation>(admitted);
-            if (const int error = truncateEntry(real.parent.get(), real.name))
-                return CleanOutcome::failure(errorText(error));
-            return success(item.size);
-        }
-    }
-    if (const int error = truncateEntry(parentFd, location.name))
+// Cuts the item to length zero: only a regular file with a single link, so that no other name of
+// the same data is emptied with it. It is opened without following a link and checked again on
+// the open descriptor, so a swap between the check and the open cannot redirect the cut.
+CleanOutcome emptyFile(const ItemLocation& location, const struct stat& checked,
+                       const ScanItem& item) {
+    if (!S_ISREG(checked.st_mode))
+        return CleanOutcome::failure(notAFileText);
+    if (checked.st_nlink > 1)
+        return CleanOutcome::failure(sharedText);
+    const UniqueFd fd(::openat(location.parent.get(), location.name.constData(),
+                               O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        const int error = errno;
+        if (error == ELOOP || error == EISDIR)
+            return CleanOutcome::failure(notAFileText);
         return CleanOutcome::failure(errorText(error));
+    }
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0)
+        return CleanOutcome::failure(errorText(errno));
+    if (!S_ISREG(opened.st_mode))
+        return CleanOutcome::failure(notAFileText);
+    if (opened.st_nlink > 1)
+        return CleanOutcome::failure(sharedText);
+    if (opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
+        return CleanOutcome::failure(errorText(changedMidwayError));
+    if (::ftruncate(fd.get(), 0) != 0)
+        return CleanOutcome::failure(errorText(errno));
     return success(item.size);
 }
 
@@ -171,52 +168,82 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
     if (action.kind != CleanAction::Kind::emptyFile && holdsMountPoint(location))
         return CleanOutcome::failure(QStringLiteral("Holds a mounted folder — unmount it first"));
 
+    // Taking the item out changes its folder's times, which the scan reads as recent use.
     switch (action.kind) {
     case CleanAction::Kind::trash: {
+        const KeptFolderTimes keptTimes(location.parent.get());
         Trash::Placed placed = Trash::put(location.parent.get(), location.name, location.path);
         if (!placed.path)
             return CleanOutcome::failure(placed.error);
-        return success(item.size, std::move(placed.path));
+        return success(item.size, std::move(placed.path), placed.entry);
     }
     case CleanAction::Kind::deleteItem:
         if (const int error = removeTree(location.parent.get(), location.name))
             return CleanOutcome::failure(errorText(error));
         return success(item.size);
     case CleanAction::Kind::emptyFile:
-        return emptyFile(location, item);
-    case CleanAction::Kind::move:
-        return move(location, item, action.folder);
+        return emptyFile(location, status, item);
+    case CleanAction::Kind::move: {
+        const KeptFolderTimes keptTimes(location.parent.get());
+        CleanOutcome outcome = move(location, item, action.folder);
+        if (outcome.movedTo)
+            outcome.placed = placedAt(*outcome.movedTo);
+        return outcome;
+    }
     }
     return CleanOutcome::failure(errorText(EINVAL));
 }
 
-std::optional<QString> moveBack(const FilePath& current, const FilePath& original) {
-    struct stat status {};
-    if (::lstat(original.constData(), &status) == 0)
-        return QStringLiteral("Something already exists at ") +
-               displayText(lastComponent(original));
+std::optional<QString> moveBack(const FilePath& current, const FilePath& original,
+                                const PlacedEntry& placed) {
+    // Only what was put there goes back: another item may have taken the name since (the Trash
+    // emptied by hand, then something else trashed under the same name).
+    const bool fromTrash = !placed.infoFile.isEmpty();
+    const QString notThereText = fromTrash ? QStringLiteral("No longer in the Trash")
+                                           : QStringLiteral("No longer where it was moved");
+    const QString leftText =
+        fromTrash ? QStringLiteral(" — left in the Trash") : QStringLiteral(" — left where it is");
+    const FilePath name = lastComponent(current);
+    const UniqueFd fromFd(::open(parentOf(current).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fromFd || identityAt(fromFd.get(), name) != placed.entry ||
+        (fromTrash && !Trash::holdsInfo(placed)))
+        return notThereText;
 
-    const FilePath originalFolder = parentOf(original);
-    if (const int error = makeFolders(originalFolder, 0777))
-        return errorText(error);
+    // The way back is held to the guard of a clean: only into an allowed place, reached without
+    // following a link, with missing folders made only where an item could lie.
+    if (!liesInAllowedPlace(original))
+        return QStringLiteral("Its original place is protected") + leftText;
+    const ItemLocation place = locatePlaceFor(original);
+    switch (place.status) {
+    case ItemLocation::Status::found:
+        break;
+    case ItemLocation::Status::outside:
+        return QStringLiteral("Its original place is protected") + leftText;
+    case ItemLocation::Status::redirected:
+        return QStringLiteral("A folder on the way back was replaced") + leftText;
+    case ItemLocation::Status::gone:
+        return QStringLiteral("Its original folder is gone") + leftText;
+    case ItemLocation::Status::failed:
+        return errorText(place.error);
+    }
+    const auto occupied = [&] {
+        return QStringLiteral("Something already exists at ") + displayText(place.name);
+    };
+    if (identityAt(place.parent.get(), place.name))
+        return occupied();
 
-    // Mostly a rename within one volume; only a move across volumes needs the folders open.
-    const int renamed = renameNoReplace(AT_FDCWD, current, AT_FDCWD, original);
+    const KeptFolderTimes keptTimes(place.parent.get());
+    const int renamed = renameNoReplace(fromFd.get(), name, place.parent.get(), place.name);
+    if (renamed == EEXIST)
+        return occupied();
     if (renamed != 0 && renamed != EXDEV)
         return errorText(renamed);
     if (renamed == EXDEV) {
-        const UniqueFd fromFd(
-            ::open(parentOf(current).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!fromFd)
-            return errorText(errno);
-        const UniqueFd toFd(::open(originalFolder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!toFd)
-            return errorText(errno);
-        if (std::optional<QString> error = moveEntry(fromFd.get(), lastComponent(current),
-                                                     toFd.get(), lastComponent(original)))
+        if (std::optional<QString> error =
+                moveEntry(fromFd.get(), name, place.parent.get(), place.name))
             return error;
     }
-    Trash::forget(current);
+    Trash::forget(placed);
     return std::nullopt;
 }
 

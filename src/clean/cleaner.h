@@ -17,8 +17,11 @@ void setSimulatorToolPath(const QString& path);
 
 CleanOutcome apply(const CleanAction& action, const ScanItem& item);
 
-// Nothing on success, else the one-line reason.
-std::optional<QString> moveBack(const FilePath& current, const FilePath& original);
+// Moves the entry that a trash or a move put at `current` back to `original`, provided it is
+// still the entry `placed` describes. Nothing on success, else the one-line reason; on failure
+// the entry stays where it is.
+std::optional<QString> moveBack(const FilePath& current, const FilePath& original,
+                                const PlacedEntry& placed);
 
 FilePath uniqueDestination(const FilePath& item, const FilePath& folder);
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,10 +45,19 @@ bool liesInAllowedPlace(const FilePath& path) {
     if (base.isEmpty())
         return false;
     const QByteArray rest = normal.mid(base.size() + 1);
-    return rest.contains('/') && !Rules::protectedLocations().contains(rest);
+    return rest.contains('/') && !Rules::guardedLocations().contains(rest);
 }
 
-ItemLocation locateItem(const FilePath& path) {
+namespace {
+
+// May a folder missing at `path` be made inside the open folder `parentFd`?
+bool mayMakeFolder(int parentFd, const FilePath& path) {
+    struct stat status {};
+    return liesInAllowedPlace(path) && ::fstat(parentFd, &status) == 0 &&
+           status.st_uid == ::geteuid();
+}
+
+ItemLocation resolve(const FilePath& path, bool makeMissing) {
     ItemLocation location;
     location.path = normalisedPath(path);
     location.base = baseOf(location.path);
@@ -59,15 +69,25 @@ ItemLocation locateItem(const FilePath& path) {
     location.name = steps.takeLast();
 
     // The base itself is trusted as it is: a home folder reached through a link is still home.
+    constexpr int flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     UniqueFd folder(::open(location.base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    int error = folder ? 0 : errno;
+    FilePath reached = location.base;
     for (const QByteArray& step : steps) {
         if (!folder)
             break;
-        folder.reset(::openat(folder.get(), step.constData(),
-                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        reached += '/' + step;
+        int next = ::openat(folder.get(), step.constData(), flags);
+        error = next >= 0 ? 0 : errno;
+        if (error == ENOENT && makeMissing && mayMakeFolder(folder.get(), reached)) {
+            if (::mkdirat(folder.get(), step.constData(), 0777) == 0 || errno == EEXIST)
+                next = ::openat(folder.get(), step.constData(), flags);
+            error = next >= 0 ? 0 : errno;
+        }
+        folder.reset(next);
     }
     if (!folder) {
-        location.error = errno;
+        location.error = error;
         switch (location.error) {
         case ELOOP:
         case ENOTDIR:
@@ -84,6 +104,16 @@ ItemLocation locateItem(const FilePath& path) {
     location.parent = std::move(folder);
     location.status = ItemLocation::Status::found;
     return location;
+}
+
+} // namespace
+
+ItemLocation locateItem(const FilePath& path) {
+    return resolve(path, false);
+}
+
+ItemLocation locatePlaceFor(const FilePath& path) {
+    return resolve(path, true);
 }
 
 FilePath pathOfDescriptor(int fd) {

@@ -35,5 +35,10 @@ bool liesInAllowedPlace(const FilePath& path);
 
 ItemLocation locateItem(const FilePath& path);
 
+// The same for a place an item is about to be put back at. A folder missing on the way is made,
+// relative to the open folder above it, but only where the guard admits items: at least two
+// levels below the base, not a protected location, and inside a folder of our own.
+ItemLocation locatePlaceFor(const FilePath& path);
+
 // The path the kernel reports for an open descriptor, or empty when it cannot tell.
 FilePath pathOfDescriptor(int fd);

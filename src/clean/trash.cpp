@@ -1,16 +1,22 @@
 #include "clean/trash.h"
 
+#include "clean/entry_identity.h"
 #include "clean/error_text.h"
 #include "clean/item_location.h"
 #include "clean/move_entry.h"
 #include "clean/unique_fd.h"
 #include "rules/rules.h"
 
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Trash {
@@ -62,21 +68,33 @@ bool isOwnFolder(const FilePath& path) {
            status.st_uid == ::geteuid();
 }
 
+struct TopTrash {
+    FilePath path;     // empty when none can be used
+    bool made = false; // made just now, so ours to take away again if the trashing fails
+};
+
+// Makes the folder unless it exists; says whether it was made now.
+bool madeFolder(const FilePath& path) {
+    return ::mkdir(path.constData(), S_IRWXU) == 0;
+}
+
 // $topdir/.Trash/$uid when $topdir/.Trash is a real folder with the sticky bit, else
-// $topdir/.Trash-$uid; created when missing. Empty when neither can be used.
-FilePath topTrash(const FilePath& top) {
+// $topdir/.Trash-$uid; created when missing.
+TopTrash topTrash(const FilePath& top) {
     const FilePath shared = joined(top, ".Trash");
     struct stat status {};
     if (::lstat(shared.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
         (status.st_mode & S_ISVTX)) {
         const FilePath own = joined(shared, userId());
-        ::mkdir(own.constData(), S_IRWXU);
+        const bool made = madeFolder(own);
         if (isOwnFolder(own))
-            return own;
+            return {own, made};
     }
     const FilePath own = joined(top, ".Trash-" + userId());
-    ::mkdir(own.constData(), S_IRWXU);
-    return isOwnFolder(own) ? own : FilePath();
+    const bool made = madeFolder(own);
+    if (isOwnFolder(own))
+        return {own, made};
+    return {};
 }
 
 QByteArray deletionDate() {
@@ -101,10 +119,16 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
-// A name in the trash, short enough to leave room for a counter and the info suffix.
+// A name in the trash, short enough to leave room for a counter and the info suffix. A name that
+// is valid UTF-8 is cut between characters, so the file manager can still show it.
 QByteArray trashName(const FilePath& name, int counter) {
     constexpr qsizetype room = NAME_MAX - 10 - 8;
-    const QByteArray stem = name.size() > room ? name.left(room) : name;
+    qsizetype length = std::min(name.size(), room);
+    if (length < name.size() && QByteArrayView(name).isValidUtf8()) {
+        while (length > 0 && (static_cast<uchar>(name.at(length)) & 0xC0) == 0x80)
+            --length;
+    }
+    const QByteArray stem = name.left(length);
     return counter == 1 ? stem : stem + '.' + QByteArray::number(counter);
 }
 
@@ -117,6 +141,82 @@ int openOrMakeFolder(int parentFd, const char* name) {
         return -1;
     return ::openat(parentFd, name, flags);
 }
+
+// The info file's content, written whole before it gets its name: a file without a name where
+// the file system allows it (nothing to leave behind at all), else a name no trash reader looks
+// at. Either way a trashing cut short leaves no empty or partial info file.
+struct DraftInfo {
+    UniqueFd fd;     // the file, kept open until it is linked
+    QByteArray name; // the named draft in the info folder, when the file has no name
+    EntryIdentity identity;
+    int error = 0;
+};
+
+bool writeContent(DraftInfo& draft, const QByteArray& content) {
+    const std::optional<EntryIdentity> identity =
+        writeAll(draft.fd.get(), content) ? identityAt(draft.fd.get(), {}) : std::nullopt;
+    if (!identity) {
+        draft.error = errno ? errno : EIO;
+        return false;
+    }
+    draft.identity = *identity;
+    return true;
+}
+
+QByteArray selfLink(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+// An unnamed file is linked through its /proc link, so it is only of use where /proc is.
+bool canLinkUnnamed() {
+    static const bool procMounted = ::access("/proc/self/fd", F_OK) == 0;
+    return procMounted;
+}
+
+DraftInfo writeDraft(int infoFd, const QByteArray& content) {
+    DraftInfo draft;
+    if (canLinkUnnamed())
+        draft.fd.reset(::openat(infoFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (draft.fd) {
+        writeContent(draft, content);
+        return draft;
+    }
+    static std::atomic<quint64> drafts{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        draft.name = ".halcyra-" + QByteArray::number(::getpid()) + '-' +
+                     QByteArray::number(++drafts) + ".part";
+        draft.fd.reset(::openat(infoFd, draft.name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!draft.fd && errno == EEXIST)
+            continue;
+        if (!draft.fd) {
+            draft.error = errno;
+            draft.name.clear();
+        } else if (!writeContent(draft, content)) {
+            ::unlinkat(infoFd, draft.name.constData(), 0);
+            draft.name.clear();
+        }
+        return draft;
+    }
+    draft.error = EEXIST;
+    draft.name.clear();
+    return draft;
+}
+
+// Gives the draft the name `infoName`, never replacing a file already there.
+bool linkDraft(const DraftInfo& draft, int infoFd, const QByteArray& infoName) {
+    if (!draft.name.isEmpty())
+        return ::linkat(infoFd, draft.name.constData(), infoFd, infoName.constData(), 0) == 0;
+    return ::linkat(AT_FDCWD, selfLink(draft.fd.get()).constData(), infoFd, infoName.constData(),
+                    AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Runs the action when it goes out of scope.
+template <typename Action> struct OnExit {
+    Action action;
+    ~OnExit() { action(); }
+};
+template <typename Action> OnExit(Action) -> OnExit<Action>;
 
 } // namespace
 
@@ -132,24 +232,37 @@ QByteArray encodedPath(const FilePath& path) {
 }
 
 Placed put(int parentFd, const FilePath& name, const FilePath& originalPath) {
-    const auto fail = [](const QString& text) { return Placed{std::nullopt, text}; };
+    const auto fail = [](const QString& text) { return Placed{std::nullopt, text, {}}; };
 
-    struct stat item {};
-    if (::fstatat(parentFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+    // What is about to be moved: the entry an undo may take back, and nothing put in its place
+    // meanwhile.
+    struct statx item {};
+    if (::statx(parentFd, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &item) !=
+        0)
         return fail(errorText(errno));
+    const dev_t device = makedev(item.stx_dev_major, item.stx_dev_minor);
 
     FilePath trash = homeTrash();
     QByteArray recordedPath = originalPath;
-    if (deviceOf(trash) == item.st_dev) {
+    bool madeTrash = false;
+    // The home trash usually exists already: one look then, as trashing many items repeats it.
+    struct stat trashStatus {};
+    bool homeVolume = ::stat(trash.constData(), &trashStatus) == 0 &&
+                      S_ISDIR(trashStatus.st_mode) && trashStatus.st_dev == device;
+    if (!homeVolume && deviceOf(trash) == device) {
         if (const int error = makeFolders(trash, S_IRWXU))
             return fail(QStringLiteral("Could not make the Trash folder: ") + errorText(error));
-    } else {
+        homeVolume = true;
+    }
+    if (!homeVolume) {
         // Another volume: its own trash, recorded relative to the volume's top folder.
         FilePath folder = pathOfDescriptor(parentFd);
         if (folder.isEmpty())
             folder = parentOf(originalPath);
-        const FilePath top = topDirectory(folder, item.st_dev);
-        trash = topTrash(top);
+        const FilePath top = topDirectory(folder, device);
+        const TopTrash topTrashFolder = topTrash(top);
+        trash = topTrashFolder.path;
+        madeTrash = topTrashFolder.made;
         if (trash.isEmpty())
             return fail(QStringLiteral("This volume has no Trash that can be used"));
         const FilePath real = joined(folder, name);
@@ -159,29 +272,51 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath) {
     const UniqueFd trashFd(::open(trash.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     const UniqueFd filesFd(trashFd ? openOrMakeFolder(trashFd.get(), "files") : -1);
     const UniqueFd infoFd(filesFd ? openOrMakeFolder(trashFd.get(), "info") : -1);
+    const int openError = infoFd ? 0 : errno;
+
+    // A trash folder made for this item goes again when the item does not get there (as with a
+    // mount point, which cannot be renamed): rmdir takes only what is still empty.
+    bool done = false;
+    const OnExit removeMadeTrash{[&] {
+        if (done || !madeTrash)
+            return;
+        if (trashFd) {
+            ::unlinkat(trashFd.get(), "files", AT_REMOVEDIR);
+            ::unlinkat(trashFd.get(), "info", AT_REMOVEDIR);
+        }
+        ::rmdir(trash.constData());
+    }};
     if (!infoFd)
-        return fail(QStringLiteral("Could not open the Trash: ") + errorText(errno));
+        return fail(QStringLiteral("Could not open the Trash: ") + errorText(openError));
 
     const QByteArray info = "[Trash Info]\nPath=" + encodedPath(recordedPath) +
                             "\nDeletionDate=" + deletionDate() + '\n';
+    const DraftInfo draft = writeDraft(infoFd.get(), info);
+    if (draft.error)
+        return fail(QStringLiteral("Could not write to the Trash: ") + errorText(draft.error));
+    const OnExit removeDraft{[&] {
+        if (!draft.name.isEmpty())
+            ::unlinkat(infoFd.get(), draft.name.constData(), 0);
+    }};
+
     for (int counter = 1; counter < 100000; ++counter) {
         const QByteArray candidate = trashName(name, counter);
         const QByteArray infoName = candidate + infoSuffix;
-        UniqueFd infoFile(::openat(infoFd.get(), infoName.constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!infoFile) {
+        // Linking never replaces: the info file's name reserves the item's name in the trash.
+        if (!linkDraft(draft, infoFd.get(), infoName)) {
             if (errno == EEXIST)
                 continue;
             return fail(QStringLiteral("Could not write to the Trash: ") + errorText(errno));
         }
-        if (!writeAll(infoFile.get(), info) || ::close(infoFile.release()) != 0) {
-            const int error = errno;
-            ::unlinkat(infoFd.get(), infoName.constData(), 0);
-            return fail(QStringLiteral("Could not write to the Trash: ") + errorText(error));
-        }
         const int error = renameNoReplace(parentFd, name, filesFd.get(), candidate);
-        if (error == 0)
-            return Placed{joined(joined(trash, "files"), candidate), {}};
+        if (error == 0) {
+            done = true;
+            PlacedEntry entry;
+            entry.entry = identityOf(item);
+            entry.infoFile = joined(joined(trash, "info"), infoName);
+            entry.info = draft.identity;
+            return Placed{joined(joined(trash, "files"), candidate), {}, entry};
+        }
         ::unlinkat(infoFd.get(), infoName.constData(), 0);
         if (error != EEXIST && error != ENOTEMPTY)
             return fail(errorText(error));
@@ -190,20 +325,20 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath) {
     return fail(errorText(EEXIST));
 }
 
-void forget(const FilePath& formerPath) {
-    const FilePath path = normalisedPath(formerPath);
-    const FilePath files = parentOf(path);
-    if (lastComponent(files) != "files")
+bool holdsInfo(const PlacedEntry& placed) {
+    const UniqueFd folder(
+        ::open(parentOf(placed.infoFile).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return folder && identityAt(folder.get(), lastComponent(placed.infoFile)) == placed.info;
+}
+
+void forget(const PlacedEntry& placed) {
+    if (placed.infoFile.isEmpty())
         return;
-    const FilePath trash = parentOf(files);
-    const QByteArray trashName = lastComponent(trash);
-    const bool isTrash = trash == normalisedPath(homeTrash()) ||
-                         trashName == ".Trash-" + userId() ||
-                         (trashName == userId() && lastComponent(parentOf(trash)) == ".Trash");
-    if (!isTrash)
-        return;
-    const FilePath info = joined(joined(trash, "info"), lastComponent(path) + infoSuffix);
-    ::unlink(info.constData());
+    const UniqueFd folder(
+        ::open(parentOf(placed.infoFile).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const FilePath name = lastComponent(placed.infoFile);
+    if (folder && identityAt(folder.get(), name) == placed.info)
+        ::unlinkat(folder.get(), name.constData(), 0);
 }
 
 } // namespace Trash

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clean/clean_action.h"
 #include "model/scan_item.h"
 
 #include <QString>
@@ -14,19 +15,24 @@ namespace Trash {
 struct Placed {
     std::optional<FilePath> path; // where the item lies in the trash's files folder
     QString error;                // set when `path` is absent
+    PlacedEntry entry;            // with `path`: the item there and the info file written
 };
 
 // Moves the entry `name` of the open folder `parentFd` to the Trash. `originalPath` is the
-// item's absolute path as recorded for restoring. The info file is written first, created
-// exclusively so that its name reserves the item's name in the trash.
+// item's absolute path as recorded for restoring. The info file is written whole first, then
+// linked to its name, exclusively, so that the name reserves the item's name in the trash; when
+// the item cannot be moved, what was reserved or made for it is taken away again.
 Placed put(int parentFd, const FilePath& name, const FilePath& originalPath);
 
 // The home trash folder.
 FilePath homeTrash();
 
-// After an item was taken out of a trash's files folder, removes its info file; does nothing
-// for a path that is not directly inside a trash's files folder.
-void forget(const FilePath& formerPath);
+// Is the info file written for the entry still the one at its name?
+bool holdsInfo(const PlacedEntry& placed);
+
+// After an item was taken out of the trash, removes the info file written for it; nothing when
+// another file holds that name now.
+void forget(const PlacedEntry& placed);
 
 // The Path value of an info file: the bytes percent-encoded, "/" kept.
 QByteArray encodedPath(const FilePath& path);

@@ -27,6 +27,7 @@ struct Restorable {
     FilePath original;
     FilePath current;
     qint64 size = 0;
+    PlacedEntry placed; // what was put at `current`; moving back checks it is still that
     friend bool operator==(const Restorable&, const Restorable&) = default;
 };
 

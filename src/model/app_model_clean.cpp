@@ -84,7 +84,8 @@ void AppModel::performStep(std::shared_ptr<PlanRun> run) {
             // restorable next to the failure.
             if (outcome.movedTo) {
                 QList<Restorable> restorable = restorable_;
-                restorable.append({item.url, *outcome.movedTo, outcome.freed});
+                restorable.append({item.url, *outcome.movedTo, outcome.freed,
+                                   outcome.placed.value_or(PlacedEntry{})});
                 setRestorable(restorable);
             }
             if (outcome.error) {

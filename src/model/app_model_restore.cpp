@@ -26,7 +26,8 @@ void AppModel::restoreStep(std::shared_ptr<RestoreRun> run) {
     if (run->next < run->entries.size()) {
         const Restorable entry = run->entries.at(run->next);
         runInBackground(
-            workPool_, this, [entry] { return Cleaner::moveBack(entry.current, entry.original); },
+            workPool_, this,
+            [entry] { return Cleaner::moveBack(entry.current, entry.original, entry.placed); },
             [this, run, entry](std::optional<QString> error) {
                 if (error)
                     run->failures.append(QString::fromUtf8(lastComponent(entry.original)) +

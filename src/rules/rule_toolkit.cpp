@@ -52,6 +52,33 @@ FilePath standardised(const FilePath& path) {
     return '/' + parts.join('/');
 }
 
+// Is the folder the home, an allowed root or an existing protected location? Read afresh on each
+// call: these folders come and go, and the home is a test's temporary folder.
+bool isGuardedFolder(const struct stat& folder) {
+    for (const FilePath& base : QList<FilePath>{homePath()} + allowedRoots()) {
+        struct stat st {};
+        if (::stat(base.constData(), &st) != 0)
+            continue; // nothing protected can exist below it either
+        if (st.st_dev == folder.st_dev && st.st_ino == folder.st_ino)
+            return true;
+        // The list names each folder before the ones inside it: below a missing one, skip.
+        QByteArray missing;
+        for (const QByteArray& location : guardedLocations()) {
+            if (!missing.isEmpty() && location.startsWith(missing + '/'))
+                continue;
+            missing.clear();
+            const FilePath path = base.endsWith('/') ? base + location : base + '/' + location;
+            if (::stat(path.constData(), &st) != 0) {
+                missing = location;
+                continue;
+            }
+            if (st.st_dev == folder.st_dev && st.st_ino == folder.st_ino)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 const FilePath& home() {
@@ -152,9 +179,10 @@ bool isSafeToClean(const FilePath& path) {
         return false;
 
     struct stat st {};
-    if (::lstat(standard.constData(), &st) != 0)
+    if (::lstat(standard.constData(), &st) != 0 || st.st_uid != ::geteuid())
         return false;
-    return st.st_uid == ::geteuid();
+    // A bind mount shows the home, or a protected folder, under a name the checks above accept.
+    return !S_ISDIR(st.st_mode) || !isGuardedFolder(st);
 }
 
 std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments) {
