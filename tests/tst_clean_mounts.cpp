@@ -374,7 +374,9 @@ private slots:
         QVERIFY(mounted.ok());
 
         const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 10));
-        QCOMPARE(outcome, (CleanOutcome{10, std::nullopt, drive + "/disk-images"}));
+        QCOMPARE(outcome.freed, 10);
+        QCOMPARE(outcome.error, std::nullopt);
+        QCOMPARE(outcome.movedTo, std::optional<FilePath>(drive + "/disk-images"));
         QCOMPARE(Fixture::treeDigest(drive + "/disk-images"), before);
         struct stat status {};
         QCOMPARE(::stat((drive + "/disk-images/vm.img").constData(), &status), 0);

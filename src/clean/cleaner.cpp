@@ -128,7 +128,7 @@ CleanOutcome move(const ItemLocation& location, const ScanItem& item, const File
         return {0,
                 QStringLiteral("Copied to ") + displayText(destination) +
                     QStringLiteral(", but part of it is still here: ") + *moved.error,
-                destination};
+                destination, std::nullopt};
     if (moved.error)
         return CleanOutcome::failure(*moved.error);
     return success(sameVolume ? 0 : item.size, destination);
