@@ -157,6 +157,7 @@ private slots:
     void deepChain();
     void unreadableFolder();
     void mountPointAndCycle();
+    void bindMountOfTheSameFileSystem();
     void cancellation();
     void largeFiles_data();
     void largeFiles();
@@ -359,6 +360,25 @@ void TestDiskSizer::mountPointAndCycle() {
     QVERIFY2(loop.mounted(), "mount --bind failed");
     QCOMPARE(measure(root).bytes,
              before - volumeFolderBefore - loopFolder + Fixture::allocatedBytes(root + "/volume"));
+}
+
+void TestDiskSizer::bindMountOfTheSameFileSystem() {
+    if (!Fixture::isRoot())
+        QSKIP("a bind mount needs root");
+    Scratch tmp;
+    const FilePath root = tmp.path() + "/root";
+    QVERIFY(Fixture::makeFile(root + "/file", 50000));
+    QVERIFY(Fixture::makeDir(root + "/a/data"));
+    QVERIFY(Fixture::makeFile(tmp.path() + "/elsewhere/big", 4 << 20));
+    const qint64 dataFolder = Fixture::allocatedBytes(root + "/a/data");
+    const qint64 before = measure(root).bytes;
+
+    // Same device number inside and out: only the mount tells the folder apart.
+    Mount bind({"--bind", QString::fromLocal8Bit(tmp.path() + "/elsewhere")}, root + "/a/data");
+    QVERIFY2(bind.mounted(), "mount --bind failed");
+    QCOMPARE(Fixture::duBytes(root + "/a/data"), Fixture::duBytes(tmp.path() + "/elsewhere"));
+    QCOMPARE(measure(root).bytes, before - dataFolder + Fixture::allocatedBytes(root + "/a/data"));
+    QCOMPARE(measure(root + "/a/data").bytes, Fixture::duBytes(root + "/a/data"));
 }
 
 void TestDiskSizer::cancellation() {

@@ -21,7 +21,9 @@ struct CleanAction {
     friend bool operator==(const CleanAction&, const CleanAction&) = default;
 };
 
-// A failure is exactly an outcome with an error; it then has freed 0 and no movedTo.
+// A failure is exactly an outcome with an error; it then has freed 0 and no movedTo, except for
+// a move that copied the item whole but could not remove all of the original: movedTo is then
+// the complete copy, which can still be moved back.
 struct CleanOutcome {
     qint64 freed = 0;
     std::optional<QString> error;

@@ -1,6 +1,8 @@
 #include "clean/cleaner.h"
 
+#include "clean/destination_check.h"
 #include "clean/error_text.h"
+#include "clean/held_mounts.h"
 #include "clean/item_location.h"
 #include "clean/move_entry.h"
 #include "clean/safe_remove.h"
@@ -114,15 +116,24 @@ CleanOutcome emptyFile(const ItemLocation& location, const ScanItem& item) {
 }
 
 CleanOutcome move(const ItemLocation& location, const ScanItem& item, const FilePath& folder) {
-    const FilePath destination = uniqueDestination(location.path, folder);
-    const bool sameVolume = volumeIdentifier(location.path) == volumeIdentifier(destination);
     const UniqueFd folderFd(
         ::open(trimmedPath(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd)
         return CleanOutcome::failure(errorText(errno));
-    if (const std::optional<QString> error = moveEntry(location.parent.get(), location.name,
-                                                       folderFd.get(), lastComponent(destination)))
-        return CleanOutcome::failure(*error);
+    if (liesInsideItem(folderFd.get(), location))
+        return CleanOutcome::failure(QStringLiteral("The destination lies inside the item"));
+    const FilePath destination = uniqueDestination(location.path, folder);
+    const bool sameVolume = volumeIdentifier(location.path) == volumeIdentifier(destination);
+    const MoveResult moved = moveEntryReporting(location.parent.get(), location.name,
+                                                folderFd.get(), lastComponent(destination));
+    if (moved.error && moved.copiedWhole)
+        // Both halves exist now; the copy is whole, so it is what Undo brings back.
+        return {0,
+                QStringLiteral("Copied to ") + displayText(destination) +
+                    QStringLiteral(", but part of it is still here: ") + *moved.error,
+                destination};
+    if (moved.error)
+        return CleanOutcome::failure(*moved.error);
     return success(sameVolume ? 0 : item.size, destination);
 }
 
@@ -157,6 +168,8 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
     if (::fstatat(location.parent.get(), location.name.constData(), &status, AT_SYMLINK_NOFOLLOW) !=
         0)
         return CleanOutcome::failure(goneText);
+    if (action.kind != CleanAction::Kind::emptyFile && holdsMountPoint(location))
+        return CleanOutcome::failure(QStringLiteral("Holds a mounted folder — unmount it first"));
 
     switch (action.kind) {
     case CleanAction::Kind::trash: {

@@ -1,6 +1,7 @@
 #include "clean/dir_stack.h"
 
 #include "clean/error_text.h"
+#include "scan/mount_points.h"
 
 #include <cerrno>
 #include <cstring>
@@ -42,13 +43,25 @@ int readEntries(int fd, std::vector<DirStack::Entry>& entries) {
 
 DirStack::DirStack(bool listEntries) : listEntries_(listEntries) {}
 
+int DirStack::stayOnMountOf(int fd) {
+    struct stat status {};
+    std::uint64_t mountId = 0;
+    if (const int error = MountPoints::statEntry(fd, "", AT_EMPTY_PATH, status, mountId))
+        return error;
+    stayOnMount(mountId);
+    return 0;
+}
+
 int DirStack::push(int parentFd, const QByteArray& name) {
     Frame frame;
     frame.fd.reset(openFolder(parentFd, name.constData()));
     if (!frame.fd)
         return errno;
-    if (::fstat(frame.fd.get(), &frame.status) != 0)
-        return errno;
+    if (const int error =
+            MountPoints::statEntry(frame.fd.get(), "", AT_EMPTY_PATH, frame.status, frame.mountId))
+        return error;
+    if (mountId_ && frame.mountId != *mountId_)
+        return EXDEV; // something is mounted here; what lies inside is not part of the tree
     frame.name = name;
     if (listEntries_) {
         if (const int error = readEntries(frame.fd.get(), frame.entries))

@@ -1,6 +1,7 @@
 #include "clean/move_entry.h"
 
 #include "clean/error_text.h"
+#include "clean/removable.h"
 #include "clean/safe_remove.h"
 #include "clean/tree_copy.h"
 
@@ -23,19 +24,29 @@ int renameNoReplace(int fromFd, const QByteArray& name, int toFd, const QByteArr
     return errno;
 }
 
-std::optional<QString> moveEntry(int fromFd, const QByteArray& name, int toFd,
-                                 const QByteArray& toName) {
+MoveResult moveEntryReporting(int fromFd, const QByteArray& name, int toFd,
+                              const QByteArray& toName) {
     const int renamed = renameNoReplace(fromFd, name, toFd, toName);
     if (renamed == 0)
-        return std::nullopt;
+        return {};
     if (renamed != EXDEV)
-        return errorText(renamed);
+        return {errorText(renamed)};
+    if (const int unremovable = checkRemovable(fromFd, name))
+        return {QStringLiteral("Part of it cannot be removed, so it was not moved: ") +
+                errorText(unremovable)};
     if (const int copied = copyTree(fromFd, name, toFd, toName))
-        return errorText(copied);
+        return {errorText(copied)};
     if (const int removed = removeTree(fromFd, name))
-        return QStringLiteral("Copied, but the original could not be removed: ") +
-               errorText(removed);
-    return std::nullopt;
+        return {errorText(removed), true};
+    return {};
+}
+
+std::optional<QString> moveEntry(int fromFd, const QByteArray& name, int toFd,
+                                 const QByteArray& toName) {
+    MoveResult result = moveEntryReporting(fromFd, name, toFd, toName);
+    if (result.copiedWhole)
+        return QStringLiteral("Copied, but the original could not be removed: ") + *result.error;
+    return std::move(result.error);
 }
 
 int makeFolders(const QByteArray& path, unsigned mode) {

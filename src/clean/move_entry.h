@@ -5,11 +5,22 @@
 
 #include <optional>
 
+struct MoveResult {
+    std::optional<QString> error; // the one-line reason; nothing on success
+    // With an error: the copy at the destination is complete, but part of the original could
+    // not be removed and is still in place, so the item now lies in both places.
+    bool copiedWhole = false;
+};
+
 // Moves the entry `name` of the open folder `fromFd` to the new entry `toName` of the open
 // folder `toFd`, never replacing anything already there. Within one file system this is a
-// rename. Across file systems the entry is copied whole first and the original removed only
-// once the copy is complete; when the copy fails the original is untouched and the partial copy
-// is gone. Nothing on success, else the one-line reason.
+// rename. Across file systems the original is first checked to be removable as a whole (else
+// nothing happens), then copied whole, and removed only once the copy is complete; when the
+// copy fails the original is untouched and the partial copy is gone.
+MoveResult moveEntryReporting(int fromFd, const QByteArray& name, int toFd,
+                              const QByteArray& toName);
+
+// The same, with a remainder of the original folded into the one-line reason.
 std::optional<QString> moveEntry(int fromFd, const QByteArray& name, int toFd,
                                  const QByteArray& toName);
 

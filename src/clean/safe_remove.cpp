@@ -30,6 +30,10 @@ int removeTree(int parentFd, const QByteArray& name, bool makeWritable) {
     };
 
     DirStack stack(true);
+    // Whatever is mounted inside stays untouched: emptying it would remove files that live
+    // elsewhere, so such a folder is an error, never a way in.
+    if (const int error = stack.stayOnMountOf(parentFd))
+        return error;
     const auto enter = [&](int fd, const QByteArray& folder) {
         int error = stack.push(fd, folder);
         if (error == EACCES && makeWritable &&

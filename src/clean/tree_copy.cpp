@@ -134,29 +134,64 @@ private:
         return 0;
     }
 
+    // Copies the data regions only and leaves the holes between them unwritten, so a sparse
+    // file stays sparse; the final length covers a hole at the end. A file that grows while it
+    // is copied is followed to its new end.
     int copyData(int from, int to) {
-        bool ranged = true;
-        qint64 copied = 0;
+        off_t offset = 0;
         for (;;) {
-            if (ranged) {
-                const ssize_t length = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-                if (length > 0) {
-                    copied += length;
-                    continue;
+            struct stat status {};
+            if (::fstat(from, &status) != 0)
+                return errno;
+            const off_t length = status.st_size;
+            if (offset >= length)
+                return ::ftruncate(to, length) == 0 ? 0 : errno;
+            while (offset < length) {
+                off_t data = ::lseek(from, offset, SEEK_DATA);
+                if (data < 0) {
+                    if (errno == ENXIO)
+                        break; // only a hole is left
+                    if (errno != EINVAL && errno != EOPNOTSUPP)
+                        return errno;
+                    data = offset; // no hole detection here: everything counts as data
                 }
-                if (length == 0)
-                    return 0;
-                if (errno == EINTR)
-                    continue;
-                const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                                         errno == EOPNOTSUPP || errno == EBADF;
-                if (!unsupported || copied > 0)
-                    return errno;
-                ranged = false;
+                off_t hole = ::lseek(from, data, SEEK_HOLE);
+                if (hole < 0)
+                    hole = length;
+                if (const int error = copyRange(from, to, data, hole))
+                    return error;
+                offset = hole;
             }
-            if (buffer_.empty())
-                buffer_.resize(1 << 18);
-            const ssize_t length = ::read(from, buffer_.data(), buffer_.size());
+            offset = std::max(offset, length);
+        }
+    }
+
+    // The bytes [begin, end) of `from` to the same place in `to`: in the kernel where it can,
+    // else through a buffer. Stops early at the end of the file.
+    int copyRange(int from, int to, off_t begin, off_t end) {
+        off_t inOffset = begin;
+        off_t outOffset = begin;
+        while (ranged_ && inOffset < end) {
+            const ssize_t length =
+                ::copy_file_range(from, &inOffset, to, &outOffset, std::size_t(end - inOffset), 0);
+            if (length > 0)
+                continue;
+            if (length == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                                     errno == EOPNOTSUPP || errno == EBADF;
+            if (!unsupported)
+                return errno;
+            ranged_ = false; // this pair of file systems needs the buffer; do not ask again
+        }
+        if (buffer_.empty() && inOffset < end)
+            buffer_.resize(1 << 18);
+        while (inOffset < end) {
+            const ssize_t length = ::pread(
+                from, buffer_.data(),
+                std::size_t(std::min<off_t>(off_t(buffer_.size()), end - inOffset)), inOffset);
             if (length == 0)
                 return 0;
             if (length < 0) {
@@ -165,7 +200,8 @@ private:
                 return errno;
             }
             for (ssize_t written = 0; written < length;) {
-                const ssize_t step = ::write(to, buffer_.data() + written, length - written);
+                const ssize_t step = ::pwrite(to, buffer_.data() + written,
+                                              std::size_t(length - written), inOffset + written);
                 if (step < 0) {
                     if (errno == EINTR)
                         continue;
@@ -173,10 +209,13 @@ private:
                 }
                 written += step;
             }
+            inOffset += length;
         }
+        return 0;
     }
 
     bool created_ = false;
+    bool ranged_ = true;
     int toRootFd_;
     bool asAdministrator_;
     QHash<FileKey, QByteArray> links_;
@@ -197,14 +236,21 @@ int copyTree(int fromFd, const QByteArray& name, int toFd, const QByteArray& toN
         return error;
     }
 
+    DirStack from(true);
+    // A folder something is mounted on holds another volume's files, not the tree's.
+    if (const int error = from.stayOnMountOf(fromFd))
+        return error;
     if (::mkdirat(toFd, toName.constData(), S_IRWXU) != 0)
         return errno;
-    DirStack from(true);
     DirStack to(false);
     QByteArray relative = toName; // the path of the folder being filled, from `toFd`
     int error = from.push(fromFd, name);
     if (error == 0)
         error = to.push(toFd, toName);
+    // The copy's own root met again in the source: the copy lies inside what it copies and
+    // would grow without end.
+    const FileKey copyRoot =
+        to.empty() ? FileKey{} : FileKey{to.top().status.st_dev, to.top().status.st_ino};
     while (error == 0 && !from.empty()) {
         DirStack::Frame& source = from.top();
         if (source.next == source.entries.size()) {
@@ -230,6 +276,10 @@ int copyTree(int fromFd, const QByteArray& name, int toFd, const QByteArray& toN
         if (!S_ISDIR(entryStatus.st_mode)) {
             error = copier.copyEntry(sourceFd, entry, entryStatus, targetFd, entry, entryRelative);
             continue;
+        }
+        if (FileKey{entryStatus.st_dev, entryStatus.st_ino} == copyRoot) {
+            error = ELOOP;
+            break;
         }
         if (::mkdirat(targetFd, entry.constData(), S_IRWXU) != 0) {
             error = errno;

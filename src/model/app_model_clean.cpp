@@ -80,16 +80,18 @@ void AppModel::performStep(std::shared_ptr<PlanRun> run) {
     runInBackground(
         workPool_, this, [item, action] { return Cleaner::apply(action, item); },
         [this, run, item](CleanOutcome outcome) {
+            // A move that failed half-way may still have made a whole copy: it stays
+            // restorable next to the failure.
+            if (outcome.movedTo) {
+                QList<Restorable> restorable = restorable_;
+                restorable.append({item.url, *outcome.movedTo, outcome.freed});
+                setRestorable(restorable);
+            }
             if (outcome.error) {
                 QStringList failures = failures_;
                 failures.append(item.displayName + QStringLiteral(": ") + *outcome.error);
                 setFailures(failures);
             } else {
-                if (outcome.movedTo) {
-                    QList<Restorable> restorable = restorable_;
-                    restorable.append({item.url, *outcome.movedTo, outcome.freed});
-                    setRestorable(restorable);
-                }
                 withTransaction({0.9, 1.0}, [this, &item, &outcome] {
                     setReclaimed(reclaimed_ + outcome.freed);
                     removeCleaned(item);

@@ -10,8 +10,9 @@
 #include <optional>
 
 // The one place that walks a file tree. Sizes are allocated blocks, hard links count once per
-// walk, links are never followed, other devices are not entered. Cancellation (isCancelled())
-// is polled every 2048 entries; a cancelled walk returns its partial sums.
+// walk, links are never followed, other devices and mounts (bind mounts too) are not entered.
+// Cancellation (isCancelled()) is polled every 2048 entries; a cancelled walk returns its
+// partial sums.
 namespace DiskSizer {
 
 struct Measurement {

@@ -1,6 +1,7 @@
 #include "scan/tree_walk.h"
 
 #include "scan/cancellation.h"
+#include "scan/mount_points.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +44,8 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
     if (start_.isEmpty())
         return;
     struct stat status {};
-    if (::fstatat(AT_FDCWD, start_.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    std::uint64_t startMount = 0;
+    if (MountPoints::statEntry(AT_FDCWD, start_.constData(), 0, status, startMount) != 0)
         return;
     const FilePath startName = lastComponent(start_);
     const Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
@@ -55,8 +57,10 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
     if (fd < 0)
         return;
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev ||
-        opened.st_ino != status.st_ino) {
+    std::uint64_t openedMount = 0;
+    if (MountPoints::statEntry(fd, "", AT_EMPTY_PATH, opened, openedMount) != 0 ||
+        opened.st_dev != status.st_dev || opened.st_ino != status.st_ino ||
+        openedMount != startMount) {
         ::close(fd); // replaced between the two calls; it is not the folder that was counted
         return;
     }
@@ -85,7 +89,8 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
         if (isSkipped(name, length))
             continue;
         struct stat child {};
-        if (::fstatat(frame.fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0)
+        std::uint64_t childMount = 0;
+        if (MountPoints::statEntry(frame.fd, name, 0, child, childMount) != 0)
             continue; // vanished or unreadable: it adds nothing
         const Entry entry{name, length, child, int(frames_.size())};
         if (!S_ISDIR(child.st_mode)) {
@@ -93,12 +98,13 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
                 visitor.visit(*this, entry);
             continue;
         }
-        if (child.st_dev != startDevice) {
-            visitor.visit(*this, entry); // a mount point: its own blocks, nothing below
+        if (child.st_dev == startDevice && isAncestor(child.st_dev, child.st_ino))
+            continue; // a bind mount of an ancestor; walking it would never end
+        if (child.st_dev != startDevice || childMount != startMount) {
+            // A mount point, also one of this same file system: its own blocks, nothing below.
+            visitor.visit(*this, entry);
             continue;
         }
-        if (isAncestor(child.st_dev, child.st_ino))
-            continue; // a bind mount of an ancestor; walking it would never end
         visitor.visit(*this, entry);
         enter(frame.fd, child, name, length); // invalidates `frame` and `name`
     }

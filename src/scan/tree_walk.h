@@ -11,11 +11,11 @@
 #include <sys/types.h>
 #include <vector>
 
-// The one tree walk behind DiskSizer: a physical, same-device, pre-order walk that reads each
-// folder with getdents64 and stats its entries with fstatat relative to the open folder, so path
-// length never limits depth. Skip names, hard-link de-duplication, cycle detection, device
-// boundaries and cancellation polling are decided here; what an entry is worth is the visitor's
-// business.
+// The one tree walk behind DiskSizer: a physical, same-mount, pre-order walk that reads each
+// folder with getdents64 and stats its entries with statx relative to the open folder, so path
+// length never limits depth. Skip names, hard-link de-duplication, cycle detection, device and
+// mount boundaries and cancellation polling are decided here; what an entry is worth is the
+// visitor's business.
 class TreeWalk {
 public:
     struct Entry {
