@@ -4,6 +4,8 @@
 #include "scan/cancellation.h"
 #include "support/fixture.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +107,53 @@ private slots:
         QCOMPARE(mergeSprings.at(1), std::optional(Spring{0.6, 0.8}));
         QCOMPARE(mergeSprings.last(), std::optional<Spring>());
         QVERIFY(model.hasScanTask()); // a scan that ended on its own stays the last task
+    }
+
+    void shownCategoriesFollowTheHomeAtEachScanAndNeverHideResults() {
+        const FilePath developer = Rules::home() + "/Library/Developer";
+        const auto tidy =
+            qScopeGuard([&] { QDir(QFile::decodeName(developer)).removeRecursively(); });
+        const QList<CleanupCategory> xcode{
+            CleanupCategory::derivedData, CleanupCategory::deviceSupport,
+            CleanupCategory::simulators, CleanupCategory::xcodeExtras, CleanupCategory::archives};
+        AppModel model;
+        model.setUnitRunner(fixedUnits({}));
+        QCOMPARE(model.shownCategories().size(), 6);
+        for (CleanupCategory c : xcode)
+            QVERIFY(!model.isShown(c));
+
+        // Found items are never out of sight, whatever the home looks like.
+        QSignalSpy shown(&model, &AppModel::shownCategoriesChanged);
+        model.merge({ScanUnit::derivedData, {item("/h/d", 5, CleanupCategory::derivedData)}});
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(model.isShown(CleanupCategory::derivedData));
+        QCOMPARE(model.shownCategories().first(), CleanupCategory::derivedData);
+
+        // The folder appearing changes nothing until the next scan decides again.
+        QVERIFY(Fixture::makeDir(developer));
+        QVERIFY(!model.isShown(CleanupCategory::archives));
+        QSignalSpy finished(&model, &AppModel::scanFinished);
+        model.startScan();
+        QCOMPARE(model.shownCategories().size(), 11);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(model.shownCategories().size(), 11);
+        QVERIFY(!model.isShown(CleanupCategory::backups));
+    }
+
+    void unreadableFoldersJoinAcrossBatchesUntilTheNextScan() {
+        AppModel model;
+        model.setUnitRunner(fixedUnits({}));
+        QSignalSpy changed(&model, &AppModel::unreadableFoldersChanged);
+        model.merge({ScanUnit::appCaches, {}, {{1, 10}, {1, 11}}});
+        model.merge({ScanUnit::devCaches, {}, {{1, 11}, {2, 10}}});
+        model.merge({ScanUnit::logs, {}, {{1, 10}}});
+        QCOMPARE(model.unreadableFolders(), 3);
+        QCOMPARE(changed.count(), 2);
+        model.startScan();
+        QCOMPARE(model.unreadableFolders(), 0);
+        QCOMPARE(changed.count(), 3);
+        QSignalSpy finished(&model, &AppModel::scanFinished);
+        QVERIFY(finished.wait(20000));
     }
 
     void scanThatFindsNothingEndsReady() {

@@ -17,6 +17,12 @@
 
 namespace {
 
+#ifdef Q_OS_MACOS
+const QString thisMachine = QStringLiteral("this Mac");
+#else
+const QString thisMachine = QStringLiteral("this computer");
+#endif
+
 const QString trashSummary =
     QString::fromUtf8("In the Trash \u2014 empty it to release the space. Undo works until then.");
 
@@ -287,7 +293,8 @@ private slots:
         QCOMPARE(dialogs.asked.at(0).texts,
                  (QStringList{QString::fromUtf8("Move 1 project (") + byteText(project.size) +
                                   QString::fromUtf8(") to\u2026 \u2014 pick a folder on an "
-                                                    "external drive to free space on this Mac."),
+                                                    "external drive to free space on ") +
+                                  thisMachine + QLatin1Char('.'),
                               QStringLiteral("Move Here")}));
         QCOMPARE(
             dialogs.asked.at(1).texts,

@@ -1,5 +1,7 @@
+#include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
+#include "scan/unreadable_folders.h"
 #include "support/fixture.h"
 
 #include <QProcess>
@@ -297,18 +299,48 @@ void TestDiskSizer::deepChain() {
     QCOMPARE(measured, du);
 }
 
+namespace {
+
+struct Refused {
+    qint64 bytes = -1;
+    qint64 folders = -1;
+};
+
+// What a scan of `root` adds up, and how many folders it was refused on the way: the tree, the
+// tree again, a locked folder as the start and as a listing; each refused folder counts once.
+Refused measureRefused(const FilePath& root) {
+    UnreadableScope scope;
+    Refused refused;
+    refused.bytes = measure(root).bytes;
+    measure(root);
+    measure(root + "/locked");
+    Rules::listFolder(root + "/locked");
+    refused.folders = scope.folders().size();
+    return refused;
+}
+
+} // namespace
+
 void TestDiskSizer::unreadableFolder() {
     Scratch tmp;
     const FilePath root = tmp.path() + "/root";
     QVERIFY(Fixture::makeFile(root + "/open/file", 30000));
     QVERIFY(Fixture::makeFile(root + "/locked/inner/file", 30000));
+    QVERIFY(Fixture::makeFile(root + "/open/deeper/locked/file", 30000));
     const qint64 expected = Fixture::duBytes(root) - Fixture::duBytes(root + "/locked") +
-                            Fixture::allocatedBytes(root + "/locked");
+                            Fixture::allocatedBytes(root + "/locked") -
+                            Fixture::duBytes(root + "/open/deeper/locked") +
+                            Fixture::allocatedBytes(root + "/open/deeper/locked");
     QVERIFY(::chmod((root + "/locked").constData(), 0) == 0);
+    QVERIFY(::chmod((root + "/open/deeper/locked").constData(), 0) == 0);
+    const auto unlock = qScopeGuard([&] {
+        ::chmod((root + "/locked").constData(), 0755);
+        ::chmod((root + "/open/deeper/locked").constData(), 0755);
+    });
 
-    qint64 measured = -1;
+    Refused refused;
     if (!Fixture::isRoot()) {
-        measured = measure(root).bytes;
+        refused = measureRefused(root);
     } else {
         // Root reads everything; measure as an ordinary user in a child process instead.
         QVERIFY(::chmod(tmp.path().constData(), 0755) == 0);
@@ -317,21 +349,27 @@ void TestDiskSizer::unreadableFolder() {
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            qint64 bytes = -1;
+            Refused result;
             if (::setgid(65534) == 0 && ::setuid(65534) == 0)
-                bytes = measure(root).bytes;
-            const bool written = ::write(pipeFds[1], &bytes, sizeof bytes) == sizeof bytes;
+                result = measureRefused(root);
+            const bool written = ::write(pipeFds[1], &result, sizeof result) == sizeof result;
             ::_exit(written ? 0 : 1);
         }
         ::close(pipeFds[1]);
-        const bool read = ::read(pipeFds[0], &measured, sizeof measured) == sizeof measured;
+        const bool read = ::read(pipeFds[0], &refused, sizeof refused) == sizeof refused;
         ::close(pipeFds[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
         QVERIFY(read);
     }
-    QVERIFY(::chmod((root + "/locked").constData(), 0755) == 0);
-    QCOMPARE(measured, expected);
+    QCOMPARE(refused.bytes, expected);
+    QCOMPARE(refused.folders, 2);
+
+    // A folder that is simply not there is no refusal.
+    UnreadableScope scope;
+    measure(root + "/missing");
+    Rules::listFolder(root + "/missing");
+    QVERIFY(scope.folders().isEmpty());
 }
 
 void TestDiskSizer::mountPointAndCycle() {

@@ -1,5 +1,6 @@
 #include "scan/cancellation.h"
 #include "scan/scan_driver.h"
+#include "scan/unreadable_folders.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -86,6 +87,32 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(running.load(), 11, 20000);
         }
         QCOMPARE(running.load(), 0);
+    }
+
+    void eachBatchCarriesTheFoldersItsUnitWasRefused() {
+        // Every unit is refused the same shared folder; the logs unit one more of its own.
+        ScanStream stream([](ScanUnit unit) {
+            noteUnreadableFolder(7, 100);
+            if (unit == ScanUnit::logs) {
+                noteUnreadableFolder(7, 200);
+                noteUnreadableFolder(7, 200);
+            }
+            return QList<ScanItem>{};
+        });
+        QHash<ScanUnit, QSet<DiskSizer::Inode>> refused;
+        connect(&stream, &ScanStream::batchArrived, this,
+                [&](const ScanBatch& batch) { refused.insert(batch.unit, batch.unreadable); });
+        QSignalSpy finished(&stream, &ScanStream::finished);
+        stream.start();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(refused.size(), scanUnitCount);
+        const DiskSizer::Inode shared{7, 100};
+        for (ScanUnit unit : allScanUnits()) {
+            const QSet<DiskSizer::Inode> expected = unit == ScanUnit::logs
+                                                        ? QSet<DiskSizer::Inode>{shared, {7, 200}}
+                                                        : QSet<DiskSizer::Inode>{shared};
+            QCOMPARE(refused.value(unit), expected);
+        }
     }
 
     void cancellationScopeIsPerThreadAndNested() {

@@ -4,12 +4,23 @@
 #include "model/scan_item.h"
 #include "scan/scan_unit.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 class VocabularyTest : public QObject {
     Q_OBJECT
+    QTemporaryDir home_;
+
 private slots:
+    void initTestCase() {
+        // The cache folder is read once per process: move it before anything asks.
+        QVERIFY(home_.isValid());
+        qputenv("HOME", QFile::encodeName(home_.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.path()) + "/var/cache");
+    }
+
     void categoriesAreTwelveInOrder() {
         const auto& all = allCategories();
         QCOMPARE(int(all.size()), 12);
@@ -26,6 +37,21 @@ private slots:
         QCOMPARE(blurb(CleanupCategory::devCaches),
                  QString::fromUtf8("npm, NuGet, Homebrew, Yarn, pnpm, pip, Gradle\u2026"));
         QCOMPARE(title(CleanupCategory::backups), QStringLiteral("iPhone & iPad Backups"));
+    }
+
+    void blurbsNameThisSystemsThings() {
+#ifdef Q_OS_MACOS
+        QCOMPARE(blurb(CleanupCategory::appCaches),
+                 QString::fromUtf8("~/Library/Caches \u2014 apps rebuild these"));
+        QCOMPARE(thisComputer(), QStringLiteral("this Mac"));
+#else
+        // The cache folder actually searched, shortened with "~".
+        QCOMPARE(blurb(CleanupCategory::appCaches),
+                 QString::fromUtf8("~/var/cache \u2014 apps rebuild these"));
+        QCOMPARE(blurb(CleanupCategory::installers),
+                 QStringLiteral(".deb, .rpm, AppImages and disk images"));
+        QCOMPARE(thisComputer(), QStringLiteral("this computer"));
+#endif
     }
 
     void rawValueLookupIsExact_data() {

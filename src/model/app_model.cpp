@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "model/category_applicability.h"
 #include "model/disk_status.h"
 #include "rules/rules.h"
 
@@ -13,6 +14,10 @@ AppModel::AppModel(const QList<ScanItem>& items, QObject* parent)
     hasFullDiskAccess_ = probeFullDiskAccess();
     for (const ScanItem& item : items)
         results_[item.category].append(item);
+    // First in line, so views that follow the results see the categories they belong to.
+    connect(this, &AppModel::resultsChanged, this, &AppModel::updateShown);
+    applicable_ = applicableCategories(Rules::home());
+    updateShown();
 }
 
 AppModel::~AppModel() {
@@ -156,6 +161,18 @@ QList<CleanupCategory> AppModel::sortedCategories() const {
     return sorted;
 }
 
+void AppModel::updateShown() {
+    QList<CleanupCategory> shown;
+    for (CleanupCategory c : allCategories()) {
+        if (applicable_.contains(c) || !results_.value(c).isEmpty())
+            shown.append(c);
+    }
+    if (shown == shown_)
+        return;
+    shown_ = shown;
+    emit shownCategoriesChanged();
+}
+
 // --- scan lifecycle ------------------------------------------------------------------------
 
 void AppModel::setUnitRunner(UnitRunner runner) {
@@ -176,6 +193,8 @@ void AppModel::startScan() {
         setScanTask(nullptr);
     }
     setHasFullDiskAccess(probeFullDiskAccess());
+    applicable_ = applicableCategories(Rules::home());
+    updateShown();
     withTransaction({0.5, 1.0}, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
     // the event loop, so startScan() itself never delivers a batch.
@@ -196,6 +215,10 @@ void AppModel::resetForScan() {
     setSelection({});
     setExpanded({});
     setFailures({});
+    if (!unreadable_.isEmpty()) {
+        unreadable_.clear();
+        emit unreadableFoldersChanged();
+    }
     setPhase(Phase::scanning);
 }
 
@@ -240,6 +263,12 @@ void AppModel::merge(const ScanBatch& batch) {
         emit resultsChanged();
         if (selectionGrew)
             emit selectionChanged();
+    }
+    if (!batch.unreadable.isEmpty()) {
+        const qsizetype before = unreadable_.size();
+        unreadable_.unite(batch.unreadable);
+        if (unreadable_.size() != before)
+            emit unreadableFoldersChanged();
     }
     QSet<CleanupCategory> completed = completed_;
     for (CleanupCategory c : categories(batch.unit))

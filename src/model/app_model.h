@@ -56,6 +56,7 @@ class AppModel : public QObject {
     Q_PROPERTY(int foundCount READ foundCount NOTIFY resultsChanged)
     Q_PROPERTY(qint64 selectedBytes READ selectedBytes NOTIFY selectionChanged)
     Q_PROPERTY(int restorableCount READ restorableCount NOTIFY restorableChanged)
+    Q_PROPERTY(int unreadableFolders READ unreadableFolders NOTIFY unreadableFoldersChanged)
 
 public:
     enum class Phase { idle, scanning, ready, cleaning, finished };
@@ -93,6 +94,8 @@ public:
     qint64 diskAvailable() const { return disk_.available; }
     bool hasFullDiskAccess() const { return hasFullDiskAccess_; }
     bool hasScanTask() const { return scanTask_ != nullptr; }
+    // How many folders the scan could not read.
+    int unreadableFolders() const { return int(unreadable_.size()); }
     ScanStream* scanTask() const { return scanTask_; }
 
     void setPermanentDelete(bool on);
@@ -114,6 +117,10 @@ public:
     qint64 foundBytes() const;
     int foundCount() const;
     QList<CleanupCategory> sortedCategories() const;
+    // The categories the window lists, in declaration order: those that apply to the home
+    // (decided when the model starts and at each scan start) and any that holds results.
+    const QList<CleanupCategory>& shownCategories() const { return shown_; }
+    bool isShown(CleanupCategory category) const { return shown_.contains(category); }
 
     // --- scan lifecycle --------------------------------------------------------------------
     Q_INVOKABLE void startScan();
@@ -175,6 +182,8 @@ signals:
     void diskChanged();
     void hasFullDiskAccessChanged();
     void scanTaskChanged();
+    void unreadableFoldersChanged();
+    void shownCategoriesChanged();
     // A plan (clean or move) or an undo has run to its end; for tests and the CLI.
     void planFinished();
     void restoreFinished();
@@ -198,6 +207,7 @@ private:
     void setScanTask(ScanStream* task);
 
     void resetForScan();
+    void updateShown();
     void runScan();
     void finishScan(ScanStream* stream);
 
@@ -228,6 +238,9 @@ private:
     DiskStatus disk_;
     bool hasFullDiskAccess_ = false;
     ScanStream* scanTask_ = nullptr; // owned; see setScanTask
+    QSet<DiskSizer::Inode> unreadable_;
+    QList<CleanupCategory> applicable_;
+    QList<CleanupCategory> shown_;
 
     std::optional<Spring> transaction_;
     UnitRunner unitRunner_;

@@ -23,7 +23,8 @@ void AppModel::moveToDriveStep(CleanupCategory category) {
                             countedNoun(candidates.size(), QStringLiteral("project")) +
                             QStringLiteral(" (") + byteText(total) +
                             QStringLiteral(") to\u2026 \u2014 pick a folder on an external drive "
-                                           "to free space on this Mac.");
+                                           "to free space on ") +
+                            thisComputer() + QLatin1Char('.');
     dialogs_->chooseFolder(
         message, QStringLiteral("Move Here"),
         [this, category, candidates](std::optional<FilePath> folder) {

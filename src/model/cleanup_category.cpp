@@ -1,5 +1,8 @@
 #include "cleanup_category.h"
 
+#include "rules/platform_folders.h"
+#include "rules/rules.h"
+
 namespace {
 
 struct CategoryTexts {
@@ -69,8 +72,29 @@ QString title(CleanupCategory category) {
     return QString::fromUtf8(entry(category).title);
 }
 QString blurb(CleanupCategory category) {
+#ifndef Q_OS_MACOS
+    // Name what this system calls these things, and the cache folder actually searched.
+    if (category == CleanupCategory::installers)
+        return QStringLiteral(".deb, .rpm, AppImages and disk images");
+    if (category == CleanupCategory::appCaches) {
+        const FilePath& cache = Rules::platformFolders().cache;
+        const std::optional<QByteArray> relative = Rules::relativeToHome(cache);
+        const QString shown = relative ? QStringLiteral("~/") + QString::fromUtf8(*relative)
+                                       : QString::fromUtf8(cache);
+        return shown + QString::fromUtf8(" \u2014 apps rebuild these");
+    }
+#endif
     return QString::fromUtf8(entry(category).blurb);
 }
+
 QString symbolName(CleanupCategory category) {
     return QString::fromUtf8(entry(category).symbol);
+}
+
+QString thisComputer() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("this Mac");
+#else
+    return QStringLiteral("this computer");
+#endif
 }

@@ -34,6 +34,9 @@ QString title(CleanupCategory category);
 QString blurb(CleanupCategory category);
 QString symbolName(CleanupCategory category);
 
+// How texts name the machine: "this Mac", or "this computer" elsewhere.
+QString thisComputer();
+
 inline size_t qHash(CleanupCategory c, size_t seed = 0) noexcept {
     return ::qHash(static_cast<int>(c), seed);
 }

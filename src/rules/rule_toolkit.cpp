@@ -4,9 +4,11 @@
 
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
+#include "scan/unreadable_folders.h"
 
 #include <QProcess>
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -229,8 +231,11 @@ std::optional<Timestamp> modificationDate(const FilePath& path) {
 QList<ListedEntry> listFolder(const FilePath& folder) {
     QList<ListedEntry> entries;
     DIR* dir = ::opendir(folder.constData());
-    if (!dir)
+    if (!dir) {
+        if (isReadRefusal(errno))
+            noteUnreadableFolder(folder);
         return entries;
+    }
     const FilePath prefix = folder.endsWith('/') ? folder : folder + '/';
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);

@@ -1,6 +1,7 @@
 #include "scan_driver.h"
 
 #include "scan/cancellation.h"
+#include "scan/unreadable_folders.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -29,7 +30,9 @@ void ScanStream::start() {
             ScanBatch batch{unit, {}};
             {
                 CancellationScope scope(token);
+                UnreadableScope unreadable;
                 batch.items = runner(unit);
+                batch.unreadable = unreadable.take();
             }
             // The stream outlives its workers (the destructor joins them), so `this` is valid
             // for the post; the queued call is dropped if the stream is gone by delivery.

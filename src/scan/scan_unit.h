@@ -2,6 +2,7 @@
 
 #include "model/cleanup_category.h"
 #include "model/scan_item.h"
+#include "scan/disk_sizer.h"
 
 #include <QList>
 #include <QString>
@@ -32,4 +33,6 @@ QString unitName(ScanUnit unit);
 struct ScanBatch {
     ScanUnit unit = ScanUnit::derivedData;
     QList<ScanItem> items;
+    // The folders the unit could not read, by identity.
+    QSet<DiskSizer::Inode> unreadable = {};
 };

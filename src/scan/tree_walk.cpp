@@ -2,8 +2,10 @@
 
 #include "scan/cancellation.h"
 #include "scan/mount_points.h"
+#include "scan/unreadable_folders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -54,8 +56,11 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
         return;
 
     const int fd = ::open(start_.constData(), folderFlags);
-    if (fd < 0)
+    if (fd < 0) {
+        if (isReadRefusal(errno))
+            noteUnreadableFolder(status.st_dev, status.st_ino);
         return;
+    }
     struct stat opened {};
     std::uint64_t openedMount = 0;
     if (MountPoints::statEntry(fd, "", AT_EMPTY_PATH, opened, openedMount) != 0 ||
@@ -147,8 +152,12 @@ bool TreeWalk::linkSeenBefore(const struct stat& status) {
 bool TreeWalk::enter(int parentFd, const struct stat& status, const char* name,
                      std::size_t length) {
     const int fd = ::openat(parentFd, name, folderFlags);
-    if (fd < 0)
-        return false; // unreadable: its own blocks were counted, its contents are left out
+    if (fd < 0) {
+        // Unreadable: its own blocks were counted, its contents are left out.
+        if (isReadRefusal(errno))
+            noteUnreadableFolder(status.st_dev, status.st_ino);
+        return false;
+    }
     if (!path_.endsWith('/'))
         path_ += '/';
     path_.append(name, qsizetype(length));
@@ -197,6 +206,8 @@ void TreeWalk::readEntries(Frame& frame) {
     frame.begin = arenaUsed_;
     while (reserve(readChunk)) {
         const ssize_t n = ::getdents64(frame.fd, arena_ + arenaUsed_, arenaCapacity_ - arenaUsed_);
+        if (n < 0)
+            noteUnreadableFolder(frame.dev, frame.ino);
         if (n <= 0)
             break;
         arenaUsed_ += std::size_t(n);

@@ -3,7 +3,7 @@ import Halcyra.Theme
 import Halcyra.UI
 
 // What went wrong in the last clean (the details on hover), and whether the protected folders
-// can be read.
+// can be read: on a Mac the access the system grants, elsewhere the folders the scan was refused.
 Column {
     id: footer
 
@@ -46,9 +46,31 @@ Column {
     }
 
     Row {
+        objectName: "unreadableLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: !App.onMac && App.unreadableFolders > 0
+        spacing: 5
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "lock.shield"
+            size: 10
+            color: Colors.textSecondary
+        }
+        Text {
+            objectName: "unreadableText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: App.countedNoun(App.unreadableFolders, "folder") + " could not be read"
+            color: Colors.textSecondary
+            font.family: Fonts.system
+            font.pixelSize: 10
+        }
+    }
+
+    Row {
         objectName: "accessGranted"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: App.hasFullDiskAccess
+        visible: App.onMac && App.hasFullDiskAccess
         spacing: 5
 
         SymbolIcon {
@@ -69,7 +91,7 @@ Column {
     PlainButton {
         objectName: "accessButton"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: !App.hasFullDiskAccess
+        visible: App.onMac && !App.hasFullDiskAccess
         text: "Grant Full Disk Access for a deeper scan…"
         symbol: "lock.shield"
         color: Colors.textSecondary

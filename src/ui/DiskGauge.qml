@@ -45,7 +45,8 @@ Column {
         width: parent.width
 
         Text {
-            text: "STARTUP DISK"
+            objectName: "diskLabel"
+            text: App.onMac ? "STARTUP DISK" : "HOME DISK"
             color: Colors.textSecondary
             font.family: Fonts.monospaced
             font.pixelSize: 9

@@ -25,7 +25,7 @@ RowLayout {
         Text {
             objectName: "countLine"
             text: App.phase === App.Idle
-                  ? 12 + " sectors on watch"
+                  ? App.categoryCount + " sectors on watch"
                   : App.foundCount + " objects · " + App.byteText(App.foundBytes)
             color: Colors.textPrimary
             font.family: Fonts.rounded

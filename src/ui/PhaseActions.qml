@@ -62,7 +62,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 240
             from: 0
-            to: 12
+            to: App.categoryCount
             value: App.completedCount
         }
         Row {
@@ -72,7 +72,7 @@ Item {
             Text {
                 objectName: "sectorText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "SECTOR " + App.completedCount + "/" + 12
+                text: "SECTOR " + App.completedCount + "/" + App.categoryCount
                 color: Colors.textSecondary
                 font.family: Fonts.monospaced
                 font.pixelSize: 11

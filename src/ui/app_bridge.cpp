@@ -41,6 +41,13 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
     connect(model_, &AppModel::diskChanged, this, &AppBridge::diskChanged);
     connect(model_, &AppModel::hasFullDiskAccessChanged, this,
             &AppBridge::hasFullDiskAccessChanged);
+    connect(model_, &AppModel::unreadableFoldersChanged, this,
+            &AppBridge::unreadableFoldersChanged);
+    connect(model_, &AppModel::shownCategoriesChanged, this, [this] {
+        updateFound();
+        emit categoryOrderChanged();
+        emit completedChanged();
+    });
     connect(model_, &AppModel::showConfirmationChanged, this, &AppBridge::showConfirmationChanged);
     connect(model_, &AppModel::permanentDeleteChanged, this, &AppBridge::permanentDeleteChanged);
     connect(model_, &AppModel::emptyLogsInPlaceChanged, this, &AppBridge::emptyLogsInPlaceChanged);
@@ -82,9 +89,24 @@ QVariant AppBridge::burst() const {
     return when.isValid() ? QVariant(when) : QVariant();
 }
 
+int AppBridge::completedCount() const {
+    int count = 0;
+    for (CleanupCategory c : model_->completed())
+        count += model_->isShown(c) ? 1 : 0;
+    return count;
+}
+
+bool AppBridge::onMac() const {
+#ifdef Q_OS_MACOS
+    return true;
+#else
+    return false;
+#endif
+}
+
 QStringList AppBridge::categoryOrder() const {
     QStringList raws;
-    for (CleanupCategory c : allCategories())
+    for (CleanupCategory c : model_->shownCategories())
         raws.append(rawValue(c));
     return raws;
 }
@@ -93,8 +115,8 @@ void AppBridge::updateFound() {
     qint64 total = 0;
     int count = 0;
     QList<double> perCategory;
-    perCategory.reserve(cleanupCategoryCount);
-    for (CleanupCategory c : allCategories()) {
+    perCategory.reserve(model_->shownCategories().size());
+    for (CleanupCategory c : model_->shownCategories()) {
         const qint64 bytes = model_->bytes(c);
         perCategory.append(double(bytes));
         total += bytes;

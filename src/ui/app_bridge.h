@@ -30,6 +30,10 @@ class AppBridge : public QObject {
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY phaseChanged)
     Q_PROPERTY(int completedCount READ completedCount NOTIFY completedChanged)
+    // How many categories the window lists; the others cannot apply on this system.
+    Q_PROPERTY(int categoryCount READ categoryCount NOTIFY categoryOrderChanged)
+    Q_PROPERTY(int unreadableFolders READ unreadableFolders NOTIFY unreadableFoldersChanged)
+    Q_PROPERTY(bool onMac READ onMac CONSTANT)
     Q_PROPERTY(double cleanDone READ cleanDone NOTIFY cleanDoneChanged)
     Q_PROPERTY(double cleanTotal READ cleanTotal NOTIFY cleanTotalChanged)
     Q_PROPERTY(double reclaimed READ reclaimed NOTIFY reclaimedChanged)
@@ -52,7 +56,7 @@ class AppBridge : public QObject {
                    permanentDeleteChanged)
     Q_PROPERTY(bool emptyLogsInPlace READ emptyLogsInPlace WRITE setEmptyLogsInPlace NOTIFY
                    emptyLogsInPlaceChanged)
-    Q_PROPERTY(QStringList categoryOrder READ categoryOrder CONSTANT)
+    Q_PROPERTY(QStringList categoryOrder READ categoryOrder NOTIFY categoryOrderChanged)
     Q_PROPERTY(CategoryListModel* categories READ categories CONSTANT)
     Q_PROPERTY(QuickDialogs* dialogs READ dialogs CONSTANT)
     Q_PROPERTY(Updater* updater READ updater CONSTANT)
@@ -78,7 +82,10 @@ public:
 
     Phase phase() const { return static_cast<Phase>(model_->phase()); }
     bool busy() const;
-    int completedCount() const { return static_cast<int>(model_->completed().size()); }
+    int completedCount() const;
+    int categoryCount() const { return int(model_->shownCategories().size()); }
+    int unreadableFolders() const { return model_->unreadableFolders(); }
+    bool onMac() const;
     double cleanDone() const { return double(model_->cleanDone()); }
     double cleanTotal() const { return double(model_->cleanTotal()); }
     double reclaimed() const { return double(model_->reclaimed()); }
@@ -145,6 +152,8 @@ signals:
     void burstChanged();
     void diskChanged();
     void hasFullDiskAccessChanged();
+    void unreadableFoldersChanged();
+    void categoryOrderChanged();
     void foundChanged();
     void selectedChanged();
     void showConfirmationChanged();

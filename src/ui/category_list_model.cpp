@@ -6,10 +6,12 @@
 
 CategoryListModel::CategoryListModel(AppModel* model, QObject* parent)
     : QAbstractListModel(parent), model_(model) {
-    for (CleanupCategory c : allCategories())
+    for (CleanupCategory c : model_->shownCategories())
         rows_.append(Row{c});
     checkUpdate_ = new ThrottledUpdate([this] { updateChecks(); },
                                        [this] { return busyPhase(model_->phase()); }, 120, this);
+    // Rare (a folder that appeared or went between scans): the cards are simply made again.
+    connect(model_, &AppModel::shownCategoriesChanged, this, &CategoryListModel::updateShown);
     connect(model_, &AppModel::resultsChanged, this, [this] {
         updateResults();
         checkUpdate_->request();
@@ -88,9 +90,23 @@ void CategoryListModel::changed(int row, const QList<int>& roles) {
     emit dataChanged(i, i, roles);
 }
 
+void CategoryListModel::updateShown() {
+    beginResetModel();
+    rows_.clear();
+    for (CleanupCategory c : model_->sortedCategories()) {
+        if (model_->isShown(c))
+            rows_.append(Row{c});
+    }
+    endResetModel();
+    updateResults();
+    updateChecks();
+    updateExpanded();
+    updateCompleted();
+}
+
 void CategoryListModel::updateResults() {
     qint64 largest = 1;
-    for (CleanupCategory c : allCategories())
+    for (CleanupCategory c : model_->shownCategories())
         largest = std::max(largest, model_->bytes(c));
     const bool largestMoved = largest != largest_;
     largest_ = largest;
@@ -127,7 +143,8 @@ void CategoryListModel::updateResults() {
 }
 
 void CategoryListModel::reorder() {
-    const QList<CleanupCategory> sorted = model_->sortedCategories();
+    QList<CleanupCategory> sorted = model_->sortedCategories();
+    sorted.removeIf([this](CleanupCategory c) { return !model_->isShown(c); });
     bool moved = false;
     for (int target = 0; target < sorted.size(); ++target) {
         if (rows_.at(target).category == sorted.at(target))

@@ -8,9 +8,9 @@
 
 class ThrottledUpdate;
 
-// The twelve categories in the order the signals panel shows them (largest first, ties in
-// declaration order). When a batch changes the order, rows move one by one with
-// beginMoveRows, so each card keeps its delegate and slides to its new place.
+// The categories the window lists (those that apply here) in the order the signals panel shows
+// them (largest first, ties in declaration order). When a batch changes the order, rows move one by
+// one with beginMoveRows, so each card keeps its delegate and slides to its new place.
 class CategoryListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -67,6 +67,7 @@ private:
         bool hasReview = false;
     };
 
+    void updateShown();
     void updateResults();
     void updateChecks();
     void updateExpanded();

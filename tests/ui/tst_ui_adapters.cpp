@@ -11,10 +11,14 @@
 #include "ui/relative_date.h"
 #include "ui/updater.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,11 +49,68 @@ class UiAdaptersTest : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
 
+    // A Mac's home unless a test says otherwise: every category applies.
+    static bool shapeHome(bool developer, bool mobileSync, bool asLinks = false) {
+        const FilePath library = Rules::home() + "/Library";
+        const FilePath elsewhere = Rules::home() + "/elsewhere";
+        QDir(QFile::decodeName(library)).removeRecursively();
+        QDir(QFile::decodeName(elsewhere)).removeRecursively();
+        const auto place = [&](bool wanted, const QByteArray& parent, const QByteArray& name) {
+            if (!wanted)
+                return true;
+            const FilePath folder = library + parent + '/' + name;
+            if (!asLinks)
+                return Fixture::makeDir(folder);
+            const FilePath target = elsewhere + '/' + name;
+            return Fixture::makeDir(target) && Fixture::makeDir(library + parent) &&
+                   ::symlink(target.constData(), folder.constData()) == 0;
+        };
+        return place(developer, "", "Developer") &&
+               place(mobileSync, "/Application Support", "MobileSync");
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
         Fixture::useHome(QFile::encodeName(home_.path()));
         qunsetenv("XDG_DATA_HOME");
+        QVERIFY(shapeHome(true, true));
+    }
+
+    void categoriesListOnlyWhatAppliesHere_data() {
+        QTest::addColumn<bool>("developer");
+        QTest::addColumn<bool>("mobileSync");
+        QTest::addColumn<bool>("asLinks");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a Linux home") << false << false << false << 6;
+        QTest::newRow("Xcode's folder") << true << false << false << 11;
+        QTest::newRow("device backups' folder") << false << true << false << 7;
+        QTest::newRow("a Mac's home") << true << true << false << 12;
+        QTest::newRow("links are not folders") << true << true << true << 6;
+    }
+    void categoriesListOnlyWhatAppliesHere() {
+        QFETCH(bool, developer);
+        QFETCH(bool, mobileSync);
+        QFETCH(bool, asLinks);
+        QFETCH(int, count);
+        const auto restore = qScopeGuard([] { shapeHome(true, true); });
+        QVERIFY(shapeHome(developer, mobileSync, asLinks));
+        AppModel model;
+        AppBridge bridge(&model);
+        const CategoryListModel& list = *bridge.categories();
+        QCOMPARE(list.rowCount(), count);
+        QCOMPARE(bridge.categoryCount(), count);
+        QCOMPARE(bridge.categoryOrder().size(), count);
+        QCOMPARE(bridge.categoryBytes().size(), count);
+        const bool xcode = developer && !asLinks;
+        QCOMPARE(list.order().contains(CleanupCategory::derivedData), xcode);
+        QCOMPARE(bridge.categoryOrder().contains(QStringLiteral("archives")), xcode);
+        QCOMPARE(list.order().contains(CleanupCategory::backups), mobileSync && !asLinks);
+        QVERIFY(list.order().contains(CleanupCategory::appCaches));
+        // Every unit reports: the progress counts only what is listed.
+        for (ScanUnit unit : allScanUnits())
+            model.merge({unit, {}});
+        QCOMPARE(bridge.completedCount(), count);
     }
 
     void relativeDates_data() {

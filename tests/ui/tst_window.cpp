@@ -23,6 +23,12 @@ using WindowHarness::Window;
 
 namespace {
 
+#ifdef Q_OS_MACOS
+const QString thisMachine = QStringLiteral("this Mac");
+#else
+const QString thisMachine = QStringLiteral("this computer");
+#endif
+
 const QString trashSummary =
     QString::fromUtf8("In the Trash \u2014 empty it to release the space. Undo works until then.");
 const QString ellipsis = QString::fromUtf8("\u2026");
@@ -126,6 +132,8 @@ private slots:
                         Risk::safe, QStringLiteral("Written by tool"));
         project_ = makeItem("Projects/old-app", 512 << 10, true, CleanupCategory::oldProjects,
                             Risk::review, QStringLiteral("Untouched for 14 months"));
+        // A Mac's home (the derived data above made its Xcode folder): all twelve categories.
+        QVERIFY(Fixture::makeDir(Rules::home() + "/Library/Application Support/MobileSync"));
         dialogs_.script.clear();
         dialogs_.asked.clear();
         openWindow();
@@ -458,6 +466,7 @@ private slots:
     }
 
     void activationRereadsAccess() {
+#ifdef Q_OS_MACOS
         QVERIFY(!model_->hasFullDiskAccess());
         QVERIFY(window_->find(QStringLiteral("accessButton"))->isVisible());
         // Access granted while the window was in the background shows when it comes back.
@@ -466,6 +475,54 @@ private slots:
         QVERIFY(model_->hasFullDiskAccess());
         QVERIFY(window_->find(QStringLiteral("accessGranted"))->isVisible());
         QVERIFY(!window_->find(QStringLiteral("accessButton"))->isVisible());
+#else
+        // No such permission here: neither access line shows, whatever the probe says.
+        for (bool granted : {false, true}) {
+            if (granted)
+                QVERIFY(Fixture::makeDir(Rules::home() + "/Library/Mail"));
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+            QCOMPARE(model_->hasFullDiskAccess(), granted);
+            QVERIFY(!window_->find(QStringLiteral("accessGranted"))->isVisible());
+            QVERIFY(!window_->find(QStringLiteral("accessButton"))->isVisible());
+        }
+#endif
+    }
+
+    void linuxHomeListsWhatAppliesAndTellsWhatWasUnread() {
+        // No Xcode or device backup folders: those six categories are nowhere in the window.
+        window_.reset();
+        for (const char* folder : {"Library/Developer", "Library/Application Support"})
+            QDir(home_.filePath(QString::fromLatin1(folder))).removeRecursively();
+        openWindow();
+#ifndef Q_OS_MACOS
+        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("6 sectors on watch"));
+        QCOMPARE(window_->text(QStringLiteral("diskLabel")), QStringLiteral("HOME DISK"));
+        QVERIFY(!card(CleanupCategory::derivedData));
+        QVERIFY(!card(CleanupCategory::backups));
+        QVERIFY(card(CleanupCategory::appCaches));
+        QVERIFY(!window_->find(QStringLiteral("blip_derivedData")));
+        QVERIFY(window_->find(QStringLiteral("blip_appCaches")));
+#endif
+
+        // The footer names the folders the scan could not read, counted once each.
+        QQuickItem* unreadable = window_->find(QStringLiteral("unreadableLine"));
+        QVERIFY(unreadable && !unreadable->isVisible());
+        model_->merge({ScanUnit::appCaches, {}, {{1, 10}}});
+        window_->settle();
+        QVERIFY(unreadable->isVisible());
+        QCOMPARE(window_->text(QStringLiteral("unreadableText")),
+                 QStringLiteral("1 folder could not be read"));
+        model_->merge({ScanUnit::logs, {}, {{1, 10}, {1, 11}}});
+        window_->settle();
+        QCOMPARE(window_->text(QStringLiteral("unreadableText")),
+                 QStringLiteral("2 folders could not be read"));
+
+        // A new scan starts from none; the held Xcode unit is no sector of this home.
+        window_->key(Qt::Key_Return);
+        QCOMPARE(model_->phase(), AppModel::Phase::scanning);
+        window_->settle();
+        QVERIFY(!unreadable->isVisible());
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 6/6"));
     }
 
     void realRulesOverTheFixtureHome() {
@@ -518,7 +575,8 @@ private slots:
         QCOMPARE(chooser->property("title").toString(),
                  QStringLiteral("Move 1 project (") + byteText(project_.size) +
                      QStringLiteral(") to\u2026 \u2014 pick a folder on an external drive to "
-                                    "free space on this Mac."));
+                                    "free space on ") +
+                     thisMachine + QLatin1Char('.'));
         QCOMPARE(chooser->property("acceptLabel").toString(), QStringLiteral("Move Here"));
         QVERIFY(Fixture::makeDir(Rules::home() + "/Archive"));
         chooser->setProperty("selectedFolder",

@@ -1,0 +1,31 @@
+#include "scan/unreadable_folders.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+thread_local UnreadableScope* current = nullptr;
+}
+
+UnreadableScope::UnreadableScope() : previous_(current) {
+    current = this;
+}
+
+UnreadableScope::~UnreadableScope() {
+    current = previous_;
+}
+
+void noteUnreadableFolder(dev_t device, ino_t inode) {
+    if (current)
+        current->folders_.insert({qint32(device), quint64(inode)});
+}
+
+void noteUnreadableFolder(const QByteArray& path) {
+    struct stat status {};
+    if (current && ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        noteUnreadableFolder(status.st_dev, status.st_ino);
+}
+
+bool isReadRefusal(int error) {
+    return error != ENOENT && error != ENOTDIR && error != ELOOP;
+}
