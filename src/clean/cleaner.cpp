@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <variant>
 
@@ -161,18 +162,26 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
         return *refused;
     const ItemLocation& location = std::get<ItemLocation>(admitted);
 
-    struct stat status {};
-    if (::fstatat(location.parent.get(), location.name.constData(), &status, AT_SYMLINK_NOFOLLOW) !=
-        0)
+    // One look at the item serves the presence test, the mount check and the Trash's record of
+    // what it moved.
+    struct statx entry {};
+    if (::statx(location.parent.get(), location.name.constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_BASIC_STATS | STATX_BTIME, &entry) != 0)
         return CleanOutcome::failure(goneText);
-    if (action.kind != CleanAction::Kind::emptyFile && holdsMountPoint(location))
+    struct stat status {};
+    status.st_mode = entry.stx_mode;
+    status.st_nlink = entry.stx_nlink;
+    status.st_dev = makedev(entry.stx_dev_major, entry.stx_dev_minor);
+    status.st_ino = entry.stx_ino;
+    if (action.kind != CleanAction::Kind::emptyFile && holdsMountPoint(location, entry))
         return CleanOutcome::failure(QStringLiteral("Holds a mounted folder — unmount it first"));
 
     // Taking the item out changes its folder's times, which the scan reads as recent use.
     switch (action.kind) {
     case CleanAction::Kind::trash: {
         const KeptFolderTimes keptTimes(location.parent.get());
-        Trash::Placed placed = Trash::put(location.parent.get(), location.name, location.path);
+        Trash::Placed placed =
+            Trash::put(location.parent.get(), location.name, location.path, &entry);
         if (!placed.path)
             return CleanOutcome::failure(placed.error);
         return success(item.size, std::move(placed.path), placed.entry);

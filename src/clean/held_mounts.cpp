@@ -5,11 +5,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-bool holdsMountPoint(const ItemLocation& location) {
+bool holdsMountPoint(const ItemLocation& location, const struct statx& status) {
     const int parentFd = location.parent.get();
-    struct statx status;
-    if (::statx(parentFd, location.name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0)
-        return false; // gone: the action itself will say so
     if (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
         if (status.stx_attributes & STATX_ATTR_MOUNT_ROOT)
             return true;

@@ -231,14 +231,17 @@ QByteArray encodedPath(const FilePath& path) {
     return path.toPercentEncoding("/");
 }
 
-Placed put(int parentFd, const FilePath& name, const FilePath& originalPath) {
+Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
+           const struct statx* known) {
     const auto fail = [](const QString& text) { return Placed{std::nullopt, text, {}}; };
 
     // What is about to be moved: the entry an undo may take back, and nothing put in its place
     // meanwhile.
     struct statx item {};
-    if (::statx(parentFd, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &item) !=
-        0)
+    if (known)
+        item = *known;
+    else if (::statx(parentFd, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME,
+                     &item) != 0)
         return fail(errorText(errno));
     const dev_t device = makedev(item.stx_dev_major, item.stx_dev_minor);
 

@@ -10,6 +10,8 @@
 // The freedesktop.org Trash: the home trash ($XDG_DATA_HOME/Trash) for items on its volume, a
 // top-directory trash ($topdir/.Trash/$uid, else $topdir/.Trash-$uid) for items on any other
 // volume, so that trashing is always a rename and never a copy.
+struct statx;
+
 namespace Trash {
 
 struct Placed {
@@ -22,7 +24,10 @@ struct Placed {
 // item's absolute path as recorded for restoring. The info file is written whole first, then
 // linked to its name, exclusively, so that the name reserves the item's name in the trash; when
 // the item cannot be moved, what was reserved or made for it is taken away again.
-Placed put(int parentFd, const FilePath& name, const FilePath& originalPath);
+// `item`, when given, is the entry's statx answer with at least STATX_INO | STATX_BTIME, read
+// just before by the caller (saves reading it again).
+Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
+           const struct statx* item = nullptr);
 
 // The home trash folder.
 FilePath homeTrash();

@@ -4,6 +4,7 @@
 
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
+#include "scan/mount_points.h"
 #include "scan/unreadable_folders.h"
 
 #include <QProcess>
@@ -181,10 +182,21 @@ bool isSafeToClean(const FilePath& path) {
         return false;
 
     struct stat st {};
-    if (::lstat(standard.constData(), &st) != 0 || st.st_uid != ::geteuid())
+    std::uint64_t mount = 0;
+    if (MountPoints::statEntry(AT_FDCWD, standard.constData(), 0, st, mount) != 0 ||
+        st.st_uid != ::geteuid())
         return false;
+    if (!S_ISDIR(st.st_mode))
+        return true;
     // A bind mount shows the home, or a protected folder, under a name the checks above accept.
-    return !S_ISDIR(st.st_mode) || !isGuardedFolder(st);
+    // A folder can only appear under a second name through a second mount, so one that lies on
+    // its base folder's own mount is itself; only the others are compared (a few dozen stats,
+    // too many to pay for every folder of a large clean).
+    struct statx base {};
+    if (::statx(AT_FDCWD, standard.left(baseLength).constData(), 0, STATX_MNT_ID, &base) == 0 &&
+        (base.stx_mask & STATX_MNT_ID) && base.stx_mnt_id == mount)
+        return true;
+    return !isGuardedFolder(st);
 }
 
 std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments) {
