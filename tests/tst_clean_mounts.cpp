@@ -292,7 +292,8 @@ private slots:
         QVERIFY(Fixture::writeFile(item + "/src/main.c", "int main;\n"));
         QVERIFY(Fixture::writeFile(item + "/build/x/y/out.o", "object\n"));
         QVERIFY(Fixture::makeFile(item + "/build/big.bin", 200000));
-        QVERIFY(setFlags(item + '/' + locked, flag));
+        if (!setFlags(item + '/' + locked, flag))
+            QSKIP("this file system keeps no immutable or append-only flags");
         const auto unlock = qScopeGuard([&] { setFlags(item + '/' + locked, flag, false); });
         const auto before = Fixture::treeDigest(item);
         const FilePath drive = freshFolder() + "/drive";
@@ -325,7 +326,8 @@ private slots:
         const FilePath locked = item + "/src/main.c";
         const auto unlock = qScopeGuard([&] { setFlags(locked, FS_IMMUTABLE_FL, false); });
         UniqueFd watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY));
-        QVERIFY(watch);
+        if (!watch)
+            QSKIP("this kernel offers no permission events to pause the copy");
         QCOMPARE(
             ::fanotify_mark(watch.get(), FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, locked.constData()),
             0);
