@@ -8,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -225,9 +224,7 @@ private slots:
 
     void cleanupTestCase() {
         // QTemporaryDir cannot remove names that are not valid UTF-8, nor read-only folders.
-        QProcess::execute(QStringLiteral("/bin/chmod"),
-                          {QStringLiteral("-R"), QStringLiteral("u+rwX"), tmp_.path()});
-        QProcess::execute(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), tmp_.path()});
+        QVERIFY(Fixture::removeTree(QFile::encodeName(tmp_.path())));
     }
 
     void cleanup() {

@@ -5,7 +5,6 @@
 #include "scan/mount_points.h"
 #include "support/fixture.h"
 
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,9 +122,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        QProcess::execute(QStringLiteral("/bin/chmod"),
-                          {QStringLiteral("-R"), QStringLiteral("u+rwX"), tmp_.path()});
-        QProcess::execute(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), tmp_.path()});
+        // QTemporaryDir cannot remove names that are not valid UTF-8, nor read-only folders.
+        QVERIFY(Fixture::removeTree(QFile::encodeName(tmp_.path())));
     }
 
     void mountTableNamesAreDecoded_data() {

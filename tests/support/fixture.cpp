@@ -104,14 +104,23 @@ namespace {
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
     return ::remove(path);
 }
+
+// A test may leave read-only folders behind; their entries can only go once they are writable.
+int openFolder(const char* path, const struct stat* status, int type, struct FTW*) {
+    if ((type == FTW_D || type == FTW_DNR) && (status->st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(path, (status->st_mode & 07777) | S_IRWXU);
+    return 0;
+}
 } // namespace
 
 bool removeTree(const FilePath& root) {
     struct stat st {};
     if (::lstat(root.constData(), &st) != 0)
         return errno == ENOENT;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.st_mode)) {
         ::chmod(root.constData(), 0755);
+        ::nftw(root.constData(), openFolder, 32, FTW_PHYS);
+    }
     return ::nftw(root.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
