@@ -8,7 +8,6 @@
 #include "model/app_model.h"
 #include "model/byte_text.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <cerrno>
@@ -104,18 +103,11 @@ int runCleanCommand(int argc, char** argv) {
     if (!options.home.isEmpty() && !Cli::useHomeFolder(options.home))
         return 1;
 
-    int fakeArgc = 1;
-    char* fakeArgv[] = {const_cast<char*>("halcyra"), nullptr};
-    QCoreApplication app(fakeArgc, fakeArgv);
-    // After the application, so destroyed before it: the model joins its workers while Qt is
-    // still whole.
-    AppModel model;
+    Cli::Session session;
+    AppModel& model = session.model();
     if (!Cli::scanToEnd(model))
         return 130;
-
-    QList<ScanItem> found;
-    for (const auto& list : model.results())
-        found.append(list);
+    const QList<ScanItem> found = session.items();
     const CleanChoice choice = chooseItems(found, model.selection(), options.request);
     if (choice.unknownPath) {
         return Cli::usageError(terminalText(*choice.unknownPath).toUtf8() +

@@ -95,4 +95,11 @@ bool scanToEnd(AppModel& model) {
     return !cancelled;
 }
 
+QList<ScanItem> Session::items() const {
+    QList<ScanItem> items;
+    for (const auto& list : model_.results())
+        items.append(list);
+    return items;
+}
+
 } // namespace Cli

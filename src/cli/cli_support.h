@@ -2,9 +2,11 @@
 
 #include "model/scan_item.h"
 
-#include <QByteArray>
+#include "model/app_model.h"
 
-class AppModel;
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
 
 namespace Cli {
 
@@ -28,5 +30,24 @@ bool useHomeFolder(const FilePath& dir);
 // it is a terminal. False when Ctrl+C cancelled it: "Scan cancelled." has been printed then.
 // Needs a QCoreApplication and InterruptWatch::install().
 bool scanToEnd(AppModel& model);
+
+// What a terminal command works with: the application and the one model. The model comes after
+// the application and so goes before it: it stops and joins every scan worker in its
+// destructor, while Qt is still whole.
+class Session {
+public:
+    Session() : app_(argc_, argv_) {}
+
+    AppModel& model() { return model_; }
+    // Every item of the finished scan, whatever its category.
+    QList<ScanItem> items() const;
+
+private:
+    int argc_ = 1;
+    char name_[8] = "halcyra";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication app_;
+    AppModel model_;
+};
 
 } // namespace Cli

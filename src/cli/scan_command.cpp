@@ -6,8 +6,6 @@
 #include "model/app_model.h"
 #include "model/report.h"
 
-#include <QCoreApplication>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,18 +44,11 @@ int runScanCommand(int argc, char** argv) {
     if (!options.home.isEmpty() && !Cli::useHomeFolder(options.home))
         return 1;
 
-    int fakeArgc = 1;
-    char* fakeArgv[] = {const_cast<char*>("halcyra"), nullptr};
-    QCoreApplication app(fakeArgc, fakeArgv);
-    // Made after the application and so destroyed before it: the model stops and joins every
-    // scan worker in its destructor, while Qt is still whole.
-    AppModel model;
+    Cli::Session session;
+    AppModel& model = session.model();
     if (!Cli::scanToEnd(model))
         return 130;
-
-    QList<ScanItem> items;
-    for (const auto& list : model.results())
-        items.append(list);
+    const QList<ScanItem> items = session.items();
 
     bool ok = true;
     if (options.csv) {
