@@ -1,5 +1,5 @@
 // How long does a full scan of a large developer home take, next to `du -sx` over the same
-// folders? Generates a synthetic home, runs all eleven units the way the scan driver does (one
+// folders? Generates a synthetic home, runs every unit the way the scan driver does (one
 // thread per unit), and prints medians of warm-cache runs, the ratio, and the slowest unit.
 //
 //   bench_scan [--entries N] [--runs R] [--root DIR] [--keep]

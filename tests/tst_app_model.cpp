@@ -94,7 +94,7 @@ private slots:
         QVERIFY(finished.wait(20000));
 
         QCOMPARE(model.phase(), AppModel::Phase::ready);
-        QCOMPARE(model.completed().size(), 12);
+        QCOMPARE(model.completed().size(), cleanupCategoryCount);
         QCOMPARE(model.results().size(), 3);
         const auto logs = model.results().value(CleanupCategory::logs);
         QCOMPARE(logs.at(0).url, QByteArray("/h/a/big.log")); // largest first after the scan
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(model.phase(), AppModel::Phase::ready);
         QVERIFY(model.results().isEmpty());
-        QCOMPARE(model.completed().size(), 12);
+        QCOMPARE(model.completed().size(), cleanupCategoryCount);
     }
 
     void abortKeepsWhatArrived_data() {

@@ -23,7 +23,7 @@ ScanItem fakeItem(ScanUnit unit) {
 class ScanDriverTest : public QObject {
     Q_OBJECT
 private slots:
-    void deliversElevenBatchesInCompletionOrder() {
+    void deliversEveryBatchInCompletionOrder() {
         // The projects unit is slow; everything else must arrive before it, each batch whole.
         std::atomic<bool> releaseSlow{false};
         ScanStream stream([&](ScanUnit unit) {
@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(finished.size(), 0);
         releaseSlow = true;
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-        QCOMPARE(order.size(), 11);
+        QCOMPARE(order.size(), scanUnitCount);
         QCOMPARE(order.last(), ScanUnit::projects);
     }
 
@@ -84,7 +84,7 @@ private slots:
                 return QList<ScanItem>{};
             });
             stream.start();
-            QTRY_COMPARE_WITH_TIMEOUT(running.load(), 11, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(running.load(), scanUnitCount, 20000);
         }
         QCOMPARE(running.load(), 0);
     }

@@ -1,4 +1,5 @@
 #include "model/byte_text.h"
+#include "model/category_record.h"
 #include "model/cleanup_category.h"
 #include "model/report.h"
 #include "model/scan_item.h"
@@ -21,11 +22,12 @@ private slots:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.path()) + "/var/cache");
     }
 
-    void categoriesAreTwelveInOrder() {
+    void categoriesKeepTheirOrder() {
         const auto& all = allCategories();
-        QCOMPARE(int(all.size()), 12);
+        QCOMPARE(int(all.size()), int(categoryRecords().size()));
         QCOMPARE(all.front(), CleanupCategory::derivedData);
-        QCOMPARE(all.back(), CleanupCategory::backups);
+        QCOMPARE(all[11], CleanupCategory::backups);
+        QCOMPARE(all.back(), CleanupCategory::toolchains);
         QSet<QString> titles;
         for (CleanupCategory c : all) {
             QCOMPARE(categoryFromRawValue(rawValue(c)), std::optional(c));
@@ -33,7 +35,7 @@ private slots:
             QVERIFY(!blurb(c).isEmpty());
             QVERIFY(!symbolName(c).isEmpty());
         }
-        QCOMPARE(titles.size(), 12);
+        QCOMPARE(titles.size(), int(all.size()));
         QCOMPARE(blurb(CleanupCategory::devCaches),
                  QString::fromUtf8("npm, NuGet, Homebrew, Yarn, pnpm, pip, Gradle\u2026"));
         QCOMPARE(title(CleanupCategory::backups), QStringLiteral("iPhone & iPad Backups"));
@@ -72,8 +74,8 @@ private slots:
         QList<CleanupCategory> seen;
         for (ScanUnit unit : allScanUnits())
             seen += categories(unit);
-        QCOMPARE(seen.size(), 12);
-        QCOMPARE(QSet<CleanupCategory>(seen.begin(), seen.end()).size(), 12);
+        QCOMPARE(seen.size(), cleanupCategoryCount);
+        QCOMPARE(QSet<CleanupCategory>(seen.begin(), seen.end()).size(), cleanupCategoryCount);
         QCOMPARE(categories(ScanUnit::projects),
                  (QList{CleanupCategory::nodeModules, CleanupCategory::oldProjects}));
     }

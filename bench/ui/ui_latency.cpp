@@ -1,4 +1,4 @@
-// How the window keeps up with a large scan: 20,000 items arriving in eleven batches over about
+// How the window keeps up with a large scan: 20,000 items arriving in a dozen batches over about
 // two seconds, then opening a card, toggling a row and Select Safe. Times are on the GUI
 // thread: the call itself, and the call up to the frame that shows its result.
 #include "bench_support.h"

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-AppModel::AppModel(const QList<ScanItem>& items, QObject* parent)
-    : QObject(parent), unitRunner_(&Rules::items) {
+AppModel::AppModel(const QList<ScanItem>& items, QObject* parent) : QObject(parent) {
     // Clean actions and moves back run strictly one after another.
     workPool_.setMaxThreadCount(1);
     disk_ = readDiskStatus();
@@ -198,7 +197,7 @@ void AppModel::startScan() {
     withTransaction({0.5, 1.0}, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
     // the event loop, so startScan() itself never delivers a batch.
-    auto* stream = new ScanStream(unitRunner_, this);
+    auto* stream = new ScanStream(unitRunner_ ? unitRunner_ : Rules::runnerForOneScan(), this);
     setScanTask(stream);
     QMetaObject::invokeMethod(
         this,

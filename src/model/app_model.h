@@ -155,7 +155,8 @@ public:
     Q_INVOKABLE void openFullDiskAccessSettings();
 
     // --- seams ---------------------------------------------------------------------------
-    // The function a scan unit runs; Rules::items unless a test replaces it.
+    // The function a scan unit runs; the rules, sharing one survey of the projects per scan,
+    // unless a test replaces it.
     void setUnitRunner(UnitRunner runner);
     // Not owned; must outlive the model's use of it.
     void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }

@@ -2,6 +2,7 @@
 
 #include "clean/cleaner.h"
 #include "model/background.h"
+#include "model/category_record.h"
 
 #include <QDateTime>
 
@@ -31,7 +32,7 @@ void AppModel::clean() {
     plan.reserve(items.size());
     for (const ScanItem& item : items) {
         CleanAction action = CleanAction::trash();
-        if (item.category == CleanupCategory::logs && emptyLogsInPlace_)
+        if (categoryRecord(item.category).emptiedInPlace && emptyLogsInPlace_)
             action = CleanAction::emptyFile();
         else if (permanentDelete_)
             action = CleanAction::deleteItem();

@@ -1,30 +1,10 @@
 #include "model/category_applicability.h"
 
+#include "model/category_record.h"
+
 #include <QtGlobal>
 
 #include <sys/stat.h>
-
-#ifndef Q_OS_MACOS
-namespace {
-
-// The home-relative folder a category needs; null when it applies everywhere.
-const char* requiredFolder(CleanupCategory category) {
-    switch (category) {
-    case CleanupCategory::derivedData:
-    case CleanupCategory::deviceSupport:
-    case CleanupCategory::simulators:
-    case CleanupCategory::xcodeExtras:
-    case CleanupCategory::archives:
-        return "Library/Developer";
-    case CleanupCategory::backups:
-        return "Library/Application Support/MobileSync";
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-#endif
 
 bool appliesHere(CleanupCategory category, const FilePath& home) {
 #ifdef Q_OS_MACOS
@@ -32,7 +12,7 @@ bool appliesHere(CleanupCategory category, const FilePath& home) {
     Q_UNUSED(home);
     return true;
 #else
-    const char* folder = requiredFolder(category);
+    const char* folder = categoryRecord(category).requiredFolder;
     if (!folder)
         return true;
     // A real folder, not a link to one.

@@ -6,7 +6,8 @@
 #include <array>
 #include <optional>
 
-// The twelve kinds of reclaimable things, in the order the window lists them when sizes tie.
+// The kinds of reclaimable things, in the order the window lists them when sizes tie. What
+// each one is and allows is declared in its record (category_record.h).
 enum class CleanupCategory {
     derivedData,
     deviceSupport,
@@ -20,9 +21,11 @@ enum class CleanupCategory {
     logs,
     oldProjects,
     backups,
+    buildCaches,
+    toolchains,
 };
 
-inline constexpr int cleanupCategoryCount = 12;
+inline constexpr int cleanupCategoryCount = 14;
 
 const std::array<CleanupCategory, cleanupCategoryCount>& allCategories();
 

@@ -29,10 +29,17 @@ const QList<QByteArray>& protectedLocations();
 // home folder.
 const QList<QByteArray>& guardedLocations();
 
+class ProjectSurvey;
+
 // The unit's items: the rule's result with every path the guard refuses dropped (the synthetic
 // simulators item excepted), ordered largest first, stable for equal sizes. Synchronous: the
-// scan driver calls it on a pool thread.
+// scan driver calls it on a pool thread. The units of one scan share one survey of the
+// projects; without one, the unit makes its own.
 QList<ScanItem> items(ScanUnit unit);
+QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey);
+
+// A runner for one scan: its units share one survey of the projects.
+std::function<QList<ScanItem>(ScanUnit)> runnerForOneScan();
 
 struct Classification {
     Risk risk = Risk::safe;
@@ -81,7 +88,7 @@ inline constexpr char zipListingTool[] = "/usr/bin/zipinfo";
 bool zipContainsApp(const FilePath& archive,
                     const QString& tool = QString::fromLatin1(zipListingTool));
 
-// The eleven rules.
+// The rules.
 QList<ScanItem> derivedDataItems();
 QList<ScanItem> deviceSupportItems();
 QList<ScanItem> unavailableSimulatorItems();
@@ -93,6 +100,11 @@ QList<ScanItem> appCacheItems();
 QList<ScanItem> projectItems();
 // The same with the clock given: idleness is measured against `now` (seconds).
 QList<ScanItem> projectItems(Timestamp now);
+QList<ScanItem> projectItems(const ProjectSurvey& survey, Timestamp now);
+// Compiler caches, and the build output of idle projects.
+QList<ScanItem> buildCacheItems(const ProjectSurvey& survey, Timestamp now);
+// Installed language versions that nothing uses.
+QList<ScanItem> toolchainItems(const ProjectSurvey& survey);
 QList<ScanItem> installerItems();
 QList<ScanItem> installerItems(const QString& zipTool);
 // The outside tools the installer rule asks, by full path.

@@ -1,12 +1,17 @@
 #include "rules/rules.h"
 
+#include "rules/project_survey.h"
+
+#include <QDateTime>
+
 #include <algorithm>
+#include <memory>
 
 namespace Rules {
 
 namespace {
 
-QList<ScanItem> runRule(ScanUnit unit) {
+QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
     switch (unit) {
     case ScanUnit::derivedData:
         return derivedDataItems();
@@ -23,13 +28,17 @@ QList<ScanItem> runRule(ScanUnit unit) {
     case ScanUnit::appCaches:
         return appCacheItems();
     case ScanUnit::projects:
-        return projectItems();
+        return projectItems(survey, QDateTime::currentSecsSinceEpoch());
     case ScanUnit::installers:
         return installerItems();
     case ScanUnit::logs:
         return logItems();
     case ScanUnit::backups:
         return backupItems();
+    case ScanUnit::buildCaches:
+        return buildCacheItems(survey, QDateTime::currentSecsSinceEpoch());
+    case ScanUnit::toolchains:
+        return toolchainItems(survey);
     }
     return {};
 }
@@ -37,7 +46,17 @@ QList<ScanItem> runRule(ScanUnit unit) {
 } // namespace
 
 QList<ScanItem> items(ScanUnit unit) {
-    QList<ScanItem> found = runRule(unit);
+    return items(unit, ProjectSurvey());
+}
+
+std::function<QList<ScanItem>(ScanUnit)> runnerForOneScan() {
+    return [survey = std::make_shared<const ProjectSurvey>()](ScanUnit unit) {
+        return items(unit, *survey);
+    };
+}
+
+QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey) {
+    QList<ScanItem> found = runRule(unit, survey);
     found.removeIf([](const ScanItem& item) {
         return item.kind != ScanItem::Kind::unavailableSimulators && !isSafeToClean(item.url);
     });

@@ -22,11 +22,14 @@ enum class ScanUnit {
     installers,
     logs,
     backups,
+    buildCaches,
+    toolchains,
 };
 
-inline constexpr int scanUnitCount = 11;
+inline constexpr int scanUnitCount = 13;
 
 const std::array<ScanUnit, scanUnitCount>& allScanUnits();
+// The categories the unit fills, as their records say.
 QList<CleanupCategory> categories(ScanUnit unit);
 QString unitName(ScanUnit unit);
 

@@ -15,7 +15,7 @@
 namespace {
 
 // Open folder descriptors per walk. Deeper folders close their far ancestors and reach them
-// again through ".."; eleven walks at once stay far below the usual descriptor limit.
+// again through ".."; a dozen walks at once stay far below the usual descriptor limit.
 constexpr std::size_t maxOpenFolders = 32;
 // Free arena space offered to each getdents64 call.
 constexpr std::size_t readChunk = 32 * 1024;

@@ -11,11 +11,12 @@ Item {
 
     readonly property var categories: ["derivedData", "deviceSupport", "simulators", "xcodeExtras",
         "archives", "devCaches", "appCaches", "nodeModules", "installers", "logs", "oldProjects",
-        "backups"]
+        "backups", "buildCaches", "toolchains"]
     readonly property var categorySymbols: ["hammer.fill", "iphone.gen3", "ipad.and.iphone.slash",
         "wrench.and.screwdriver.fill", "archivebox.fill", "shippingbox.fill",
         "square.stack.3d.up.fill", "cube.transparent.fill", "arrow.down.app.fill", "doc.text.fill",
-        "moon.zzz.fill", "externaldrive.fill.badge.timemachine"]
+        "moon.zzz.fill", "externaldrive.fill.badge.timemachine", "cpu.fill",
+        "clock.arrow.circlepath"]
     readonly property var uiSymbols: ["dot.radiowaves.left.and.right", "sparkles",
         "arrow.uturn.backward", "arrow.clockwise", "exclamationmark.triangle.fill",
         "checkmark.shield.fill", "lock.shield", "square.and.arrow.up", "chevron.right",

@@ -1,5 +1,7 @@
 #include "palette.h"
 
+#include "model/category_record.h"
+
 namespace {
 
 QColor rgb(double r, double g, double b, double a = 1.0) {
@@ -45,33 +47,8 @@ const QColor& textSecondary() {
 }
 
 QColor tint(CleanupCategory category) {
-    switch (category) {
-    case CleanupCategory::derivedData:
-        return cyan();
-    case CleanupCategory::deviceSupport:
-        return rgb(0.35, 0.7, 1.0);
-    case CleanupCategory::simulators:
-        return rgb(0.45, 0.55, 1.0);
-    case CleanupCategory::xcodeExtras:
-        return rgb(0.3, 0.85, 1.0);
-    case CleanupCategory::archives:
-        return rgb(0.75, 0.6, 1.0);
-    case CleanupCategory::devCaches:
-        return lime();
-    case CleanupCategory::appCaches:
-        return rgb(0.3, 1.0, 0.7);
-    case CleanupCategory::nodeModules:
-        return rgb(0.85, 1.0, 0.35);
-    case CleanupCategory::installers:
-        return violet();
-    case CleanupCategory::logs:
-        return rgb(1.0, 0.5, 0.85);
-    case CleanupCategory::oldProjects:
-        return amber();
-    case CleanupCategory::backups:
-        return rgb(1.0, 0.6, 0.45);
-    }
-    return textSecondary();
+    const CategoryRecord::Rgb& c = categoryRecord(category).tint;
+    return rgb(c.red, c.green, c.blue);
 }
 
 QColor withOpacity(const QColor& color, double opacity) {

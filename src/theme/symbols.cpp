@@ -23,6 +23,8 @@ constexpr SymbolEntry entries[] = {
     {"doc.text.fill", "description", 0xe873},
     {"moon.zzz.fill", "bedtime", 0xef44},
     {"externaldrive.fill.badge.timemachine", "settings_backup_restore", 0xe8ba},
+    {"cpu.fill", "memory", 0xe322},
+    {"clock.arrow.circlepath", "history", 0xe889},
     // Buttons, labels and notes.
     {"dot.radiowaves.left.and.right", "sensors", 0xe51e},
     {"sparkles", "auto_awesome", 0xe65f},

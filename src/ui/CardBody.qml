@@ -156,7 +156,7 @@ Column {
 
     Loader {
         width: parent.width
-        active: body.raw === "oldProjects"
+        active: itemModel.movable
         visible: active
         sourceComponent: MoveFooter {
             width: body.width

@@ -4,6 +4,7 @@
 #include "ui/confirm_texts.h"
 
 #include "model/byte_text.h"
+#include "model/category_record.h"
 #include "rules/rules.h"
 
 ConfirmationModel::ConfirmationModel(QObject* parent) : QAbstractListModel(parent) {
@@ -36,9 +37,10 @@ void ConfirmationModel::refresh() {
     for (const ScanItem& item : items) {
         groups[item.category].append(&item);
         total += item.size;
-        logs = logs || item.category == CleanupCategory::logs;
-        onlyLogs = onlyLogs && item.category == CleanupCategory::logs;
-        simulators = simulators || item.kind == ScanItem::Kind::unavailableSimulators;
+        const CategoryRecord& record = categoryRecord(item.category);
+        logs = logs || record.emptiedInPlace;
+        onlyLogs = onlyLogs && record.emptiedInPlace;
+        simulators = simulators || record.removedByItsTool;
     }
 
     const FilePath& home = Rules::homePath();

@@ -5,6 +5,7 @@
 #include "ui/relative_date.h"
 
 #include "model/byte_text.h"
+#include "model/category_record.h"
 
 #include <QDateTime>
 
@@ -36,6 +37,10 @@ void ItemListModel::setCategory(const QString& raw) {
     category_ = category;
     emit categoryChanged();
     updateListed();
+}
+
+bool ItemListModel::movable() const {
+    return category_ && categoryRecord(*category_).movedToDrive;
 }
 
 void ItemListModel::setWindowStart(int start) {
@@ -149,10 +154,10 @@ void ItemListModel::updateSelection() {
             emit dataChanged(i, i, {SelectedRole});
         }
     }
-    // Only the dormant-projects card shows what its selection amounts to.
+    // Only a card whose items can move to another drive shows what its selection amounts to.
     int count = 0;
     qint64 bytes = 0;
-    if (category_ == CleanupCategory::oldProjects) {
+    if (movable()) {
         for (const ScanItem& item : currentItems()) {
             if (selection.contains(item.id())) {
                 ++count;

@@ -17,6 +17,8 @@ class ItemListModel : public QAbstractListModel {
     QML_ELEMENT
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
     // All the category's items, and how many of them a card lists (at most 150).
+    // Whether the category's items can be moved to another drive.
+    Q_PROPERTY(bool movable READ movable NOTIFY categoryChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY totalCountChanged)
     Q_PROPERTY(int listedCount READ listedCount NOTIFY totalCountChanged)
     Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY totalCountChanged)
@@ -55,6 +57,7 @@ public:
 
     QString category() const;
     void setCategory(const QString& raw);
+    bool movable() const;
     int totalCount() const { return totalCount_; }
     int listedCount() const { return int(listed_.size()); }
     int hiddenCount() const { return std::max(0, totalCount_ - rowLimit); }

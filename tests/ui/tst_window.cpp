@@ -132,7 +132,7 @@ private slots:
                         Risk::safe, QStringLiteral("Written by tool"));
         project_ = makeItem("Projects/old-app", 512 << 10, true, CleanupCategory::oldProjects,
                             Risk::review, QStringLiteral("Untouched for 14 months"));
-        // A Mac's home (the derived data above made its Xcode folder): all twelve categories.
+        // A Mac's home (the derived data above made its Xcode folder): every category.
         QVERIFY(Fixture::makeDir(Rules::home() + "/Library/Application Support/MobileSync"));
         dialogs_.script.clear();
         dialogs_.asked.clear();
