@@ -75,8 +75,9 @@ bool writeData(const QString& path, qint64 bytes) {
     return true;
 }
 
-// The shape of a developer's home: dormant and idle projects with node_modules, a browser-sized
-// application cache, a package-manager cache, build products, logs and a crowded Downloads.
+// The shape of a developer's home: dormant and idle projects with node_modules and build
+// output, a browser-sized application cache, a package-manager cache, a compiler cache, build
+// products, language versions, logs and a crowded Downloads.
 bool generateHome(const QString& home, int entries) {
     struct Part {
         const char* kind;
@@ -84,13 +85,17 @@ bool generateHome(const QString& home, int entries) {
         double share;
     };
     const Part parts[] = {
-        {"home", "Developer/work", 0.35}, // dormant projects (dates 2017-2020)
-        {"home", "Projects/web", 0.25},   // re-dated below: idle for 200 days
-        {"home", "Library/Caches/com.example.browser", 0.15},
-        {"wide", ".npm/_cacache", 0.10},
-        {"home", "Library/Developer/Xcode/DerivedData/App-abcdef", 0.05},
+        {"home", "Developer/work", 0.30}, // dormant projects (dates 2017-2020)
+        {"home", "Projects/web", 0.20},   // re-dated below: idle for 200 days
+        {"wide", "Projects/engine/target", 0.05},
+        {"home", "Library/Caches/com.example.browser", 0.12},
+        {"wide", ".npm/_cacache", 0.08},
+        {"wide", ".cache/go-build", 0.04},
+        {"home", "Library/Developer/Xcode/DerivedData/App-abcdef", 0.04},
+        {"wide", ".rustup/toolchains/1.70.0-x86_64-unknown-linux-gnu", 0.04},
+        {"wide", ".rustup/toolchains/stable-x86_64-unknown-linux-gnu", 0.04},
         {"wide", "Library/Logs/App", 0.04},
-        {"wide", "Downloads/Old Installer.pkg", 0.06},
+        {"wide", "Downloads/Old Installer.pkg", 0.05},
     };
     for (const Part& part : parts) {
         const QString target = home + '/' + QString::fromLatin1(part.folder);
@@ -99,6 +104,15 @@ bool generateHome(const QString& home, int entries) {
         std::printf("  %-48s %8d entries (%s)\n", part.folder, count, part.kind);
         std::fflush(stdout);
         if (!Bench::generateTree(QString::fromLatin1(part.kind), target, count))
+            return false;
+    }
+    if (!writeData(home + QStringLiteral("/Projects/engine/Cargo.toml"), 100) ||
+        !writeData(home + QStringLiteral("/.rustup/settings.toml"), 0))
+        return false;
+    {
+        QFile settings(home + QStringLiteral("/.rustup/settings.toml"));
+        if (!settings.open(QIODevice::WriteOnly) ||
+            settings.write("version = \"12\"\ndefault_toolchain = \"stable\"\n") < 0)
             return false;
     }
     const QString idle =
@@ -144,6 +158,8 @@ ScanRun scanOnce() {
     std::stop_source stop;
     QElapsedTimer total;
     total.start();
+    // Like the scan driver: the units of one scan share one survey of the projects.
+    const auto runner = Rules::runnerForOneScan();
     {
         std::vector<std::thread> workers;
         for (int i = 0; i < scanUnitCount; ++i) {
@@ -151,7 +167,7 @@ ScanRun scanOnce() {
                 CancellationScope scope(token);
                 QElapsedTimer timer;
                 timer.start();
-                items[i] = Rules::items(allScanUnits()[i]);
+                items[i] = runner(allScanUnits()[i]);
                 seconds[i] = timer.nsecsElapsed() / 1e9;
             });
         }

@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/category_record.h"
 #include "model/disk_status.h"
 #include "rules/rules.h"
 #include "scan/cancellation.h"
@@ -116,9 +117,13 @@ private slots:
         const QList<CleanupCategory> xcode{
             CleanupCategory::derivedData, CleanupCategory::deviceSupport,
             CleanupCategory::simulators, CleanupCategory::xcodeExtras, CleanupCategory::archives};
+        // The categories that apply on any system: the records that need no folder.
+        qsizetype everywhere = 0;
+        for (const CategoryRecord& record : categoryRecords())
+            everywhere += record.requiredFolder ? 0 : 1;
         AppModel model;
         model.setUnitRunner(fixedUnits({}));
-        QCOMPARE(model.shownCategories().size(), 6);
+        QCOMPARE(model.shownCategories().size(), everywhere);
         for (CleanupCategory c : xcode)
             QVERIFY(!model.isShown(c));
 
@@ -134,9 +139,9 @@ private slots:
         QVERIFY(!model.isShown(CleanupCategory::archives));
         QSignalSpy finished(&model, &AppModel::scanFinished);
         model.startScan();
-        QCOMPARE(model.shownCategories().size(), 11);
+        QCOMPARE(model.shownCategories().size(), everywhere + xcode.size());
         QVERIFY(finished.wait(20000));
-        QCOMPARE(model.shownCategories().size(), 11);
+        QCOMPARE(model.shownCategories().size(), everywhere + xcode.size());
         QVERIFY(!model.isShown(CleanupCategory::backups));
     }
 

@@ -40,7 +40,7 @@ private slots:
         });
         QSignalSpy finished(&stream, &ScanStream::finished);
         stream.start();
-        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 10, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), scanUnitCount - 1, 20000);
         QVERIFY(!order.contains(ScanUnit::projects));
         QCOMPARE(finished.size(), 0);
         releaseSlow = true;
@@ -66,7 +66,7 @@ private slots:
         stream.start();
         QTRY_COMPARE_WITH_TIMEOUT(delivered, 1, 20000);
         stream.cancel();
-        QTRY_COMPARE_WITH_TIMEOUT(stoppedByToken.load(), 10, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(stoppedByToken.load(), scanUnitCount - 1, 20000);
         QTest::qWait(50); // the cancelled units' batches are posted but must not be delivered
         QCOMPARE(delivered, 1);
         QCOMPARE(finished.size(), 0);

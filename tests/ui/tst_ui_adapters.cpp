@@ -1,4 +1,5 @@
 #include "model/byte_text.h"
+#include "model/category_record.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "ui/app_bridge.h"
@@ -81,18 +82,22 @@ private slots:
         QTest::addColumn<bool>("developer");
         QTest::addColumn<bool>("mobileSync");
         QTest::addColumn<bool>("asLinks");
-        QTest::addColumn<int>("count");
-        QTest::newRow("a Linux home") << false << false << false << 6;
-        QTest::newRow("Xcode's folder") << true << false << false << 11;
-        QTest::newRow("device backups' folder") << false << true << false << 7;
-        QTest::newRow("a Mac's home") << true << true << false << 12;
-        QTest::newRow("links are not folders") << true << true << true << 6;
+        // How many of the categories that need a folder of their own are listed.
+        QTest::addColumn<int>("needingFolder");
+        QTest::newRow("a Linux home") << false << false << false << 0;
+        QTest::newRow("Xcode's folder") << true << false << false << 5;
+        QTest::newRow("device backups' folder") << false << true << false << 1;
+        QTest::newRow("a Mac's home") << true << true << false << 6;
+        QTest::newRow("links are not folders") << true << true << true << 0;
     }
     void categoriesListOnlyWhatAppliesHere() {
         QFETCH(bool, developer);
         QFETCH(bool, mobileSync);
         QFETCH(bool, asLinks);
-        QFETCH(int, count);
+        QFETCH(int, needingFolder);
+        int count = needingFolder;
+        for (const CategoryRecord& record : categoryRecords())
+            count += record.requiredFolder ? 0 : 1;
         const auto restore = qScopeGuard([] { shapeHome(true, true); });
         QVERIFY(shapeHome(developer, mobileSync, asLinks));
         AppModel model;

@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(readoutDetail(),
                  QStringLiteral("Sweeps your home folder for caches, build debris and forgotten "
                                 "downloads. Nothing is removed without your confirmation."));
-        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("12 sectors on watch"));
+        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("14 sectors on watch"));
         QVERIFY(!window_->find(QStringLiteral("bulkButtons"))->isVisible());
         QVERIFY(window_->find(QStringLiteral("initiateScanButton"))->isVisible());
         QCOMPARE(window_->find(QStringLiteral("radar"))->property("accessibleName").toString(),
@@ -189,8 +189,8 @@ private slots:
     void scanningThenReady() {
         window_->key(Qt::Key_Return);
         QCOMPARE(model_->phase(), AppModel::Phase::scanning);
-        // Every unit but the held one reports: 11 of the 12 categories.
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 11/12"));
+        // Every unit but the held one reports: 13 of the 14 categories.
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 13/14"));
         QCOMPARE(readoutLabel(), QStringLiteral("SIGNAL MASS DETECTED"));
         QCOMPARE(readoutDetail(), QStringLiteral("3 objects so far") + ellipsis);
         QCOMPARE(counter(), byteText(cache_.size + log_.size + project_.size));
@@ -230,7 +230,7 @@ private slots:
 
     void abortKeepsWhatWasFound() {
         window_->key(Qt::Key_Return);
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 11/12"));
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 13/14"));
         window_->key(Qt::Key_Escape);
         QCOMPARE(model_->phase(), AppModel::Phase::ready);
         QCOMPARE(model_->foundCount(), 3);
@@ -495,12 +495,15 @@ private slots:
             QDir(home_.filePath(QString::fromLatin1(folder))).removeRecursively();
         openWindow();
 #ifndef Q_OS_MACOS
-        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("6 sectors on watch"));
+        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("8 sectors on watch"));
         QCOMPARE(window_->text(QStringLiteral("diskLabel")), QStringLiteral("HOME DISK"));
         QVERIFY(!card(CleanupCategory::derivedData));
         QVERIFY(!card(CleanupCategory::backups));
         QVERIFY(card(CleanupCategory::appCaches));
+        QVERIFY(card(CleanupCategory::buildCaches));
+        QVERIFY(card(CleanupCategory::toolchains));
         QVERIFY(!window_->find(QStringLiteral("blip_derivedData")));
+        QVERIFY(window_->find(QStringLiteral("blip_toolchains")));
         QVERIFY(window_->find(QStringLiteral("blip_appCaches")));
 #endif
 
@@ -522,7 +525,7 @@ private slots:
         QCOMPARE(model_->phase(), AppModel::Phase::scanning);
         window_->settle();
         QVERIFY(!unreadable->isVisible());
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 6/6"));
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 8/8"));
     }
 
     void realRulesOverTheFixtureHome() {

@@ -64,6 +64,20 @@ const Entry entries[] = {
      Risk::review, "Installer — already installed"},
     {ScanUnit::logs, CleanupCategory::logs, "Library/Logs/watchman/watchman.log", 212 * MB, 0,
      Risk::safe, "Still being written"},
+    {ScanUnit::buildCaches, CleanupCategory::buildCaches, ".cache/go-build", 6800 * MB, 3,
+     Risk::safe, "Rebuilt on the next build"},
+    {ScanUnit::buildCaches, CleanupCategory::buildCaches, "Code/ray-tracer/target", 9400 * MB, 230,
+     Risk::safe, "Project idle since Apr 30, 2026 — rebuilt by the next build"},
+    {ScanUnit::buildCaches, CleanupCategory::buildCaches, "Code/ml-notebook/.venv", 1210 * MB, 260,
+     Risk::review, "Recreate with your project's install command"},
+    {ScanUnit::toolchains, CleanupCategory::toolchains,
+     ".rustup/toolchains/nightly-2025-11-02-x86_64-unknown-linux-gnu", 1510 * MB, 44, Risk::review,
+     "Not used by any project found — reinstall with rustup toolchain install nightly-2025-11-02 "
+     "if needed"},
+    {ScanUnit::toolchains, CleanupCategory::toolchains, ".pyenv/versions/3.9.18", 312 * MB, 400,
+     Risk::review, "Not used by any project found — reinstall with pyenv install 3.9.18 if needed"},
+    {ScanUnit::toolchains, CleanupCategory::toolchains, ".nvm/versions/node/v16.20.2", 96 * MB, 510,
+     Risk::review, "Not used by any project found — reinstall with nvm install v16.20.2 if needed"},
     {ScanUnit::backups, CleanupCategory::backups,
      "Library/Application Support/MobileSync/Backup/00008110-001A", 11400 * MB, 300, Risk::review,
      "Backup of “Ada’s iPhone”"},
@@ -152,6 +166,21 @@ int main(int argc, char** argv) {
     if (QQuickItem* list = window.find(QStringLiteral("cardList")))
         list->setProperty("contentY", 0);
     model.toggleExpanded(CleanupCategory::oldProjects);
+
+    // The build caches and old toolchains, both open.
+    model.toggleExpanded(CleanupCategory::buildCaches);
+    model.toggleExpanded(CleanupCategory::toolchains);
+    QTest::qWait(400);
+    if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
+        QQuickItem* build = window.find(QStringLiteral("card_buildCaches"));
+        list->setProperty("contentY", build->y() - 40);
+    }
+    QTest::qWait(900);
+    save(w, folder, "3c-build-and-toolchains.png");
+    if (QQuickItem* list = window.find(QStringLiteral("cardList")))
+        list->setProperty("contentY", 0);
+    model.toggleExpanded(CleanupCategory::buildCaches);
+    model.toggleExpanded(CleanupCategory::toolchains);
 
     model.requestClean();
     QTest::qWait(900);
