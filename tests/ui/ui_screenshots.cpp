@@ -176,7 +176,13 @@ int main(int argc, char** argv) {
         list->setProperty("contentY", build->y() - 40);
     }
     QTest::qWait(900);
-    save(w, folder, "3c-build-and-toolchains.png");
+    save(w, folder, "3c-build-caches.png");
+    if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
+        QQuickItem* toolchains = window.find(QStringLiteral("card_toolchains"));
+        list->setProperty("contentY", toolchains->y() - 40);
+    }
+    QTest::qWait(900);
+    save(w, folder, "3d-old-toolchains.png");
     if (QQuickItem* list = window.find(QStringLiteral("cardList")))
         list->setProperty("contentY", 0);
     model.toggleExpanded(CleanupCategory::buildCaches);
