@@ -41,6 +41,8 @@ Names sortedNames(const QList<ScanItem>& items) {
 }
 
 Names withoutPrefix(Names names, const QByteArray& prefix) {
+    if (prefix.isEmpty())
+        return names;
     names.removeIf([&](const QByteArray& name) { return name.startsWith(prefix); });
     return names;
 }
@@ -185,11 +187,12 @@ private slots:
     }
 
     // When what a tool uses cannot be worked out, that tool alone offers nothing.
-    void unreadableStateSilencesOnlyThatTool_data() {
+    // An empty "silenced" means the change leaves every tool as it was.
+    void changedStateOfOneTool_data() {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QByteArray>("tool");
+        QTest::addColumn<QByteArray>("silenced");
 
         QTest::newRow("rustup settings garbage")
             << QByteArray(".rustup/settings.toml") << QByteArray("text")
@@ -235,13 +238,20 @@ private slots:
         QTest::newRow("virtual device folder missing")
             << QByteArray(".android/avd/Pixel_7.avd") << QByteArray("absent") << QByteArray()
             << QByteArray("Android ");
+        QTest::newRow("virtual device found by its relative path")
+            << QByteArray(".android/avd/Pixel_7.ini") << QByteArray("text")
+            << QByteArray("path=/elsewhere/Pixel_7.avd\npath.rel=avd/Pixel_7.avd\n")
+            << QByteArray();
+        QTest::newRow("toolchains folder is a link")
+            << QByteArray(".rustup/toolchains") << QByteArray("link")
+            << QByteArray("../alt/rustup/toolchains") << QByteArray("rustup ");
     }
 
-    void unreadableStateSilencesOnlyThatTool() {
+    void changedStateOfOneTool() {
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, kind);
         QFETCH(QByteArray, content);
-        QFETCH(QByteArray, tool);
+        QFETCH(QByteArray, silenced);
         const FilePath target = at(path);
         const FilePath saved = target + ".saved";
         struct stat st {};
@@ -262,7 +272,7 @@ private slots:
         else if (kind == "folder")
             QVERIFY(Fixture::makeDir(target));
 
-        QCOMPARE(sortedNames(scan()), withoutPrefix(offered, tool));
+        QCOMPARE(sortedNames(scan()), withoutPrefix(offered, silenced));
     }
 
     void variablesNameOtherPlaces_data() {

@@ -1,5 +1,6 @@
 #include "rules/rules.h"
 
+#include "rules/platform_folders.h"
 #include "rules/project_survey.h"
 #include "rules/rule_support.h"
 #include "rules/small_file.h"
@@ -29,9 +30,27 @@ FilePath toolFolder(const char* variable, const QByteArray& usual) {
     return value.startsWith('/') ? trimmedPath(value) : inHome(usual);
 }
 
+// Is every folder from the home down to this one a real folder? A clean never follows a link
+// on its way to an item, so what lies beyond one is not offered at all.
+bool reachedWithoutLinks(const FilePath& folder) {
+    const std::optional<QByteArray> relative = relativeToHome(folder);
+    if (!relative)
+        return true; // outside the home the guard refuses it anyway
+    FilePath path = home();
+    for (const QByteArray& part : relative->split('/')) {
+        path += '/' + part;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
 // The installed versions in a folder: its real folders. A link is the user's own arrangement
 // (a linked toolchain, a virtualenv's name) and never an installed version.
 QList<ListedEntry> versionFolders(const FilePath& folder) {
+    if (!reachedWithoutLinks(folder))
+        return {};
     QList<ListedEntry> versions = listFolder(folder);
     versions.removeIf(
         [](const ListedEntry& entry) { return !entry.isDirectory || entry.isSymbolicLink; });
@@ -343,15 +362,21 @@ std::optional<QSet<QByteArray>> androidImagesInUse() {
             continue;
         if (description.state != SmallFile::State::read)
             return std::nullopt;
-        std::optional<QByteArray> device = iniValue(description.text, "path");
-        if (!device || device->isEmpty()) {
-            // path.rel is relative to the folder above the devices' folder.
-            const std::optional<QByteArray> relative = iniValue(description.text, "path.rel");
-            if (!relative || relative->isEmpty())
-                return std::nullopt;
-            device = avds.left(avds.lastIndexOf('/')) + '/' + *relative;
+        // The emulator reads "path" and falls back on "path.rel", relative to the folder above
+        // the devices' folder, when "path" does not lead to the device.
+        QList<FilePath> places;
+        if (const std::optional<QByteArray> path = iniValue(description.text, "path");
+            path && path->startsWith('/'))
+            places.append(*path);
+        if (const std::optional<QByteArray> relative = iniValue(description.text, "path.rel");
+            relative && !relative->isEmpty() && !relative->startsWith('/'))
+            places.append(avds.left(avds.lastIndexOf('/')) + '/' + *relative);
+        SmallFile config;
+        for (const FilePath& place : places) {
+            config = readSmallFile(place + "/config.ini");
+            if (config.state != SmallFile::State::missing)
+                break;
         }
-        const SmallFile config = readSmallFile(*device + "/config.ini");
         if (config.state != SmallFile::State::read)
             return std::nullopt;
         const std::optional<QByteArray> sysdir = iniValue(config.text, "image.sysdir.1");
