@@ -126,13 +126,15 @@ private slots:
         QVERIFY(Fixture::makeSymlink(at(".sdkman/candidates/gradle/8.5/"),
                                      at(".sdkman/candidates/gradle/current")));
 
-        // VS Code server: the newest of each kind stays.
+        // VS Code server: the newest of each kind stays; a link, however new, is no server.
         for (const QByteArray name :
              {"bin/aaa", "bin/bbb", "cli/servers/Stable-aaa", "cli/servers/Stable-bbb"})
             QVERIFY(version(".vscode-server/" + name));
         for (const QByteArray name : {"bin/bbb", "cli/servers/Stable-bbb"})
             QVERIFY(Fixture::setModified(at(".vscode-server/" + name + "/lib/payload"),
                                          installed + 600));
+        QVERIFY(Fixture::makeSymlink("bbb", at(".vscode-server/bin/ccc")));
+        QVERIFY(Fixture::setModified(at(".vscode-server/bin/ccc"), installed + 1200));
 
         // Android: one image a virtual device is made from, one nothing uses.
         for (const QByteArray api : {"android-34", "android-30"})
