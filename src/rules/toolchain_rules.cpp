@@ -1,12 +1,18 @@
 #include "rules/rules.h"
 
-#include "rules/project_survey.h"
+#include "rules/toolchain_tools.h"
 
 namespace Rules {
 
 QList<ScanItem> toolchainItems(const ProjectSurvey& survey) {
-    Q_UNUSED(survey);
-    return {};
+    using namespace Toolchains;
+    QList<ScanItem> found = rustupItems(survey);
+    found += pyenvItems(survey);
+    found += nvmItems(survey);
+    found += sdkmanItems();
+    found += vscodeServerItems();
+    found += androidImageItems();
+    return found;
 }
 
 } // namespace Rules

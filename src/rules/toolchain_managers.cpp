@@ -1,0 +1,180 @@
+#include "rules/toolchain_tools.h"
+
+#include "rules/project_survey.h"
+#include "rules/small_file.h"
+#include "rules/toolchain_settings.h"
+#include "scan/cancellation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace Rules::Toolchains {
+
+namespace {
+
+std::optional<FilePath> realPath(const FilePath& path) {
+    char* real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return std::nullopt;
+    FilePath result(real);
+    std::free(real);
+    return result;
+}
+
+// The installed version a pyenv version name keeps in use: a virtualenv's name is a link to
+// "<base>/envs/<name>", which keeps its base. Empty when the link leads outside the versions;
+// nothing when it leads nowhere.
+std::optional<QByteArray> pyenvLinkBase(const FilePath& versions, const FilePath& link) {
+    const std::optional<FilePath> target = realPath(link);
+    const std::optional<FilePath> realVersions = realPath(versions);
+    if (!target || !realVersions)
+        return std::nullopt;
+    if (!target->startsWith(*realVersions + '/'))
+        return QByteArray();
+    return target->mid(realVersions->size() + 1).split('/').front();
+}
+
+} // namespace
+
+QList<ScanItem> rustupItems(const ProjectSurvey& survey) {
+    const FilePath root = toolFolder("RUSTUP_HOME", ".rustup");
+    const QList<ListedEntry> toolchains = versionFolders(root + "/toolchains");
+    if (toolchains.isEmpty())
+        return {};
+    const SmallFile settingsFile = readSmallFile(root + "/settings.toml");
+    if (settingsFile.state != SmallFile::State::read)
+        return {};
+    const std::optional<RustupSettings> settings = parseRustupSettings(settingsFile.text);
+    if (!settings)
+        return {};
+    QList<QByteArray> channels = settings->overrides;
+    channels.append(settings->defaultToolchain);
+    // The session that runs the scan may itself pin a toolchain.
+    channels.append(qgetenv("RUSTUP_TOOLCHAIN"));
+    const std::optional<QList<QByteArray>> files =
+        projectFiles(survey, {"rust-toolchain", "rust-toolchain.toml"});
+    if (!files)
+        return {};
+    for (const QByteArray& text : *files) {
+        const std::optional<QByteArray> channel = parseRustToolchainFile(text);
+        if (!channel)
+            return {};
+        channels.append(*channel);
+    }
+
+    QList<ScanItem> found;
+    for (const ListedEntry& toolchain : toolchains) {
+        if (isCancelled())
+            break;
+        const bool inUse = std::any_of(channels.cbegin(), channels.cend(), [&](const auto& c) {
+            return rustupChannelSelects(c, toolchain.name);
+        });
+        if (inUse)
+            continue;
+        appendToolchainItem(found, toolchain.path,
+                            QStringLiteral("rustup ") + nameText(toolchain.name),
+                            QStringLiteral("rustup toolchain install ") +
+                                nameText(rustupChannelOf(toolchain.name)));
+    }
+    return found;
+}
+
+QList<ScanItem> pyenvItems(const ProjectSurvey& survey) {
+    const FilePath root = toolFolder("PYENV_ROOT", ".pyenv");
+    const FilePath versionsFolder = root + "/versions";
+    const QList<ListedEntry> versions = versionFolders(versionsFolder);
+    if (versions.isEmpty())
+        return {};
+    QList<QByteArray> names = parsePyenvVersionVariable(qgetenv("PYENV_VERSION"));
+    const SmallFile global = readSmallFile(root + "/version");
+    if (global.state == SmallFile::State::unreadable)
+        return {};
+    names += parsePyenvVersionFile(global.text);
+    const std::optional<QList<QByteArray>> files = projectFiles(survey, {".python-version"});
+    if (!files)
+        return {};
+    for (const QByteArray& text : *files)
+        names += parsePyenvVersionFile(text);
+
+    QSet<QByteArray> inUse;
+    for (const QByteArray& name : names) {
+        // "3.9.18/envs/tools" names a virtualenv inside its base.
+        const QByteArray first = name.split('/').front();
+        if (first.isEmpty() || first == "." || first == "..")
+            continue;
+        inUse.insert(first);
+        struct stat st {};
+        const FilePath path = versionsFolder + '/' + first;
+        if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            const std::optional<QByteArray> base = pyenvLinkBase(versionsFolder, path);
+            if (!base)
+                return {};
+            inUse.insert(*base);
+        }
+        // pyenv takes a version prefix ("3.12") as the latest it prefixes; every one of them
+        // stays, as which is latest is pyenv's call.
+        for (const ListedEntry& version : versions) {
+            if (version.name.startsWith(first + '.') || version.name.startsWith(first + '-'))
+                inUse.insert(version.name);
+        }
+    }
+
+    QList<ScanItem> found;
+    for (const ListedEntry& version : versions) {
+        if (isCancelled())
+            break;
+        if (inUse.contains(version.name))
+            continue;
+        appendToolchainItem(found, version.path, QStringLiteral("pyenv ") + nameText(version.name),
+                            QStringLiteral("pyenv install ") + nameText(version.name));
+    }
+    return found;
+}
+
+QList<ScanItem> nvmItems(const ProjectSurvey& survey) {
+    const FilePath root = toolFolder("NVM_DIR", ".nvm");
+    const QList<ListedEntry> versions = versionFolders(root + "/versions/node");
+    if (versions.isEmpty())
+        return {};
+    QList<QByteArray> installed;
+    for (const ListedEntry& version : versions)
+        installed.append(version.name);
+    const NvmAliasReader readAlias = [&root](const QByteArray& name) {
+        return readSmallFile(root + "/alias/" + name);
+    };
+
+    QList<QByteArray> selectors;
+    // No default alias is a choice too: nvm then selects nothing in a new shell.
+    const SmallFile defaultAlias = readAlias("default");
+    if (defaultAlias.state == SmallFile::State::unreadable)
+        return {};
+    selectors.append(parseNvmSelector(defaultAlias.text));
+    const std::optional<QList<QByteArray>> files = projectFiles(survey, {".nvmrc"});
+    if (!files)
+        return {};
+    for (const QByteArray& text : *files)
+        selectors.append(parseNvmSelector(text));
+
+    QSet<QByteArray> inUse;
+    for (const QByteArray& selector : selectors) {
+        const std::optional<QByteArray> version =
+            resolveNvmSelector(selector, installed, readAlias);
+        if (!version)
+            return {};
+        inUse.insert(*version);
+    }
+
+    QList<ScanItem> found;
+    for (const ListedEntry& version : versions) {
+        if (isCancelled())
+            break;
+        if (inUse.contains(version.name))
+            continue;
+        appendToolchainItem(found, version.path, QStringLiteral("nvm ") + nameText(version.name),
+                            QStringLiteral("nvm install ") + nameText(version.name));
+    }
+    return found;
+}
+
+} // namespace Rules::Toolchains

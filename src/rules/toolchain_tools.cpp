@@ -1,0 +1,85 @@
+#include "rules/toolchain_tools.h"
+
+#include "rules/platform_folders.h"
+#include "rules/project_survey.h"
+#include "rules/small_file.h"
+
+#include <sys/stat.h>
+
+namespace Rules::Toolchains {
+
+namespace {
+
+// Is every folder from the home down to this one a real folder? A clean never follows a link
+// on its way to an item, so what lies beyond one is not offered at all.
+bool reachedWithoutLinks(const FilePath& folder) {
+    const std::optional<QByteArray> relative = relativeToHome(folder);
+    if (!relative)
+        return true; // outside the home the guard refuses it anyway
+    FilePath path = home();
+    for (const QByteArray& part : relative->split('/')) {
+        path += '/' + part;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FilePath toolFolder(const char* variable, const QByteArray& usual) {
+    const QByteArray value = qgetenv(variable);
+    return value.startsWith('/') ? trimmedPath(value) : inHome(usual);
+}
+
+QList<ListedEntry> versionFolders(const FilePath& folder) {
+    if (!reachedWithoutLinks(folder))
+        return {};
+    QList<ListedEntry> versions = listFolder(folder);
+    // A link is the user's own arrangement (a linked toolchain, a virtualenv's name), never an
+    // installed version.
+    versions.removeIf(
+        [](const ListedEntry& entry) { return !entry.isDirectory || entry.isSymbolicLink; });
+    return versions;
+}
+
+ScanItem toolchainItem(const FilePath& path, const QString& displayName, const QString& reinstall,
+                       const DiskSizer::Measurement& size) {
+    ScanItem item;
+    item.url = path;
+    item.displayName = displayName;
+    item.size = size.bytes;
+    item.modified = size.newest ? size.newest : modificationDate(path);
+    item.category = CleanupCategory::toolchains;
+    item.risk = Risk::review;
+    item.note = QStringLiteral("Not used by any project found — reinstall with ") + reinstall +
+                QStringLiteral(" if needed");
+    return item;
+}
+
+void appendToolchainItem(QList<ScanItem>& into, const FilePath& path, const QString& displayName,
+                         const QString& reinstall) {
+    const DiskSizer::Measurement size = DiskSizer::measure(path);
+    if (size.bytes >= toolchainMinimum)
+        into.append(toolchainItem(path, displayName, reinstall, size));
+}
+
+std::optional<QList<QByteArray>> projectFiles(const ProjectSurvey& survey,
+                                              const QSet<QByteArray>& names) {
+    QList<QByteArray> texts;
+    for (const SurveyedProject& project : survey.projects()) {
+        for (const ListedEntry& entry : project.entries) {
+            if (!names.contains(entry.name))
+                continue;
+            const SmallFile file = readSmallFile(entry.path);
+            if (file.state == SmallFile::State::unreadable)
+                return std::nullopt;
+            if (file.state == SmallFile::State::read)
+                texts.append(file.text);
+        }
+    }
+    return texts;
+}
+
+} // namespace Rules::Toolchains
