@@ -89,6 +89,8 @@ private slots:
         QVERIFY(Fixture::makeFile(caches + "/com.example.small/a", 9 * MiB));
         QVERIFY(Fixture::makeFile(caches + "/exactly-ten.bin", 10 * MiB));
         QVERIFY(Fixture::makeFile(caches + "/.DS_Store", 20 * MiB));
+        QVERIFY(Fixture::makeFile(caches + "/go-build/00/a", 12 * MiB));
+        QVERIFY(Fixture::makeFile(caches + "/Mozilla.sccache/a", 12 * MiB));
 
         const QList<ScanItem> items = Rules::items(ScanUnit::appCaches);
         QCOMPARE(
@@ -105,6 +107,9 @@ private slots:
         // Homebrew's downloads are offered once, by the package-manager rule.
         const QList<ScanItem> dev = Rules::items(ScanUnit::devCaches);
         QCOMPARE(Fixture::displayNames(dev), (QList<QByteArray>{"Homebrew downloads"}));
+        // ...and the compiler caches by the build-cache rule.
+        const QList<ScanItem> build = Rules::items(ScanUnit::buildCaches);
+        QCOMPARE(Fixture::displayNames(build), (QList<QByteArray>{"Go build cache", "sccache"}));
     }
 
     void appCachesOfAMissingFolderAreNone() { QVERIFY(Rules::appCacheItems().isEmpty()); }

@@ -353,7 +353,17 @@ private slots:
         if (cache_ != ".cache") // the usual place is no cache folder once it moved
             QVERIFY(Fixture::makeFile(at(".cache/pip/blob"), 2 * MiB));
 
-        const QList<ScanItem> items = everything();
+        QList<ScanItem> items = everything();
+        // The compiler caches come from their own rule alone.
+        QList<ScanItem> buildCaches = items;
+        buildCaches.removeIf(
+            [](const ScanItem& item) { return item.category != CleanupCategory::buildCaches; });
+        QList<QByteArray> buildCacheNames = Fixture::displayNames(buildCaches);
+        std::sort(buildCacheNames.begin(), buildCacheNames.end());
+        QCOMPARE(buildCacheNames,
+                 (QList<QByteArray>{"Bazel output bases", "Go build cache", "ccache", "sccache"}));
+        items.removeIf(
+            [](const ScanItem& item) { return item.category == CleanupCategory::buildCaches; });
         QVERIFY2(items.isEmpty(), Fixture::displayNames(items).join(", ").constData());
 
         // Whatever a rule finds, the guard never lets these go whole.

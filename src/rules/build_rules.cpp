@@ -1,13 +1,92 @@
 #include "rules/rules.h"
 
+#include "rules/abbreviated_date.h"
+#include "rules/build_outputs.h"
+#include "rules/fixed_locations.h"
 #include "rules/project_survey.h"
+#include "rules/rule_support.h"
+#include "scan/cancellation.h"
+#include "scan/disk_sizer.h"
+#include "scan/mount_points.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Rules {
 
+namespace {
+
+constexpr qint64 buildCacheMinimum = MiB;
+
+// Is the output still a real folder of the project's own volume? The listing may be stale, and
+// emptying a folder that is, or holds, a mount point would empty the mounted volume instead.
+bool isOwnFolder(const FilePath& project, const BuildOutput& output) {
+    const int projectFd = ::open(project.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (projectFd < 0)
+        return false;
+    struct stat st {};
+    const bool plainFolder =
+        ::fstatat(projectFd, output.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode) && !MountPoints::isMountRoot(projectFd, output.name.constData());
+    ::close(projectFd);
+    if (!plainFolder)
+        return false;
+    // The mount table lists real paths; the project's path may run through a link.
+    char* real = ::realpath(output.path.constData(), nullptr);
+    if (!real)
+        return false;
+    const FilePath realPath(real);
+    std::free(real);
+    return !MountPoints::anyAtOrBelow(realPath);
+}
+
+QList<ScanItem> idleProjectOutput(const SurveyedProject& project, Timestamp lastActivity) {
+    QList<ScanItem> found;
+    const QString idleNote = QStringLiteral("Project idle since ") + abbreviatedDate(lastActivity) +
+                             QStringLiteral(" — rebuilt by the next build");
+    const QByteArray projectName = lastComponent(project.folder);
+    for (const BuildOutput& output : buildOutputsAmong(project.entries)) {
+        if (!isOwnFolder(project.folder, output))
+            continue;
+        const qint64 bytes = DiskSizer::measure(output.path).bytes;
+        if (bytes < buildCacheMinimum)
+            continue;
+        ScanItem item;
+        item.url = output.path;
+        item.displayName = QString::fromUtf8(projectName + '/' + output.name);
+        item.size = bytes;
+        item.modified = lastActivity;
+        item.category = CleanupCategory::buildCaches;
+        item.risk = output.risk;
+        item.note = output.note.isEmpty() ? idleNote : output.note;
+        found.append(std::move(item));
+    }
+    return found;
+}
+
+} // namespace
+
 QList<ScanItem> buildCacheItems(const ProjectSurvey& survey, Timestamp now) {
-    Q_UNUSED(survey);
-    Q_UNUSED(now);
-    return {};
+    QList<ScanItem> found;
+    for (const Locations::FixedFolder& row : Locations::buildCaches) {
+        if (isCancelled())
+            return found;
+        if (std::optional<ScanItem> item =
+                fixedFolderItem(row, CleanupCategory::buildCaches, buildCacheMinimum))
+            found.append(std::move(*item));
+    }
+    // Dormant projects too: their whole folder is offered elsewhere, and the selection keeps a
+    // folder from being chosen together with what it holds.
+    for (const SurveyedProject& project : survey.projects()) {
+        if (isCancelled())
+            break;
+        const Timestamp lastActivity = project.lastActivity.value_or(now);
+        if (now - lastActivity > idleProjectAfter)
+            found += idleProjectOutput(project, lastActivity);
+    }
+    return found;
 }
 
 } // namespace Rules

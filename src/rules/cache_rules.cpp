@@ -25,8 +25,8 @@ QList<FilePath> notAppCaches() {
     QList<FilePath> paths;
     for (const Locations::FixedFolder& row : Locations::devCaches)
         appendPlace(paths, {row.base, row.folder});
-    for (const Locations::PlatformPath& row : Locations::buildCacheFolders)
-        appendPlace(paths, row);
+    for (const Locations::FixedFolder& row : Locations::buildCaches)
+        appendPlace(paths, {row.base, row.folder});
     for (const Locations::PlatformPath& row : Locations::neverAppCaches)
         appendPlace(paths, row);
     return paths;

@@ -101,13 +101,20 @@ inline constexpr std::array<PlatformPath, 2> appCacheFolders{{
     {Base::cache, ""},
 }};
 
-// Compiler caches: left to their own rule, so never offered as application caches.
-inline constexpr std::array<PlatformPath, 4> buildCacheFolders{{
-    {Base::cache, "go-build"},
-    {Base::cache, "bazel"},
-    {Base::cache, "ccache"},
-    {Base::cache, "sccache"},
-}};
+inline constexpr const char* buildCacheNote = "Rebuilt on the next build";
+
+// Compiler caches, offered by the build-cache rule and therefore never as application caches.
+// ~/.ccache is left out: the guard never offers a direct child of the home, and it holds
+// ccache.conf beside the cache.
+inline constexpr auto buildCaches = std::to_array<FixedFolder>({
+    {"go-build", "Go build cache", buildCacheNote, Risk::safe, Base::cache},
+    {"bazel", "Bazel output bases", "Local Bazel state — `bazel clean --expunge` equivalent",
+     Risk::review, Base::cache},
+    {"ccache", "ccache", buildCacheNote, Risk::safe, Base::cache},
+    {"sccache", "sccache", buildCacheNote, Risk::safe, Base::cache},
+    {"Library/Caches/go-build", "Go build cache", buildCacheNote, Risk::safe},
+    {"Library/Caches/Mozilla.sccache", "sccache", buildCacheNote, Risk::safe},
+});
 
 // Not caches of one application: "doc" is where the desktop's document portal mounts the
 // user's files, and fontconfig's cache serves every program.
