@@ -104,9 +104,8 @@ private slots:
             {"build", "cmake-build-debug"}, idle));
         QVERIFY(
             makeProject("cmake-uncached", {"CMakeLists.txt"}, {"build", "cmake-build-x"}, idle));
-        // Found as a project by its repository; the Kotlin settings file tells its output.
-        QVERIFY(makeProject("gradle", {".git/HEAD", "settings.gradle.kts"}, {"build", ".gradle"},
-                            idle));
+        // The Kotlin settings file alone makes it a project and tells its output.
+        QVERIFY(makeProject("gradle", {"settings.gradle.kts"}, {"build", ".gradle"}, idle));
         // Gradle calls its output safe, CMake without a cache does not: one item, review.
         QVERIFY(makeProject("mixed", {"build.gradle", "CMakeLists.txt"}, {"build"}, idle));
         QVERIFY(

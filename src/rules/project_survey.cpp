@@ -23,12 +23,18 @@ const QList<QByteArray> projectRootNames{"Developer", "Projects",  "Code",  "src
 constexpr std::array<UserFolder, 2> projectRootUserFolders{UserFolder::documents,
                                                            UserFolder::desktop};
 
-const QSet<QByteArray> projectMarkers{
-    ".git",          "package.json",     "Package.swift", "Cargo.toml",     "pyproject.toml",
-    "go.mod",        "pubspec.yaml",     "build.gradle",  "pom.xml",        "Gemfile",
-    "composer.json", "requirements.txt", "Podfile",       "CMakeLists.txt", "Makefile"};
+// Build files mark a project too, so that every project whose build output can be told by its
+// marker is found.
+const QSet<QByteArray> projectMarkers{".git",         "package.json",       "Package.swift",
+                                      "Cargo.toml",   "pyproject.toml",     "go.mod",
+                                      "pubspec.yaml", "build.gradle",       "pom.xml",
+                                      "Gemfile",      "composer.json",      "requirements.txt",
+                                      "Podfile",      "CMakeLists.txt",     "Makefile",
+                                      "setup.py",     "build.gradle.kts",   "settings.gradle",
+                                      "stack.yaml",   "settings.gradle.kts"};
 
-const QSet<QByteArray> projectMarkerExtensions{"xcodeproj", "xcworkspace", "sln", "csproj"};
+const QSet<QByteArray> projectMarkerExtensions{"xcodeproj", "xcworkspace", "sln", "csproj",
+                                               "cabal"};
 
 const QSet<QByteArray> packageExtensions{"app", "photoslibrary", "bundle"};
 
