@@ -279,6 +279,25 @@ private slots:
         QCOMPARE(pipPath(env, home.path()), home.path() + QStringLiteral("/var/cache/pip"));
     }
 
+    // Likewise a tool's folder: the caller's pyenv must not decide what the scanned home's
+    // pyenv still uses.
+    void otherHomeUsesItsOwnToolFolders() {
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        const FilePath h = QFile::encodeName(home.path());
+        const FilePath e = QFile::encodeName(elsewhere.path());
+        QVERIFY(Fixture::makeFile(h + "/.pyenv/versions/3.9.18/bin/python", 11 << 20));
+        QVERIFY(Fixture::writeFile(h + "/.pyenv/version", "3.12.1\n"));
+        QVERIFY(Fixture::makeFile(e + "/versions/3.12.1/bin/python", 11 << 20));
+        QVERIFY(Fixture::writeFile(e + "/version", "3.9.18\n"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PYENV_ROOT"), elsewhere.path());
+        const Run r = run({"scan", "--home", home.path(), "--json"}, env);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("\"pyenv 3.9.18\""), r.out.constData());
+        QVERIFY(!r.out.contains("3.12.1"));
+    }
+
     // Ctrl+C at any moment of a scan ends it with 130, every worker stopped and joined before
     // the process goes (under the sanitizers: no report).
     void interruptedScanExitsCleanly_data() {

@@ -57,10 +57,12 @@ bool useHomeFolder(const FilePath& dir) {
     }
     const FilePath home = absoluteFolderPath(dir);
     ::setenv("HOME", home.constData(), 1);
-    // The caller's XDG folders describe the caller's own home; one that lies outside the home
-    // given here would send the rules (and the Trash) there, so the home's defaults apply instead.
-    for (const char* name :
-         {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
+    // The caller's XDG and tool folders describe the caller's own home; one that lies outside
+    // the home given here would send the rules (and the Trash) there, so the home's defaults
+    // apply instead.
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
+                             "RUSTUP_HOME", "PYENV_ROOT", "NVM_DIR", "SDKMAN_DIR", "ANDROID_HOME",
+                             "ANDROID_AVD_HOME", "ANDROID_USER_HOME"}) {
         const FilePath value = qgetenv(name);
         if (!value.isEmpty() && !absoluteFolderPath(value).startsWith(home + '/'))
             ::unsetenv(name);

@@ -15,7 +15,7 @@ namespace {
 bool reachedWithoutLinks(const FilePath& folder) {
     const std::optional<QByteArray> relative = relativeToHome(folder);
     if (!relative)
-        return true; // outside the home the guard refuses it anyway
+        return false; // the guard refuses all of it: not worth measuring
     FilePath path = home();
     for (const QByteArray& part : relative->split('/')) {
         path += '/' + part;
