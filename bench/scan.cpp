@@ -259,6 +259,7 @@ int main(int argc, char** argv) {
     std::printf("slowest unit: %s (%.3f s); %lld bytes offered\n", qPrintable(unitName(slowest)),
                 slowestTime, static_cast<long long>(first.bytes));
 
+    std::fflush(stdout); // the figures before the long removal of the generated home
     if (generated && !options.keep) {
         run(QStringLiteral("/bin/rm"), {QStringLiteral("-rf"), home});
         std::printf("removed %s\n", qPrintable(home));
