@@ -1,9 +1,9 @@
 import QtQuick
 import Halcyra.Theme
 
-// The keyboard's mark: a thin outline in the control's tint with a soft glow, drawn just outside
-// the control while it has the active focus. The pointer never shows it, so a click leaves no
-// ring behind; a control that takes focus on click shows it only while focus stays.
+// The keyboard's mark: a thin outline in the control's tint with a soft glow around it, drawn
+// just outside the control while it has the active focus. Controls that a click does not focus
+// never show it to the pointer.
 Item {
     id: ring
 
@@ -19,13 +19,19 @@ Item {
     visible: target !== null && target.activeFocus
     z: 10
 
-    SoftShadow {
-        anchors.fill: parent
-        anchors.margins: -padding
-        color: ring.tint
-        radius: 6
-        cornerRadius: ring.radius
-        opacity: 0.55
+    // The glow: wider, fainter outlines around the line (a filled soft shadow would tint the
+    // whole of a large control such as a card).
+    Repeater {
+        model: [{spread: 4, alpha: 0.12}, {spread: 2, alpha: 0.28}]
+        Rectangle {
+            required property var modelData
+            anchors.fill: parent
+            anchors.margins: -modelData.spread
+            radius: ring.radius + modelData.spread
+            color: "transparent"
+            border.width: 2
+            border.color: Colors.opacity(ring.tint, modelData.alpha)
+        }
     }
     Rectangle {
         anchors.fill: parent

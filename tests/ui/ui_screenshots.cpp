@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
     QTest::qWait(300);
 
     // The keyboard's ring on a card, then on a button; the commands menu under the pointer.
-    if (QQuickItem* header = window.find(QStringLiteral("cardHeader_appCaches")))
+    if (QQuickItem* header = window.find(QStringLiteral("cardHeader_oldProjects")))
         header->forceActiveFocus(Qt::TabFocusReason);
     QTest::qWait(400);
     save(w, folder, "9-focus-ring.png");
