@@ -7,15 +7,18 @@
 void AppModel::exportReport() {
     if (!dialogs_)
         return;
-    dialogs_->chooseSaveFile(reportFileName(QDate::currentDate()),
-                             [this](std::optional<FilePath> path) {
-                                 if (!path || path->isEmpty())
-                                     return;
-                                 QList<ScanItem> items;
-                                 for (const auto& list : results_)
-                                     items.append(list);
-                                 // The report is written whole or not at all; a failed write
-                                 // leaves the earlier file as it was.
-                                 writeFileAtomically(*path, reportText(items, selection_).toUtf8());
-                             });
+    dialogs_->chooseSaveFile(
+        reportFileName(QDate::currentDate()), [this](std::optional<FilePath> path) {
+            if (!path || path->isEmpty())
+                return;
+            QList<ScanItem> items;
+            for (const auto& list : results_)
+                items.append(list);
+            // The report is written whole or not at all; a failed write
+            // leaves the earlier file as it was.
+            const bool saved = writeFileAtomically(*path, reportText(items, selection_).toUtf8());
+            dialogs_->notice((saved ? QStringLiteral("Report saved to ")
+                                    : QStringLiteral("The report could not be saved to ")) +
+                             displayText(*path));
+        });
 }

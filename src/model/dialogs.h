@@ -28,4 +28,7 @@ public:
     // A save chooser for comma-separated text proposing `suggestedName`. Nothing when cancelled.
     virtual void chooseSaveFile(const QString& suggestedName,
                                 std::function<void(std::optional<FilePath>)> done) = 0;
+
+    // A short line that needs no answer (where a report went). Shown only where a window is.
+    virtual void notice(const QString& text) { (void)text; }
 };

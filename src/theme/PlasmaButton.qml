@@ -29,6 +29,8 @@ T.Button {
     }
 
     hoverEnabled: true
+    // Tab reaches it; a click does not take the focus (and so leaves no ring).
+    focusPolicy: Qt.TabFocus
     leftPadding: 22
     rightPadding: 22
     topPadding: 12
@@ -103,6 +105,10 @@ T.Button {
             font: control.font
             color: control.prominent ? Qt.rgba(0, 0, 0, 0.85) : control.tint
         }
+    }
+
+    FocusRing {
+        tint: control.tint
     }
 
     // Brightness: darker while pressed, lighter under the pointer.

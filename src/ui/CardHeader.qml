@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Halcyra.Theme
 import Halcyra.UI
+import "card_keys.js" as CardKeys
 
 // A card's header row: check box, icon, title with risk, blurb, status, share bar, chevron.
 // A tap anywhere but the check box opens or closes the card.
@@ -12,6 +13,17 @@ Item {
 
     objectName: "cardHeader_" + card.raw
     implicitHeight: row.implicitHeight + 26
+
+    // Keys: Space selects the category, Return opens or closes it, Right opens and Left closes.
+    activeFocusOnTab: true
+    Keys.onShortcutOverride: event => event.accepted = header.card.hasItems
+                                               && CardKeys.opensOrCloses(event.key, header.card.expanded)
+    Keys.onPressed: event => event.accepted = CardKeys.press(event.key, header.card)
+    FocusRing {
+        tint: header.card.tint
+        radius: 14
+        offset: -1
+    }
 
     MouseArea {
         objectName: "cardHeaderArea"

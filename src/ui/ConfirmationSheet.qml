@@ -61,6 +61,8 @@ Popup {
     }
     Component.onCompleted: if (App.showConfirmation) open()
     onClosed: App.showConfirmation = false
+    // The keyboard starts on the harmless choice: Space on the first focus never removes a thing.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
     Shortcut {
         sequence: "Ctrl+Backspace"
@@ -262,6 +264,7 @@ Popup {
                 Layout.fillWidth: true
             }
             PlasmaButton {
+                id: cancelButton
                 objectName: "cancelButton"
                 text: "Cancel"
                 tint: Colors.textSecondary

@@ -3,15 +3,14 @@ import QtQuick.Dialogs
 import Halcyra.UI
 
 // Shows the model's questions (a folder to move projects to, the same-disk warning, where to
-// save the report) and hands each answer back, cancelled or not.
+// save the report) and hands each answer back, cancelled or not; and its short notices.
 Item {
     id: host
 
-    readonly property bool anyOpen: folderDialog.visible || saveDialog.visible || alert.opened
+    readonly property bool anyOpen: folderChooser.visible || saveDialog.visible || alert.opened
 
-    FolderDialog {
-        id: folderDialog
-        objectName: "folderDialog"
+    FolderChooser {
+        id: folderChooser
         onAccepted: App.dialogs.answerFolder(selectedFolder)
         onRejected: App.dialogs.answerFolder("")
     }
@@ -19,6 +18,8 @@ Item {
     FileDialog {
         id: saveDialog
         objectName: "saveDialog"
+        title: "Export Report"
+        acceptLabel: "Save"
         fileMode: FileDialog.SaveFile
         nameFilters: ["Comma-separated values (*.csv)"]
         defaultSuffix: "csv"
@@ -31,15 +32,19 @@ Item {
         onAnswered: button => App.dialogs.answerAlert(button)
     }
 
+    NoticeLine {
+        id: notice
+    }
+
     Connections {
         target: App.dialogs
         ignoreUnknownSignals: true
 
         function onFolderRequested(message, confirmTitle) {
-            folderDialog.title = message
-            folderDialog.acceptLabel = confirmTitle
-            folderDialog.currentFolder = App.dialogs.homeFolderUrl()
-            folderDialog.open()
+            folderChooser.title = message
+            folderChooser.acceptLabel = confirmTitle
+            folderChooser.selectedFolder = App.dialogs.homeFolderUrl()
+            folderChooser.open()
         }
         function onAlertRequested(message, informativeText, firstButton, secondButton) {
             alert.message = message
@@ -53,6 +58,9 @@ Item {
             saveDialog.currentFolder = folder
             saveDialog.selectedFile = folder + "/" + encodeURIComponent(suggestedName)
             saveDialog.open()
+        }
+        function onNoticeRequested(text) {
+            notice.show(text)
         }
     }
 }

@@ -27,10 +27,18 @@ Item {
     readonly property bool hovering: hover.hovered
 
     objectName: "itemRow_" + position
+    activeFocusOnTab: true
+    Keys.onSpacePressed: items.toggle(position)
 
     HoverHandler {
         id: hover
         onHoveredChanged: if (row.showHelp) row.showHelp(hovered ? row : null, row.path)
+    }
+
+    FocusRing {
+        tint: row.tint
+        radius: 6
+        offset: -2
     }
 
     Rectangle {
@@ -68,6 +76,12 @@ Item {
         width: 16
         height: 16
         enabled: row.canReveal
+        activeFocusOnTab: enabled
+        Keys.onSpacePressed: row.items.reveal(row.position)
+        FocusRing {
+            tint: row.tint
+            radius: 4
+        }
         opacity: enabled ? (revealArea.pressed ? 0.55 : 1) : 0.35
         Accessible.role: Accessible.Button
         Accessible.name: "Show " + row.name + " in File Manager"

@@ -13,6 +13,8 @@ T.AbstractButton {
     property string help: ""
 
     hoverEnabled: true
+    // Tab reaches it; a click does not take the focus (and so leaves no ring).
+    focusPolicy: Qt.TabFocus
     padding: 0
     spacing: 5
     font.family: Fonts.monospaced
@@ -40,6 +42,12 @@ T.AbstractButton {
             font: control.font
             color: control.color
         }
+    }
+
+    FocusRing {
+        tint: control.color
+        radius: 4
+        offset: 4
     }
 
     ToolTip.visible: hovered && help !== ""

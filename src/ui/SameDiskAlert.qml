@@ -29,7 +29,8 @@ Popup {
     objectName: "sameDiskAlert"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: 420
+    // Wide enough for both buttons side by side, whatever their titles.
+    width: Math.max(420, buttons.implicitWidth + leftPadding + rightPadding)
     padding: 22
     modal: true
     focus: true
@@ -86,6 +87,8 @@ Popup {
         }
 
         RowLayout {
+            id: buttons
+            objectName: "alertButtons"
             Layout.fillWidth: true
             Layout.topMargin: 8
             spacing: 10

@@ -15,9 +15,15 @@ T.Switch {
     implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight)
     leftPadding: indicator.width + 12
     padding: 0
+    focusPolicy: Qt.TabFocus
 
     indicator: Rectangle {
         x: 0
+        FocusRing {
+            target: parent
+            tint: control.tint
+            visible: control.activeFocus
+        }
         anchors.verticalCenter: control.verticalCenter
         implicitWidth: 34
         implicitHeight: 20

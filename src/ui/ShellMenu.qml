@@ -26,7 +26,8 @@ Item {
         objectName: "menuButton"
         anchors.fill: parent
         color: Colors.textSecondary
-        help: "Commands"
+        // No help text over the open menu.
+        help: menu.opened ? "" : "Commands"
         Accessible.name: "Commands"
         onClicked: menu.open()
 
@@ -41,43 +42,72 @@ Item {
         }
     }
 
+    // A command of the menu, drawn in the window's colours and fonts: a soft tint under the
+    // pointer or the keyboard, faded when it cannot run, with its key on the right.
+    component Command: MenuItem {
+        id: command
+        property string hint
+        font.family: Fonts.system
+        font.pixelSize: 13
+        leftPadding: 12
+        rightPadding: 12
+        implicitHeight: 32
+        background: Rectangle {
+            objectName: "commandBackground"
+            radius: 6
+            color: command.highlighted && command.enabled ? Colors.opacity(Colors.cyan, 0.16)
+                                                          : "transparent"
+        }
+        contentItem: Item {
+            objectName: "commandContent"
+            implicitWidth: label.implicitWidth + (command.hint !== "" ? 40 + key.implicitWidth : 0)
+            implicitHeight: label.implicitHeight
+            opacity: command.enabled ? 1 : 0.35
+            Text {
+                id: label
+                objectName: "commandLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: command.text
+                font: command.font
+                color: command.highlighted && command.enabled ? Colors.cyan : Colors.textPrimary
+            }
+            Text {
+                id: key
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: command.hint
+                font.family: Fonts.monospaced
+                font.pixelSize: 11
+                color: Colors.textSecondary
+            }
+        }
+    }
+
     Menu {
         id: menu
         objectName: "shellMenu"
         y: button.height + 4
         x: button.width - width
+        padding: 4
+        font.family: Fonts.system
+        background: Rectangle {
+            implicitWidth: 200
+            color: Colors.opacity(Colors.spaceBlack, 0.97)
+            radius: 8
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+        }
 
-        MenuItem {
-            id: scanItem
+        Command {
             objectName: "scanMenuItem"
             text: "Scan"
+            hint: "Ctrl+R"
             enabled: shell.canScan
             onTriggered: App.startScan()
-            contentItem: Item {
-                implicitWidth: label.implicitWidth + 40 + hint.implicitWidth
-                implicitHeight: label.implicitHeight
-                Text {
-                    id: label
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: scanItem.text
-                    font: scanItem.font
-                    color: scanItem.palette.windowText
-                    opacity: scanItem.enabled ? 1 : 0.4
-                }
-                Text {
-                    id: hint
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Ctrl+R"
-                    font: scanItem.font
-                    color: scanItem.palette.windowText
-                    opacity: 0.5
-                }
-            }
         }
-        MenuItem {
+        Command {
             objectName: "updatesMenuItem"
-            text: "Check for Updates…"
+            text: "Check for Updates\u2026"
             enabled: shell.canCheck
             onTriggered: App.updater.checkForUpdates()
         }

@@ -11,8 +11,22 @@ namespace {
 
 const QString service = QStringLiteral("org.freedesktop.FileManager1");
 
+FilePath containingFolder(const FilePath& path) {
+    const FilePath trimmed = trimmedPath(path);
+    const qsizetype slash = trimmed.lastIndexOf('/');
+    return slash <= 0 ? FilePath("/") : trimmed.left(slash);
+}
+
+std::function<void(const QString&)>& unansweredNotice() {
+    static std::function<void(const QString&)> notice;
+    return notice;
+}
+
 void openContainingFolder(const FilePath& path) {
-    QDesktopServices::openUrl(QUrl(FileReveal::containingFolderUri(path), QUrl::StrictMode));
+    if (QDesktopServices::openUrl(QUrl(FileReveal::containingFolderUri(path), QUrl::StrictMode)))
+        return;
+    if (const auto& notice = unansweredNotice())
+        notice(FileReveal::unansweredText(path));
 }
 
 } // namespace
@@ -41,11 +55,17 @@ QString fileUri(const FilePath& path) {
     return uri;
 }
 
+void setUnansweredNotice(std::function<void(const QString&)> notice) {
+    unansweredNotice() = std::move(notice);
+}
+
+QString unansweredText(const FilePath& path) {
+    return QStringLiteral("No file manager opened \u2014 it is in ") +
+           displayText(containingFolder(path));
+}
+
 QString containingFolderUri(const FilePath& path) {
-    FilePath trimmed = trimmedPath(path);
-    const qsizetype slash = trimmed.lastIndexOf('/');
-    const FilePath folder = slash <= 0 ? FilePath("/") : trimmed.left(slash);
-    return fileUri(folder);
+    return fileUri(containingFolder(path));
 }
 
 void reveal(const FilePath& path) {

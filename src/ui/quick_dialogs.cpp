@@ -1,13 +1,20 @@
 #include "ui/quick_dialogs.h"
 
 #include "rules/rules.h"
+#include "ui/file_reveal.h"
+#include "ui/folder_places.h"
 
 #include <QFile>
 #include <QMetaMethod>
 
-QuickDialogs::QuickDialogs(QObject* parent) : QObject(parent) {}
+QuickDialogs::QuickDialogs(QObject* parent) : QObject(parent) {
+    // A reveal that no file manager answers tells where the item is instead.
+    FileReveal::setUnansweredNotice([this](const QString& text) { notice(text); });
+}
 
-QuickDialogs::~QuickDialogs() = default;
+QuickDialogs::~QuickDialogs() {
+    FileReveal::setUnansweredNotice(nullptr);
+}
 
 void QuickDialogs::cancelPending() {
     // Take each callback before calling it: an answer may ask the next question at once.
@@ -51,6 +58,10 @@ void QuickDialogs::chooseSaveFile(const QString& suggestedName,
     emit saveRequested(suggestedName);
 }
 
+void QuickDialogs::notice(const QString& text) {
+    emit noticeRequested(text);
+}
+
 void QuickDialogs::answerFolder(const QUrl& folder) {
     if (auto done = std::exchange(folderDone_, nullptr))
         done(localPath(folder));
@@ -78,4 +89,47 @@ std::optional<FilePath> QuickDialogs::localPath(const QUrl& url) {
 
 QUrl QuickDialogs::homeFolderUrl() const {
     return QUrl::fromLocalFile(QFile::decodeName(Rules::home()));
+}
+
+QUrl QuickDialogs::folderUrl(const FilePath& path) {
+    return QUrl(FileReveal::fileUri(path), QUrl::StrictMode);
+}
+
+QVariantList QuickDialogs::drives() const {
+    QVariantList list;
+    for (const FolderPlaces::Drive& drive : FolderPlaces::drives()) {
+        list.append(QVariantMap{{QStringLiteral("name"), drive.name},
+                                {QStringLiteral("url"), folderUrl(drive.path)},
+                                {QStringLiteral("removable"), drive.removable},
+                                {QStringLiteral("home"), drive.home}});
+    }
+    return list;
+}
+
+QVariantList QuickDialogs::subfolders(const QUrl& folder) const {
+    QVariantList list;
+    const auto path = localPath(folder);
+    if (!path)
+        return list;
+    for (const FilePath& inside : FolderPlaces::subfolders(*path)) {
+        list.append(QVariantMap{{QStringLiteral("name"), QFile::decodeName(lastComponent(inside))},
+                                {QStringLiteral("url"), folderUrl(inside)}});
+    }
+    return list;
+}
+
+QUrl QuickDialogs::parentFolder(const QUrl& folder) const {
+    const auto path = localPath(folder);
+    if (!path)
+        return folder;
+    const FilePath trimmed = trimmedPath(*path);
+    const qsizetype slash = trimmed.lastIndexOf('/');
+    return folderUrl(slash <= 0 ? FilePath("/") : trimmed.left(slash));
+}
+
+QString QuickDialogs::makeFolder(const QUrl& folder, const QString& name) const {
+    const auto path = localPath(folder);
+    if (!path)
+        return QStringLiteral("That folder is not on this computer.");
+    return FolderPlaces::makeFolder(*path, name);
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The model's questions asked with the window's own dialogs. Each question becomes a signal
@@ -26,6 +27,7 @@ public:
                        std::function<void(SameDiskChoice)> done) override;
     void chooseSaveFile(const QString& suggestedName,
                         std::function<void(std::optional<FilePath>)> done) override;
+    void notice(const QString& text) override;
 
     // Answers from QML. An empty URL is a cancel.
     Q_INVOKABLE void answerFolder(const QUrl& folder);
@@ -38,11 +40,22 @@ public:
     // Where the save chooser starts.
     Q_INVOKABLE QUrl homeFolderUrl() const;
 
+    // For the folder chooser: the drives beside the folders ({name, url, removable, home}),
+    // the folders inside one ({name, url}), a folder's parent (itself at the top), and a new
+    // folder (an empty text, or why it could not be made).
+    Q_INVOKABLE QVariantList drives() const;
+    Q_INVOKABLE QVariantList subfolders(const QUrl& folder) const;
+    Q_INVOKABLE QUrl parentFolder(const QUrl& folder) const;
+    Q_INVOKABLE QString makeFolder(const QUrl& folder, const QString& name) const;
+    // A file URL made from the path's exact bytes.
+    static QUrl folderUrl(const FilePath& path);
+
 signals:
     void folderRequested(const QString& message, const QString& confirmTitle);
     void alertRequested(const QString& message, const QString& informativeText,
                         const QString& firstButton, const QString& secondButton);
     void saveRequested(const QString& suggestedName);
+    void noticeRequested(const QString& text);
 
 private:
     void cancelPending();

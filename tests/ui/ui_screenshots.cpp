@@ -254,6 +254,24 @@ int main(int argc, char** argv) {
     QTest::qWait(300);
     QMetaObject::invokeMethod(chooser, "reject");
     QTest::qWait(300);
+
+    // The keyboard's ring on a card, then on a button; the commands menu under the pointer.
+    if (QQuickItem* header = window.find(QStringLiteral("cardHeader_oldProjects")))
+        header->forceActiveFocus(Qt::TabFocusReason);
+    QTest::qWait(400);
+    save(w, folder, "9-focus-ring.png");
+    if (QQuickItem* button = window.find(QStringLiteral("exportButton")))
+        button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::qWait(400);
+    save(w, folder, "9b-focus-ring-button.png");
+    if (window.click(window.find(QStringLiteral("menuButton")))) {
+        QTest::qWait(400);
+        if (QQuickItem* scan = window.find(QStringLiteral("scanMenuItem")))
+            QTest::mouseMove(w, scan->mapToScene(QPointF(20, scan->height() / 2)).toPoint());
+        QTest::qWait(400);
+        save(w, folder, "10-menu.png");
+        window.key(Qt::Key_Escape);
+    }
     model.setDialogs(nullptr);
     return ordered ? 0 : 2;
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/scan_item.h"
+
+#include <QList>
+#include <QString>
+
+// What the folder chooser shows: the folders inside a folder and the mounted drives beside them,
+// read straight from the file system so a freshly mounted drive appears at once.
+namespace FolderPlaces {
+
+struct Drive {
+    QString name;
+    FilePath path;
+    bool removable = false;
+    // The drive the home folder lies on; listed as the home folder itself.
+    bool home = false;
+};
+
+// The drives worth moving projects to: removable drives first, then the other drives, the
+// home's own drive last; by name within each group.
+QList<Drive> drives();
+void order(QList<Drive>& drives);
+
+// The folders directly inside `folder`, by name; hidden ones are left out.
+QList<FilePath> subfolders(const FilePath& folder);
+
+// Makes the folder `name` inside `folder`; an empty text when it worked, else why not.
+QString makeFolder(const FilePath& folder, const QString& name);
+
+} // namespace FolderPlaces
