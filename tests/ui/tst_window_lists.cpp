@@ -92,10 +92,11 @@ class WindowListsTest : public QObject {
     std::unique_ptr<Window> window_;
     QHash<ScanUnit, std::shared_ptr<QSemaphore>> gates_;
 
-    void openWindow(bool gated) {
+    void openWindow(bool gated, const QHash<ScanUnit, QList<ScanItem>>& extra = {}) {
         window_.reset();
         model_ = std::make_unique<AppModel>();
         UnitTable table = largeHome(home_);
+        table.items.insert(extra);
         gates_.clear();
         if (gated) {
             for (const LargeHome& share : shares) {
@@ -395,7 +396,32 @@ private slots:
 
     // A label never lies over another blip's label or dot.
     void radarLabelsNeverOverlap() {
-        openWindow(false);
+        // A Mac's home, where every category applies, in the smallest window: the most blips on
+        // the smallest dish.
+        for (const char* folder :
+             {"/Library/Developer/Xcode", "/Library/Application Support/MobileSync"})
+            QVERIFY(Fixture::makeDir(home_ + folder));
+        auto linuxAgain =
+            qScopeGuard([&] { QDir(QFile::decodeName(home_ + "/Library")).removeRecursively(); });
+        QHash<ScanUnit, QList<ScanItem>> mac;
+        qint64 size = 7 * MB;
+        for (const auto& [unit, category] :
+             {std::pair{ScanUnit::derivedData, CleanupCategory::derivedData},
+              {ScanUnit::deviceSupport, CleanupCategory::deviceSupport},
+              {ScanUnit::simulators, CleanupCategory::simulators},
+              {ScanUnit::xcodeExtras, CleanupCategory::xcodeExtras},
+              {ScanUnit::archives, CleanupCategory::archives},
+              {ScanUnit::backups, CleanupCategory::backups}}) {
+            size *= 7;
+            mac[unit] = {ScanItem{home_ + "/mac/" + rawValue(category).toUtf8(),
+                                  rawValue(category),
+                                  size,
+                                  {},
+                                  category,
+                                  Risk::safe}};
+        }
+        openWindow(false, mac);
+        window_->window()->resize(window_->window()->minimumSize());
         scanToReady();
         QList<std::pair<QRectF, QString>> labels, dots;
         std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
@@ -405,6 +431,7 @@ private slots:
                 if (label->opacity() > 0 && !label->property("text").toString().isEmpty())
                     labels.append(
                         {label->mapRectToScene(label->boundingRect()), item->objectName()});
+                QVERIFY(dot);
                 dots.append({dot->mapRectToScene(dot->boundingRect()), item->objectName()});
                 return;
             }
