@@ -179,23 +179,30 @@ class WindowListsTest : public QObject {
     }
     int rowsShown(CleanupCategory category) const { return rowsOf(category)->rowCount(); }
 
-    // The cards as drawn now (their slide included), in the list's coordinates.
-    QList<std::pair<QRectF, QString>> drawnCards() const {
-        QQuickItem* cards = list();
-        QList<std::pair<QRectF, QString>> drawn;
-        for (QQuickItem* c : cards->property("contentItem").value<QQuickItem*>()->childItems()) {
-            if (c->objectName().startsWith(u"card_") && c->isVisible() && c->height() > 0)
-                drawn.append({c->mapRectToItem(cards, QRectF(0, 0, c->width(), c->height())),
-                              c->objectName()});
+    // The cards the list lays out now, as drawn (any transform included), in the list's
+    // coordinates. Delegates the list has let go of (culled, awaiting deletion) are not asked.
+    QList<QQuickItem*> laidOutCards() const {
+        QList<QQuickItem*> cards;
+        for (int i = 0; i < list()->property("count").toInt(); ++i) {
+            QQuickItem* c = nullptr;
+            QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, c),
+                                      Q_ARG(int, i));
+            if (c && c->isVisible() && c->height() > 0)
+                cards.append(c);
         }
+        return cards;
+    }
+    QList<std::pair<QRectF, QString>> drawnCards() const {
+        QList<std::pair<QRectF, QString>> drawn;
+        for (QQuickItem* c : laidOutCards())
+            drawn.append(
+                {c->mapRectToItem(list(), QRectF(0, 0, c->width(), c->height())), c->objectName()});
         return drawn;
     }
     // No card is sliding or springing its height.
     bool cardsSettled() const {
         QQuickItem* content = list()->property("contentItem").value<QQuickItem*>();
-        for (QQuickItem* c : content->childItems()) {
-            if (!c->objectName().startsWith(u"card_") || !c->isVisible())
-                continue;
+        for (QQuickItem* c : laidOutCards()) {
             if (std::abs(c->mapToItem(content, QPointF()).y() - c->y()) > 0.5 ||
                 std::abs(c->height() - c->implicitHeight()) > 0.5)
                 return false;
