@@ -259,7 +259,14 @@ private slots:
         QVERIFY(outer);
         QCOMPARE(window_->find(QStringLiteral("itemCheck"), outer)->property("checkState"), 2);
         QCOMPARE(rowsDisagreeing(CleanupCategory::oldProjects), QList<int>());
-        QVERIFY(window_->click(outer)); // and a click on it deselects it
+        // And a click on it deselects it (the card's top brought into view, as the row may be
+        // built just outside it).
+        QMetaObject::invokeMethod(list(), "positionViewAtIndex",
+                                  Q_ARG(int, int(window_->bridge()->categories()->order().indexOf(
+                                                 CleanupCategory::oldProjects))),
+                                  Q_ARG(int, 0 /* ListView.Beginning */));
+        window_->settle();
+        QVERIFY(window_->click(outer));
         window_->settle();
         QVERIFY(!model_->selection().contains(outerId));
 
