@@ -36,6 +36,16 @@ Item {
     readonly property real presence: presenceFollower.value
     // The label keeps the last total while the blip fades out.
     property string label: ""
+    // Off when the label would lie over a larger blip's label or another dot (the radar says).
+    property bool labelShown: true
+    // Where the dot and the label are drawn once the blip is fully in, in the dish's
+    // coordinates: the radar compares them to keep the labels apart.
+    readonly property rect dotRect: Qt.rect(point.x - diameter / 2, stackTop + 18 - diameter / 2,
+                                            diameter, diameter)
+    readonly property rect labelRect: Qt.rect(point.x - labelText.implicitWidth / 2,
+                                              stackTop + 36 + stack.spacing,
+                                              labelText.implicitWidth, labelText.implicitHeight)
+    readonly property real stackTop: point.y - height / 2 + 8
 
     onBytesChanged: if (bytes > 0) label = App.byteText(bytes)
     Component.onCompleted: if (bytes > 0) label = App.byteText(bytes)
@@ -49,7 +59,7 @@ Item {
     width: stack.width
     height: stack.height
     x: point.x - width / 2
-    y: point.y - height / 2 + 8
+    y: stackTop
     opacity: (0.55 + 0.45 * glow) * presence
     scale: 0.1 + 0.9 * presence
 
@@ -92,6 +102,7 @@ Item {
                 opacity: blip.glow
             }
             Rectangle {
+                objectName: "blipDot"
                 anchors.centerIn: parent
                 width: blip.diameter
                 height: width
@@ -101,8 +112,11 @@ Item {
         }
 
         Text {
+            id: labelText
             objectName: "blipLabel"
             anchors.horizontalCenter: parent.horizontalCenter
+            // Hidden by its opacity, so the blip keeps its size and its dot its place.
+            opacity: blip.labelShown ? 1 : 0
             text: blip.label
             color: Colors.opacity(Colors.tint(blip.category), 0.5 + 0.5 * blip.glow)
             font.family: Fonts.monospaced

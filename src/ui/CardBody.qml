@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Halcyra.Theme
 import Halcyra.UI
 
-// The open part of a card: a tinted separator, the first 150 items, a line for the smaller
-// rest, and for dormant projects the move footer. It fades in while sliding down from the
+// The open part of a card: a tinted separator, the first 150 items, a button that lists the
+// smaller rest 150 at a time, and for dormant projects the move footer. It fades in while sliding down from the
 // header.
 Column {
     id: body
@@ -142,16 +142,20 @@ Column {
         }
     }
 
-    Text {
+    // The rest stays reachable: each press lists the next 150 (still built only near the
+    // viewport), so every selected item can be seen before it is cleaned.
+    PlainButton {
         objectName: "smallerItems"
         visible: itemModel.hiddenCount > 0
         x: 10
         topPadding: 10
         bottomPadding: 10
         text: "+ " + itemModel.hiddenCount + " smaller items"
-        color: Colors.textSecondary
+        help: "Show the next " + Math.min(itemModel.hiddenCount, 150)
         font.family: Fonts.system
         font.pixelSize: 10
+        font.weight: Font.Normal
+        onClicked: itemModel.showMore()
     }
 
     Loader {

@@ -25,7 +25,7 @@ Item {
     readonly property bool open: expanded && hasItems
     readonly property bool hovering: hover.hovered
     // What of the card is inside the list's viewport, in the card's coordinates.
-    readonly property real visibleTop: ListView.view ? ListView.view.contentY - y - slide.y : 0
+    readonly property real visibleTop: ListView.view ? ListView.view.contentY - y : 0
     readonly property real visibleBottom: ListView.view ? visibleTop + ListView.view.height
                                                         : height
     property bool reduceMotion: Motion.reduceMotion
@@ -36,44 +36,36 @@ Item {
     // by a clean shrink it with the spring of the clean's change.
     height: heightShown.value
     clip: height < column.height - 0.5
-    opacity: hasItems ? 1 : 0.6
+    opacity: (hasItems ? 1 : 0.6) * arrival
 
     HoverHandler {
         id: hover
     }
 
-    // A reordering moves the card to its new place in one step of the list's layout, so the
-    // layout is never left mid-animation (list transitions interrupted by height changes can
-    // leave cards overlapping); the slide is only drawn, by an offset that springs back to zero.
-    property real drawnBeforeReorder: 0
-    transform: Translate {
-        id: slide
-    }
+    // A reordering puts every card at its new place in one step of the list's layout, and the
+    // cards that jumped past others fade in there. They do not slide: a card sliding to its new
+    // place crosses the cards between (an open card can be thousands of points tall), which
+    // draws cards over each other and leaves gaps where they are bound.
+    property real arrival: 1
     Spring {
-        id: slideBack
-        target: slide
-        property: "y"
-        to: 0
+        id: arrive
+        target: card
+        property: "arrival"
+        to: 1
     }
     Connections {
         target: App.categories
-        function onAboutToReorder() {
-            card.drawnBeforeReorder = card.y + slide.y
-        }
         function onReordered() {
             if (card.ListView.view)
                 card.ListView.view.forceLayout()
-            slideBack.stop()
-            const offset = card.drawnBeforeReorder - card.y
             const response = App.categories.moveResponse
-            if (card.reduceMotion || response <= 0 || Math.abs(offset) < 0.5) {
-                slide.y = 0
+            if (card.reduceMotion || response <= 0 || !App.categories.jumped(card.raw))
                 return
-            }
-            slideBack.response = response
-            slideBack.dampingFraction = App.categories.moveDampingFraction
-            slideBack.from = offset
-            slideBack.start()
+            arrive.stop()
+            arrive.response = response
+            arrive.dampingFraction = App.categories.moveDampingFraction
+            arrive.from = 0.2
+            arrive.start()
         }
     }
 

@@ -9,12 +9,15 @@ Column {
     id: gauge
 
     readonly property real total: App.diskTotal
+    // A disk whose figures could not be read has no size: it is unknown, not empty.
+    readonly property bool known: total > 0
     readonly property real used: Math.max(0, total - App.diskAvailable) < 1 ? 0
                                                                             : total - App.diskAvailable
     readonly property real selected: App.phase === App.Ready ? App.selectedBytes : 0
     readonly property bool nearlyFull: total > 0 && used / total > 0.9
-    readonly property string freeText: App.byteText(App.diskAvailable) + " free of "
-                                       + App.byteText(total)
+    readonly property string freeText: known ? App.byteText(App.diskAvailable) + " free of "
+                                               + App.byteText(total)
+                                             : "Free space unknown"
 
     spacing: 6
 
@@ -73,7 +76,12 @@ Column {
         height: 5
 
         readonly property real scale: width / Math.max(1, totalShown.value)
-        readonly property real after: Math.max(0, usedShown.value - selectedShown.value)
+        // What is drawn stays on the bar: the used part within the bar, and the lit part within
+        // the used part (a selection can count more than the disk shows as used, for example
+        // when it lies on another disk or the figures are stale).
+        readonly property real usedWidth: Math.min(width, Math.max(0, usedShown.value * scale))
+        readonly property real selectedWidth: Math.min(usedWidth,
+                                                       Math.max(0, selectedShown.value * scale))
 
         Rectangle {
             anchors.fill: parent
@@ -83,7 +91,8 @@ Column {
 
         Rectangle {
             objectName: "diskUsed"
-            width: usedShown.value * bar.scale
+            visible: gauge.known
+            width: bar.usedWidth
             height: parent.height
             radius: height / 2
             gradient: Gradient {
@@ -101,9 +110,9 @@ Column {
 
         Item {
             objectName: "diskReclaimable"
-            visible: gauge.selected > 0
-            x: bar.after * bar.scale
-            width: Math.max(2, selectedShown.value * bar.scale)
+            visible: gauge.known && gauge.selected > 0
+            width: Math.min(bar.width, Math.max(2, bar.selectedWidth))
+            x: Math.max(0, bar.usedWidth - width)
             height: parent.height
             opacity: 0.9
 

@@ -36,6 +36,32 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: accessibleName
 
+    // Labels never overlap: largest total first, a label that would lie over a label already
+    // placed or over another blip's dot is hidden (the blip's title still shows on hover).
+    function arrangeLabels() {
+        const shown = []
+        for (let i = 0; i < blips.count; ++i) {
+            const blip = blips.itemAt(i)
+            if (blip && blip.present)
+                shown.push(blip)
+        }
+        shown.sort((a, b) => b.bytes - a.bytes)
+        const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width
+                                && a.y < b.y + b.height && b.y < a.y + a.height
+        const placed = []
+        for (const blip of shown) {
+            const label = blip.labelRect
+            const free = !placed.some(other => meets(label, other))
+                         && !shown.some(other => other !== blip && meets(label, other.dotRect))
+            blip.labelShown = free
+            if (free)
+                placed.push(label)
+        }
+    }
+    function arrangeLabelsLater() {
+        Qt.callLater(arrangeLabels)
+    }
+
     FrameAnimation {
         running: !radar.reduceMotion && radar.visible
         onTriggered: radar.now = Date.now()
@@ -83,7 +109,9 @@ Item {
         }
 
         Repeater {
+            id: blips
             model: App.categoryOrder
+            onItemAdded: radar.arrangeLabelsLater()
             BlipView {
                 required property int index
                 required property string modelData
@@ -93,6 +121,8 @@ Item {
                 bytes: App.categoryBytes[index]
                 sweep: radar.sweep
                 dishSide: square.width
+                onLabelRectChanged: radar.arrangeLabelsLater()
+                onPresentChanged: radar.arrangeLabelsLater()
             }
         }
 

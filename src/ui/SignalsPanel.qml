@@ -2,8 +2,8 @@ import QtQuick
 import Halcyra.Theme
 import Halcyra.UI
 
-// The right column: the header and one card per category, largest first. Cards slide to their
-// new places as batches reorder them (the card draws its own slide).
+// The right column: the header and one card per category, largest first. Cards take their new
+// places as batches reorder them; those that jumped fade in there (the card draws its own fade).
 Item {
     id: panel
 
@@ -27,6 +27,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         // Cards are cheap; their open item lists are not, so only those near the view are kept.
         cacheBuffer: 400
+        // No current card: a view keeps its current delegate alive wherever it has moved to,
+        // at a place it does not lay out again, so a reordered card could be drawn over others.
+        currentIndex: -1
         model: App.categories
 
         // The cards fade out at the top and bottom edges; where shaders cannot run they are

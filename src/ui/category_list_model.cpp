@@ -142,9 +142,45 @@ void CategoryListModel::updateResults() {
     reorder();
 }
 
+namespace {
+
+// The categories outside a longest run of `after` that keeps its order from `before`: the fewest
+// that have to move to turn one order into the other.
+QSet<CleanupCategory> jumpedBetween(const QList<CleanupCategory>& before,
+                                    const QList<CleanupCategory>& after) {
+    const qsizetype n = after.size();
+    QList<qsizetype> was(n), longest(n, 1), previous(n, -1);
+    for (qsizetype i = 0; i < n; ++i)
+        was[i] = before.indexOf(after[i]);
+    qsizetype end = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (was[j] < was[i] && longest[j] + 1 > longest[i]) {
+                longest[i] = longest[j] + 1;
+                previous[i] = j;
+            }
+        }
+        if (end < 0 || longest[i] > longest[end])
+            end = i;
+    }
+    QSet<CleanupCategory> jumped(after.cbegin(), after.cend());
+    for (qsizetype i = end; i >= 0; i = previous[i])
+        jumped.remove(after[i]);
+    return jumped;
+}
+
+} // namespace
+
+bool CategoryListModel::jumped(const QString& raw) const {
+    const auto category = categoryFromRawValue(raw);
+    return category && jumped_.contains(*category);
+}
+
 void CategoryListModel::reorder() {
     QList<CleanupCategory> sorted = model_->sortedCategories();
     sorted.removeIf([this](CleanupCategory c) { return !model_->isShown(c); });
+    if (sorted != order())
+        jumped_ = jumpedBetween(order(), sorted);
     bool moved = false;
     for (int target = 0; target < sorted.size(); ++target) {
         if (rows_.at(target).category == sorted.at(target))
@@ -162,7 +198,6 @@ void CategoryListModel::reorder() {
                 moveDampingFraction_ = damping;
                 emit moveSpringChanged();
             }
-            emit aboutToReorder();
         }
         beginMoveRows(QModelIndex(), from, from, QModelIndex(), target);
         rows_.move(from, target);

@@ -4,13 +4,14 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 class ThrottledUpdate;
 
 // The categories the window lists (those that apply here) in the order the signals panel shows
 // them (largest first, ties in declaration order). When a batch changes the order, rows move one by
-// one with beginMoveRows, so each card keeps its delegate and slides to its new place.
+// one with beginMoveRows, so each card keeps its delegate and takes its new place.
 class CategoryListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -48,11 +49,13 @@ public:
 
     // The categories in row order, for tests.
     QList<CleanupCategory> order() const;
+    // Whether the last reordering took this category past others: the fewest cards that, moved,
+    // turn the old order into the new one (the rest keep their order among themselves).
+    Q_INVOKABLE bool jumped(const QString& raw) const;
 
 signals:
     void moveSpringChanged();
-    // Around a reordering: cards note where they are drawn before it and slide from there after.
-    void aboutToReorder();
+    // After a reordering, once every row has its new place.
     void reordered();
     void largestBytesChanged();
 
@@ -77,6 +80,7 @@ private:
 
     AppModel* model_;
     QList<Row> rows_;
+    QSet<CleanupCategory> jumped_;
     qint64 largest_ = 1;
     double moveResponse_ = 0.0;
     double moveDampingFraction_ = 1.0;

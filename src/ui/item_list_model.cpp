@@ -69,18 +69,26 @@ QList<ScanItem> ItemListModel::currentItems() const {
 
 void ItemListModel::updateListed() {
     const QList<ScanItem> items = currentItems();
-    const qsizetype shown = std::min<qsizetype>(items.size(), rowLimit);
+    const qsizetype shown = std::min<qsizetype>(items.size(), listLimit_);
+    const bool listedMoved = shown != listed_.size();
     listed_ = items.mid(0, shown);
     listedIds_.clear();
     listedIds_.reserve(shown);
     for (const ScanItem& item : std::as_const(listed_))
         listedIds_.append(item.id());
-    const bool countMoved = items.size() != totalCount_;
+    const bool countMoved = listedMoved || items.size() != totalCount_;
     totalCount_ = int(items.size());
     updateRows();
     if (countMoved)
         emit totalCountChanged();
     updateSelection();
+}
+
+// A row that scrolls into the window shows the selection as it is now: rows come and go as the
+// list scrolls, and the model's selection may have changed while this one was away.
+ItemListModel::Row ItemListModel::makeRow(int position) const {
+    const QByteArray& id = listedIds_.at(position);
+    return Row{position, id, listed_.at(position), model_ && model_->selection().contains(id)};
 }
 
 void ItemListModel::updateRows() {
@@ -111,7 +119,7 @@ void ItemListModel::updateRows() {
             beginResetModel();
             rows_.clear();
             for (int p = first; p < last; ++p)
-                rows_.append(Row{p, listedIds_.at(p), listed_.at(p), false});
+                rows_.append(makeRow(p));
             endResetModel();
             return;
         }
@@ -136,7 +144,7 @@ void ItemListModel::updateRows() {
             ++runEnd;
         beginInsertRows(QModelIndex(), int(row), int(row + (runEnd - p) - 1));
         for (int q = p; q < runEnd; ++q, ++row)
-            rows_.insert(row, Row{q, listedIds_.at(q), listed_.at(q), false});
+            rows_.insert(row, makeRow(q));
         endInsertRows();
         p = runEnd;
     }
@@ -229,6 +237,13 @@ QHash<int, QByteArray> ItemListModel::roleNames() const {
 void ItemListModel::toggle(int position) {
     if (model_ && position >= 0 && position < listed_.size())
         model_->toggle(listed_.at(position));
+}
+
+void ItemListModel::showMore() {
+    if (hiddenCount() == 0)
+        return;
+    listLimit_ += rowLimit;
+    updateListed();
 }
 
 void ItemListModel::reveal(int position) const {

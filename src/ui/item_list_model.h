@@ -7,16 +7,17 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-// The rows of one open card: the category's first 150 items in their order, of which the view
-// sets a window (the rows on screen and near it); only those are rows of this model, so a card
-// builds a screenful of rows however long it is. Each row knows its position among the 150.
+// The rows of one open card: the category's first items in their order (150, and 150 more each
+// time the user asks for the smaller rest), of which the view sets a window (the rows on screen
+// and near it); only those are rows of this model, so a card builds a screenful of rows however
+// long it is. Each row knows its position among the listed items.
 // Growth, a clean and a moving window insert and remove rows; only a reordering (the sort at
 // the end of a scan) resets.
 class ItemListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
-    // All the category's items, and how many of them a card lists (at most 150).
+    // All the category's items, how many of them the card lists, and how many it does not yet.
     // Whether the category's items can be moved to another drive.
     Q_PROPERTY(bool movable READ movable NOTIFY categoryChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY totalCountChanged)
@@ -30,6 +31,7 @@ class ItemListModel : public QAbstractListModel {
         double selectedBytesInCategory READ selectedBytesInCategory NOTIFY selectedTotalsChanged)
 
 public:
+    // How many items a card lists at first, and how many more each showMore() adds.
     static constexpr int rowLimit = 150;
 
     enum Role {
@@ -60,7 +62,7 @@ public:
     bool movable() const;
     int totalCount() const { return totalCount_; }
     int listedCount() const { return int(listed_.size()); }
-    int hiddenCount() const { return std::max(0, totalCount_ - rowLimit); }
+    int hiddenCount() const { return std::max(0, totalCount_ - listLimit_); }
     int windowStart() const { return windowStart_; }
     void setWindowStart(int start);
     int windowEnd() const { return windowEnd_; }
@@ -71,6 +73,8 @@ public:
     // By position among the listed items.
     Q_INVOKABLE void toggle(int position);
     Q_INVOKABLE void reveal(int position) const;
+    // Lists the next rowLimit of the hidden items, so every selected item can be reviewed.
+    Q_INVOKABLE void showMore();
 
 signals:
     void categoryChanged();
@@ -88,17 +92,19 @@ private:
 
     void attach(AppModel* model);
     void updateListed();
+    Row makeRow(int position) const;
     void updateRows();
     void updateSelection();
     QList<ScanItem> currentItems() const;
 
     QPointer<AppModel> model_;
     std::optional<CleanupCategory> category_;
-    QList<ScanItem> listed_; // the first 150 items
+    QList<ScanItem> listed_; // the first listLimit_ items
     QList<QByteArray> listedIds_;
     QList<Row> rows_; // the window's rows, in position order
     int windowStart_ = 0;
     int windowEnd_ = rowLimit;
+    int listLimit_ = rowLimit;
     int totalCount_ = 0;
     int selectedInCategory_ = 0;
     qint64 selectedBytesInCategory_ = 0;

@@ -11,10 +11,12 @@ struct Unit {
     const char* nextName; // the named form for one unit in the future
 };
 
-// Months and years as their average lengths: the text names a rough age, not a calendar date.
+// A year is 365 days and a month 30, not their calendar averages: the cards call a project
+// dormant after 365 days and idle after 182, and its date must not read younger than that
+// ("11 months ago" for a project untouched for over a year, "5 months" for one idle for six).
 constexpr Unit units[] = {
-    {365 * 86400 + 20952, "year", "last year", "next year"},
-    {30 * 86400 + 37746, "month", "last month", "next month"},
+    {365 * 86400, "year", "last year", "next year"},
+    {30 * 86400, "month", "last month", "next month"},
     {7 * 86400, "week", "last week", "next week"},
     {86400, "day", "yesterday", "tomorrow"},
     {3600, "hour", nullptr, nullptr},

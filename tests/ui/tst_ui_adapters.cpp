@@ -133,6 +133,11 @@ private slots:
         QTest::newRow("months") << 200 * 86400ll << "6 months ago";
         QTest::newRow("last year") << 400 * 86400ll << "last year";
         QTest::newRow("years") << 3 * 366 * 86400ll << "3 years ago";
+        // At the cards' thresholds the date never reads younger than the card says.
+        QTest::newRow("just idle (182 days)") << 182 * 86400 + 1ll << "6 months ago";
+        QTest::newRow("just dormant (365 days)") << 365 * 86400 + 1ll << "last year";
+        QTest::newRow("a day short of dormant") << 364 * 86400ll << "12 months ago";
+        QTest::newRow("two years") << 730 * 86400ll << "2 years ago";
         QTest::newRow("future") << -2 * 3600ll << "in 2 hours";
         QTest::newRow("tomorrow") << -86400ll << "tomorrow";
     }
@@ -231,6 +236,8 @@ private slots:
         });
         QCOMPARE(list.order().first(), CleanupCategory::logs);
         QCOMPARE(moved.count(), 1);
+        QVERIFY(list.jumped(QStringLiteral("logs")));
+        QVERIFY(!list.jumped(QStringLiteral("derivedData")));
         QCOMPARE(reset.count(), 0);
         QCOMPARE(list.moveResponse(), 0.6);
         QCOMPARE(list.moveDampingFraction(), 0.8);
@@ -248,6 +255,28 @@ private slots:
         model.toggleCategory(CleanupCategory::logs);
         QCOMPARE(logs.data(CategoryListModel::CheckStateRole).toInt(), 0);
         QCOMPARE(changed.count(), 1);
+    }
+
+    // A category cleaned out falls back among the empty ones: it is the card that jumped, not
+    // the ones it passed (which the rows' moves shift one by one).
+    void cleanedOutCategoryIsTheOneThatJumped() {
+        const ScanItem log = item(Rules::home() + "/work/fall.log", 9000, CleanupCategory::logs);
+        QVERIFY(Fixture::makeFile(log.url, 10));
+        AppModel model({log, item("/u/setup.dmg", 5000, CleanupCategory::installers),
+                        item("/u/app.xcarchive", 3000, CleanupCategory::archives)});
+        CategoryListModel list(&model);
+        QCOMPARE(list.order().mid(0, 3),
+                 (QList<CleanupCategory>{CleanupCategory::logs, CleanupCategory::installers,
+                                         CleanupCategory::archives}));
+        QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
+        QSignalSpy planned(&model, &AppModel::planFinished);
+        model.perform({{log, CleanAction::trash()}}, [](qsizetype) { return QString(); });
+        QVERIFY(planned.wait(10000));
+        QCOMPARE(model.failures(), QStringList());
+        QCOMPARE(list.order(), model.sortedCategories());
+        QVERIFY(moved.count() > 1);
+        for (CleanupCategory c : list.order())
+            QCOMPARE(list.jumped(rawValue(c)), c == CleanupCategory::logs);
     }
 
     void itemRowsLimitAndUpdateInPlace_data() {
@@ -323,6 +352,63 @@ private slots:
         // A window past the end holds what there is.
         list.setWindowEnd(500);
         QCOMPARE(list.rowCount(), 105);
+    }
+
+    // The smaller rest is listed 150 at a time on request, so every item can be reached.
+    void showMoreListsTheNextItems() {
+        const QList<ScanItem> items = many("/u/caches", 400, CleanupCategory::appCaches);
+        AppModel model(items);
+        ItemListModel list(&model);
+        list.setCategory(QStringLiteral("appCaches"));
+        list.setWindowStart(290);
+        list.setWindowEnd(310);
+        QCOMPARE(list.rowCount(), 0);
+        QSignalSpy counts(&list, &ItemListModel::totalCountChanged);
+        for (const auto& [listed, hidden] : {std::pair{300, 100}, {400, 0}, {400, 0}}) {
+            list.showMore();
+            QCOMPARE(list.listedCount(), listed);
+            QCOMPARE(list.hiddenCount(), hidden);
+        }
+        QCOMPARE(counts.count(), 2);
+        // The window still holds only its own rows, now from the newly listed items.
+        QCOMPARE(list.rowCount(), 20);
+        QCOMPARE(list.index(0).data(ItemListModel::NameRole).toString(), QStringLiteral("f290"));
+        list.toggle(305);
+        QVERIFY(model.selection().contains(items[305].id()));
+    }
+
+    // Rows come and go as the list scrolls; one that comes back shows the selection as it is
+    // now, whether it changed on screen or off it.
+    void rowsScrolledBackShowTheSelection() {
+        const QList<ScanItem> items = many("/u/logs", 120, CleanupCategory::logs);
+        AppModel model(items);
+        ItemListModel list(&model);
+        list.setCategory(QStringLiteral("logs"));
+        const auto scrollTo = [&](int start) {
+            list.setWindowStart(start);
+            list.setWindowEnd(start + 10);
+        };
+        const auto shown = [&] {
+            QList<bool> ticks;
+            for (int row = 0; row < list.rowCount(); ++row)
+                ticks.append(list.index(row).data(ItemListModel::SelectedRole).toBool());
+            return ticks;
+        };
+        model.setSelection({});
+        scrollTo(0);
+        list.toggle(3);
+        scrollTo(100);
+        QCOMPARE(shown(), QList<bool>(10, false));
+        scrollTo(0);
+        QList<bool> one(10, false);
+        one[3] = true;
+        QCOMPARE(shown(), one);
+
+        // The whole category selected while these rows are away.
+        scrollTo(100);
+        model.setSelection(idsOf(items));
+        scrollTo(50);
+        QCOMPARE(shown(), QList<bool>(10, true));
     }
 
     void itemRowTexts() {

@@ -1,6 +1,7 @@
 // Drives the window through every phase over a made-up home and saves one PNG per phase:
 // idle, scanning, ready with a card open, the confirmation sheet, cleaning and finished.
-// Run under xvfb-run to see the shader path; the folder may be given as the first argument.
+// Run under xvfb-run to see the shader path; the folder may be given as the first argument,
+// and "large" as the second for a tour of a large home instead.
 #include "window_harness.h"
 
 #include "rules/rules.h"
@@ -92,6 +93,79 @@ void save(QQuickWindow* window, const QString& folder, const char* name) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(path));
 }
 
+// A large home (20,000 app caches, 3,000 idle node_modules folders, 400 dormant projects): the
+// scan half done, then ready with the dormant projects open and scrolled, then the app caches
+// open after "+ N smaller items" was pressed.
+int largeTour(const QString& folder) {
+    UnitTable table;
+    const Timestamp now = QDateTime::currentSecsSinceEpoch();
+    const struct {
+        ScanUnit unit;
+        CleanupCategory category;
+        int count;
+        qint64 largest;
+        qint64 daysAgo;
+    } shares[] = {
+        {ScanUnit::appCaches, CleanupCategory::appCaches, 20000, 40 * MB, 20},
+        {ScanUnit::projects, CleanupCategory::nodeModules, 3000, 400 * MB, 200},
+        {ScanUnit::projects, CleanupCategory::oldProjects, 400, 2000 * MB, 400},
+        {ScanUnit::logs, CleanupCategory::logs, 3000, 40 * MB, 2},
+        {ScanUnit::devCaches, CleanupCategory::devCaches, 2500, 200 * MB, 9},
+        {ScanUnit::buildCaches, CleanupCategory::buildCaches, 1000, 500 * MB, 30},
+    };
+    for (const auto& share : shares) {
+        const bool dormant = share.category == CleanupCategory::oldProjects;
+        for (int i = 0; i < share.count; ++i) {
+            const QString name = dormant && i == 0
+                                     ? QStringLiteral("outer")
+                                     : rawValue(share.category) + u'-' + QString::number(i);
+            table.items[share.unit].append(ScanItem{
+                Rules::home() + "/large/" + rawValue(share.category).toUtf8() + '/' + name.toUtf8(),
+                name, share.largest - i * (share.largest / share.count / 2),
+                now - share.daysAgo * 86400 - i * 600, share.category,
+                dormant ? Risk::review : Risk::safe});
+        }
+    }
+    auto gate = std::make_shared<QSemaphore>(0);
+    table.gates[ScanUnit::appCaches] = gate;
+    AppModel model;
+    model.setUnitRunner(table.runner());
+    Window window(&model);
+    if (!window.isReady())
+        return 1;
+    QQuickWindow* w = window.window();
+    QQuickItem* list = window.find(QStringLiteral("cardList"));
+    model.startScan();
+    QTest::qWait(1500);
+    save(w, folder, "L1-large-scanning.png");
+    QSignalSpy scanned(&model, &AppModel::scanFinished);
+    gate->release();
+    scanned.wait(60000);
+    QTest::qWait(900);
+    model.toggleExpanded(CleanupCategory::oldProjects);
+    QSet<QByteArray> selection = model.selection();
+    selection.insert(model.results().value(CleanupCategory::oldProjects).first().id());
+    model.setSelection(selection);
+    QTest::qWait(600);
+    list->setProperty("contentY", window.find(QStringLiteral("card_oldProjects"))->y() + 2400);
+    QTest::qWait(600);
+    list->setProperty("contentY", window.find(QStringLiteral("card_oldProjects"))->y());
+    QTest::qWait(900);
+    save(w, folder, "L2-large-ready-projects.png");
+    model.toggleExpanded(CleanupCategory::oldProjects);
+    model.toggleExpanded(CleanupCategory::appCaches);
+    QTest::qWait(600);
+    QQuickItem* appCaches = window.find(QStringLiteral("card_appCaches"));
+    list->setProperty("contentY", appCaches->y() + appCaches->height() - 500);
+    QTest::qWait(600);
+    window.click(window.find(QStringLiteral("smallerItems"), appCaches));
+    QTest::qWait(600);
+    list->setProperty("contentY", appCaches->y() + 150 * 46);
+    QTest::qWait(900);
+    save(w, folder, "L3-large-more-rows.png");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +177,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     Fixture::useHome(QFile::encodeName(home.path()));
     qunsetenv("XDG_DATA_HOME");
+    if (argc > 2 && qstrcmp(argv[2], "large") == 0)
+        return largeTour(folder);
 
     // Real (small) files, so the clean and its Trash are real; the sizes shown are made up.
     UnitTable table;
