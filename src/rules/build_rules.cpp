@@ -9,7 +9,6 @@
 #include "scan/disk_sizer.h"
 #include "scan/mount_points.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,12 +33,8 @@ bool isOwnFolder(const FilePath& project, const BuildOutput& output) {
     if (!plainFolder)
         return false;
     // The mount table lists real paths; the project's path may run through a link.
-    char* real = ::realpath(output.path.constData(), nullptr);
-    if (!real)
-        return false;
-    const FilePath realPath(real);
-    std::free(real);
-    return !MountPoints::anyAtOrBelow(realPath);
+    const std::optional<FilePath> real = realPath(output.path);
+    return real && !MountPoints::anyAtOrBelow(*real);
 }
 
 QList<ScanItem> idleProjectOutput(const SurveyedProject& project, Timestamp lastActivity) {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace Rules {
@@ -50,15 +49,6 @@ struct Pending {
     int depth = 0;
 };
 
-std::optional<FilePath> resolved(const FilePath& path) {
-    char* real = ::realpath(path.constData(), nullptr);
-    if (!real)
-        return std::nullopt;
-    FilePath result(real);
-    std::free(real);
-    return result;
-}
-
 QList<FilePath> candidateRoots() {
     QList<FilePath> candidates;
     const QList<ListedEntry> homeEntries = listFolder(home());
@@ -80,13 +70,13 @@ QList<FilePath> candidateRoots() {
 QList<FilePath> projectRoots() {
     // Links in the path of the home folder itself are kept: resolved, every project would lie
     // outside the home folder as written, and the guard would refuse them all.
-    const FilePath realHome = resolved(home()).value_or(home());
+    const FilePath realHome = realPath(home()).value_or(home());
     QList<FilePath> roots;
     // One folder reached under two names (a link, or a file system that ignores letter case)
     // is searched once.
     QSet<QPair<dev_t, ino_t>> seen;
     for (const FilePath& candidate : candidateRoots()) {
-        std::optional<FilePath> root = resolved(candidate);
+        std::optional<FilePath> root = realPath(candidate);
         if (!root)
             continue;
         if (realHome != home() && root->startsWith(realHome + '/'))

@@ -4,7 +4,18 @@
 #include "rules/rules.h"
 #include "scan/disk_sizer.h"
 
+#include <cstdlib>
+
 namespace Rules {
+
+std::optional<FilePath> realPath(const FilePath& path) {
+    char* real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return std::nullopt;
+    FilePath result(real);
+    std::free(real);
+    return result;
+}
 
 QByteArray pathExtension(const QByteArray& name) {
     const qsizetype dot = name.lastIndexOf('.');

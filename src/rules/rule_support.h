@@ -18,6 +18,9 @@ inline constexpr qint64 MiB = 1024 * 1024;
 // hidden name, not an extension.
 QByteArray pathExtension(const QByteArray& name);
 
+// The path with every link and "." or ".." resolved; nothing when it cannot be.
+std::optional<FilePath> realPath(const FilePath& path);
+
 // One fixed folder of the home or platform folder as an item: nothing when it is missing, a link,
 // or smaller than `minimumBytes`; `modified` is the newest date inside, or absent.
 std::optional<ScanItem> fixedFolderItem(const Locations::FixedFolder& row, CleanupCategory category,

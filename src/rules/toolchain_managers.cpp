@@ -13,15 +13,6 @@ namespace Rules::Toolchains {
 
 namespace {
 
-std::optional<FilePath> realPath(const FilePath& path) {
-    char* real = ::realpath(path.constData(), nullptr);
-    if (!real)
-        return std::nullopt;
-    FilePath result(real);
-    std::free(real);
-    return result;
-}
-
 // The installed version a pyenv version name keeps in use: a virtualenv's name is a link to
 // "<base>/envs/<name>", which keeps its base. Empty when the link leads outside the versions;
 // nothing when it leads nowhere.
@@ -120,16 +111,7 @@ QList<ScanItem> pyenvItems(const ProjectSurvey& survey) {
         }
     }
 
-    QList<ScanItem> found;
-    for (const ListedEntry& version : versions) {
-        if (isCancelled())
-            break;
-        if (inUse.contains(version.name))
-            continue;
-        appendToolchainItem(found, version.path, QStringLiteral("pyenv ") + nameText(version.name),
-                            QStringLiteral("pyenv install ") + nameText(version.name));
-    }
-    return found;
+    return unusedVersionItems(versions, inUse, "pyenv", "pyenv install");
 }
 
 QList<ScanItem> nvmItems(const ProjectSurvey& survey) {
@@ -165,16 +147,7 @@ QList<ScanItem> nvmItems(const ProjectSurvey& survey) {
         inUse.insert(*version);
     }
 
-    QList<ScanItem> found;
-    for (const ListedEntry& version : versions) {
-        if (isCancelled())
-            break;
-        if (inUse.contains(version.name))
-            continue;
-        appendToolchainItem(found, version.path, QStringLiteral("nvm ") + nameText(version.name),
-                            QStringLiteral("nvm install ") + nameText(version.name));
-    }
-    return found;
+    return unusedVersionItems(versions, inUse, "nvm", "nvm install");
 }
 
 } // namespace Rules::Toolchains

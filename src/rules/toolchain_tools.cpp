@@ -3,6 +3,7 @@
 #include "rules/platform_folders.h"
 #include "rules/project_survey.h"
 #include "rules/small_file.h"
+#include "scan/cancellation.h"
 
 #include <sys/stat.h>
 
@@ -63,6 +64,22 @@ void appendToolchainItem(QList<ScanItem>& into, const FilePath& path, const QStr
     const DiskSizer::Measurement size = DiskSizer::measure(path);
     if (size.bytes >= toolchainMinimum)
         into.append(toolchainItem(path, displayName, reinstall, size));
+}
+
+QList<ScanItem> unusedVersionItems(const QList<ListedEntry>& versions,
+                                   const QSet<QByteArray>& inUse, const char* tool,
+                                   const char* install) {
+    QList<ScanItem> found;
+    for (const ListedEntry& version : versions) {
+        if (isCancelled())
+            break;
+        if (inUse.contains(version.name))
+            continue;
+        const QString name = nameText(version.name);
+        appendToolchainItem(found, version.path, QString::fromLatin1(tool) + ' ' + name,
+                            QString::fromLatin1(install) + ' ' + name);
+    }
+    return found;
 }
 
 std::optional<QList<QByteArray>> projectFiles(const ProjectSurvey& survey,

@@ -38,6 +38,12 @@ ScanItem toolchainItem(const FilePath& path, const QString& displayName, const Q
 void appendToolchainItem(QList<ScanItem>& into, const FilePath& path, const QString& displayName,
                          const QString& reinstall);
 
+// The versions not in use as items, named "<tool> <version>" and reinstalled with
+// "<install> <version>".
+QList<ScanItem> unusedVersionItems(const QList<ListedEntry>& versions,
+                                   const QSet<QByteArray>& inUse, const char* tool,
+                                   const char* install);
+
 // The texts of the projects' files of these names; nothing when one cannot be read.
 std::optional<QList<QByteArray>> projectFiles(const ProjectSurvey& survey,
                                               const QSet<QByteArray>& names);
