@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 using WindowHarness::UnitTable;
 using WindowHarness::Window;
@@ -137,8 +138,17 @@ double maxOf(const QList<double>& values) {
     return values.isEmpty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
 
+// CPU time of the calling thread: on a loaded machine the wall time of a call also holds the
+// waits for the render thread and for other processes.
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct Timing {
     QList<double> call;
+    QList<double> callCpu;
     QList<double> worstFrame;
     QList<double> untilDone;
 };
@@ -150,8 +160,10 @@ void measure(QQuickWindow* window, FrameMeter& meter, Timing& timing,
     meter.reset();
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = threadCpuMs();
     action();
     timing.call.append(clock.nsecsElapsed() / 1e6);
+    timing.callCpu.append(threadCpuMs() - cpuBefore);
     window->update();
     if (done) {
         if (!QTest::qWaitFor(done, 5000))
@@ -163,10 +175,10 @@ void measure(QQuickWindow* window, FrameMeter& meter, Timing& timing,
 }
 
 void report(const char* what, const Timing& t) {
-    std::printf("%-26s call median %6.1f max %6.1f ms | worst frame after it: median %5.1f max "
-                "%5.1f ms",
-                what, Bench::median(t.call), maxOf(t.call), Bench::median(t.worstFrame),
-                maxOf(t.worstFrame));
+    std::printf("%-26s call median %6.1f max %6.1f ms (CPU median %5.1f max %5.1f) | worst frame "
+                "after it: median %5.1f max %5.1f ms",
+                what, Bench::median(t.call), maxOf(t.call), Bench::median(t.callCpu),
+                maxOf(t.callCpu), Bench::median(t.worstFrame), maxOf(t.worstFrame));
     if (!t.untilDone.isEmpty())
         std::printf(" | shown after median %5.1f ms", Bench::median(t.untilDone));
     std::printf("  (n=%lld)\n", static_cast<long long>(t.call.size()));
@@ -288,15 +300,18 @@ int main(int argc, char** argv) {
     meter.reset();
     QElapsedTimer cleanClock;
     cleanClock.start();
+    const double cleanCpuBefore = threadCpuMs();
     model.clean();
     if (!cleaned.wait(600000))
         return 1;
     const double cleanMs = cleanClock.nsecsElapsed() / 1e6;
+    const double cleanCpuMs = threadCpuMs() - cleanCpuBefore;
     QTest::qWait(300);
     const QList<double> cleanFrames = meter.frames();
-    std::printf("clean of %lld real folders to the Trash: %.0f ms (%lld trashed, %lld failed); "
+    std::printf("clean of %lld real folders to the Trash: %.0f ms, GUI thread CPU %.0f ms (%lld "
+                "trashed, %lld failed); "
                 "%lld frames, GUI-thread share median %.1f ms, max %.1f ms\n",
-                static_cast<long long>(real.size()), cleanMs,
+                static_cast<long long>(real.size()), cleanMs, cleanCpuMs,
                 static_cast<long long>(model.restorableCount()),
                 static_cast<long long>(model.failures().size()),
                 static_cast<long long>(cleanFrames.size()), Bench::median(cleanFrames),

@@ -175,7 +175,8 @@ QList<CleanupCategory> AppModel::sortedCategories() const {
 void AppModel::updateShown() {
     QList<CleanupCategory> shown;
     for (CleanupCategory c : allCategories()) {
-        if (applicable_.contains(c) || !results_.value(c).isEmpty())
+        if (applicable_.contains(c) || !results_.value(c).isEmpty() ||
+            (keepShown_ && shown_.contains(c)))
             shown.append(c);
     }
     if (shown == shown_)
@@ -212,6 +213,7 @@ void AppModel::beginScan() {
     }
     setHasFullDiskAccess(probeFullDiskAccess());
     applicable_ = applicableCategories(Rules::home());
+    keepShown_ = true;
     updateShown();
     withTransaction({0.5, 1.0}, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
@@ -260,6 +262,8 @@ void AppModel::finishScan(ScanStream* stream) {
                          [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
     }
     setResults(sorted);
+    keepShown_ = false;
+    updateShown();
     setDisk(readDiskStatus());
     withTransaction({0.5, 1.0}, [this] { setPhase(Phase::ready); });
     emit scanFinished();
@@ -301,6 +305,8 @@ void AppModel::cancelScan() {
     stream->cancel();
     stream->releaseWhenStopped();
     setScanTask(nullptr);
+    keepShown_ = false;
+    updateShown();
     withTransaction({0.4, 1.0}, [this] { settlePhase(); });
 }
 

@@ -143,6 +143,9 @@ public:
     Q_INVOKABLE void selectSafe();
     QList<ScanItem> selectedItems() const;
     qint64 selectedBytes() const;
+    // How many items a clean of the selection would take on, and their bytes: one walk of the
+    // selection, without copying the items.
+    QPair<int, qint64> selectedTotals() const;
 
     // --- cleaning, undo, moving, report -------------------------------------------------
     Q_INVOKABLE void requestClean();
@@ -256,6 +259,10 @@ private:
     QSet<DiskSizer::Inode> unreadable_;
     QList<CleanupCategory> applicable_;
     QList<CleanupCategory> shown_;
+    // While a scan runs, the categories it started with stay listed: they would otherwise all
+    // leave when it empties the results and come back one batch at a time, each time
+    // rebuilding the window's cards.
+    bool keepShown_ = false;
 
     std::optional<Spring> transaction_;
     UnitRunner unitRunner_;

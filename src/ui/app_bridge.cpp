@@ -142,12 +142,7 @@ void AppBridge::updateFound() {
 
 void AppBridge::updateSelected() {
     // One walk of the selection serves the deck's number, the Clean button and the gauge.
-    qint64 bytes = 0;
-    int count = 0;
-    for (const ScanItem& item : model_->selectedItems()) {
-        bytes += item.size;
-        ++count;
-    }
+    const auto [count, bytes] = model_->selectedTotals();
     if (bytes == selectedBytes_ && count == selectedCount_)
         return;
     selectedBytes_ = bytes;
