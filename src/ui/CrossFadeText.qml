@@ -72,14 +72,15 @@ Item {
             id: fadeOut
             property: "opacity"
             to: 0
-            duration: 120
+            // Short, so the new words follow the rest of the window's change closely.
+            duration: 70
             easing.type: Easing.InQuad
         }
         NumberAnimation {
             id: fadeIn
             property: "opacity"
             to: 1
-            duration: 160
+            duration: 180
             easing.type: Easing.OutQuad
         }
     }
