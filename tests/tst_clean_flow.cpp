@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,6 +228,37 @@ private slots:
         QVERIFY(QFileInfo::exists(QFile::decodeName(item.url)));
         QCOMPARE(modified(), std::optional<Timestamp>(1'500'000'000));
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QVERIFY(scanned.wait(30000));
+    }
+
+    // While items are on their way back no scan may start: it would find them missing. The
+    // undo's outcome outlives the scan the undo ends with, and goes with the user's next one.
+    void undoHoldsOffScansAndItsOutcomeOutlivesItsRescan() {
+        const ScanItem a = make("a/", 8192, CleanupCategory::appCaches);
+        const ScanItem b = make("b/", 8192, CleanupCategory::appCaches);
+        auto model = modelWith({a, b});
+        runClean(*model);
+        auto gate = std::make_shared<QSemaphore>(0);
+        model->setStepGate([gate] { gate->acquire(); });
+        const auto release = qScopeGuard([&] { gate->release(100); });
+
+        model->restore();
+        QCOMPARE(model->phase(), AppModel::Phase::restoring);
+        QVERIFY(model->isBusy());
+        const ScanStream* before = model->scanTask();
+        model->startScan();
+        model->restore();
+        QCOMPARE(model->phase(), AppModel::Phase::restoring);
+        QCOMPARE(model->scanTask(), before);
+
+        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        gate->release(2);
+        QVERIFY(scanned.wait(30000));
+        QCOMPARE(model->undoSummary(), QStringLiteral("Restored 2 items."));
+        QVERIFY(QFileInfo::exists(QFile::decodeName(a.url)));
+        QVERIFY(QFileInfo::exists(QFile::decodeName(b.url)));
+        model->startScan();
+        QVERIFY(model->undoSummary().isEmpty());
         QVERIFY(scanned.wait(30000));
     }
 

@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "model/app_model_runs.h"
 #include "model/category_applicability.h"
 #include "model/disk_status.h"
 #include "rules/rules.h"
@@ -9,6 +10,9 @@
 AppModel::AppModel(const QList<ScanItem>& items, QObject* parent) : QObject(parent) {
     // Clean actions and moves back run strictly one after another.
     workPool_.setMaxThreadCount(1);
+    // About once a frame: more often would only redo the views' work for a handful of items.
+    stepTimer_.setInterval(16);
+    connect(&stepTimer_, &QTimer::timeout, this, &AppModel::takeSteps);
     disk_ = readDiskStatus();
     hasFullDiskAccess_ = probeFullDiskAccess();
     for (const ScanItem& item : items)
@@ -25,6 +29,11 @@ AppModel::~AppModel() {
     // aborted one too while its workers wind down; deleting a stream stops and joins them.
     qDeleteAll(findChildren<ScanStream*>(QString(), Qt::FindDirectChildrenOnly));
     scanTask_ = nullptr;
+    // A clean or undo under way ends after its current step; the rest is not attempted.
+    if (planRun_)
+        planRun_->work->stop();
+    if (restoreRun_)
+        restoreRun_->work->stop();
     workPool_.waitForDone();
 }
 
@@ -76,6 +85,9 @@ void AppModel::setSummary(const QString& summary) {
 }
 void AppModel::setFailures(const QStringList& failures) {
     HALCYRA_SET(failures_, failures, failuresChanged);
+}
+void AppModel::setUndoSummary(const QString& summary) {
+    HALCYRA_SET(undoSummary_, summary, undoSummaryChanged);
 }
 void AppModel::setRestorable(const QList<Restorable>& restorable) {
     HALCYRA_SET(restorable_, restorable, restorableChanged);
@@ -163,7 +175,8 @@ QList<CleanupCategory> AppModel::sortedCategories() const {
 void AppModel::updateShown() {
     QList<CleanupCategory> shown;
     for (CleanupCategory c : allCategories()) {
-        if (applicable_.contains(c) || !results_.value(c).isEmpty())
+        if (applicable_.contains(c) || !results_.value(c).isEmpty() ||
+            (keepShown_ && shown_.contains(c)))
             shown.append(c);
     }
     if (shown == shown_)
@@ -179,12 +192,19 @@ void AppModel::setUnitRunner(UnitRunner runner) {
 }
 
 bool AppModel::busyOrRunning() const {
-    return phase_ == Phase::scanning || phase_ == Phase::cleaning;
+    return phase_ == Phase::scanning || phase_ == Phase::cleaning || phase_ == Phase::restoring;
 }
 
 void AppModel::startScan() {
-    if (busyOrRunning())
+    // While an undo moves items back, a scan would find them missing and call the category
+    // clear; the undo starts its own scan when it ends.
+    if (busyOrRunning() || isBusy())
         return;
+    setUndoSummary({});
+    beginScan();
+}
+
+void AppModel::beginScan() {
     if (scanTask_) {
         // A finished stream is simply dropped; a running one is told to stop first.
         scanTask_->cancel();
@@ -193,6 +213,7 @@ void AppModel::startScan() {
     }
     setHasFullDiskAccess(probeFullDiskAccess());
     applicable_ = applicableCategories(Rules::home());
+    keepShown_ = true;
     updateShown();
     withTransaction({0.5, 1.0}, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
@@ -241,6 +262,8 @@ void AppModel::finishScan(ScanStream* stream) {
                          [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
     }
     setResults(sorted);
+    keepShown_ = false;
+    updateShown();
     setDisk(readDiskStatus());
     withTransaction({0.5, 1.0}, [this] { setPhase(Phase::ready); });
     emit scanFinished();
@@ -282,6 +305,8 @@ void AppModel::cancelScan() {
     stream->cancel();
     stream->releaseWhenStopped();
     setScanTask(nullptr);
+    keepShown_ = false;
+    updateShown();
     withTransaction({0.4, 1.0}, [this] { settlePhase(); });
 }
 

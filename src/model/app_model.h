@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@ class AppModel : public QObject {
     Q_PROPERTY(qint64 cleanTotal READ cleanTotal NOTIFY cleanTotalChanged)
     Q_PROPERTY(qint64 reclaimed READ reclaimed NOTIFY reclaimedChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(QString undoSummary READ undoSummary NOTIFY undoSummaryChanged)
     Q_PROPERTY(QStringList failures READ failures NOTIFY failuresChanged)
     Q_PROPERTY(QDateTime burst READ burstDateTime NOTIFY burstChanged)
     Q_PROPERTY(qint64 diskTotal READ diskTotal NOTIFY diskChanged)
@@ -59,7 +61,8 @@ class AppModel : public QObject {
     Q_PROPERTY(int unreadableFolders READ unreadableFolders NOTIFY unreadableFoldersChanged)
 
 public:
-    enum class Phase { idle, scanning, ready, cleaning, finished };
+    // Restoring: an undo is moving items back; the scan that follows it starts when it ends.
+    enum class Phase { idle, scanning, ready, cleaning, finished, restoring };
     Q_ENUM(Phase)
     enum class CheckState { none, some, all };
     Q_ENUM(CheckState)
@@ -84,6 +87,9 @@ public:
     qint64 cleanTotal() const { return cleanTotal_; }
     qint64 reclaimed() const { return reclaimed_; }
     QString summary() const { return summary_; }
+    // What the last undo did ("Restored 3 items."), kept through the scan that follows it
+    // until the user starts a scan or a clean of their own; empty otherwise.
+    QString undoSummary() const { return undoSummary_; }
     QStringList failures() const { return failures_; }
     const QList<Restorable>& restorable() const { return restorable_; }
     int restorableCount() const { return static_cast<int>(restorable_.size()); }
@@ -137,6 +143,9 @@ public:
     Q_INVOKABLE void selectSafe();
     QList<ScanItem> selectedItems() const;
     qint64 selectedBytes() const;
+    // How many items a clean of the selection would take on, and their bytes: one walk of the
+    // selection, without copying the items.
+    QPair<int, qint64> selectedTotals() const;
 
     // --- cleaning, undo, moving, report -------------------------------------------------
     Q_INVOKABLE void requestClean();
@@ -162,7 +171,9 @@ public:
     void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
     Dialogs* dialogs() const { return dialogs_; }
     // Set while a clean or move plan, or an undo, is running in the background.
-    bool isBusy() const { return planRunning_ || restoreRunning_; }
+    bool isBusy() const { return planRun_ != nullptr || restoreRun_ != nullptr; }
+    // Runs on the worker before each step of a clean, move or undo; tests hold a run there.
+    void setStepGate(std::function<void()> gate) { stepGate_ = std::move(gate); }
 
 signals:
     void phaseChanged();
@@ -177,6 +188,7 @@ signals:
     void cleanTotalChanged();
     void reclaimedChanged();
     void summaryChanged();
+    void undoSummaryChanged();
     void failuresChanged();
     void restorableChanged();
     void burstChanged();
@@ -200,6 +212,7 @@ private:
     void setCleanTotal(qint64 value);
     void setReclaimed(qint64 value);
     void setSummary(const QString& summary);
+    void setUndoSummary(const QString& summary);
     void setFailures(const QStringList& failures);
     void setRestorable(const QList<Restorable>& restorable);
     void setBurst(std::optional<Timestamp> burst);
@@ -207,15 +220,18 @@ private:
     void setHasFullDiskAccess(bool on);
     void setScanTask(ScanStream* task);
 
+    void beginScan();
     void resetForScan();
     void updateShown();
     void runScan();
     void finishScan(ScanStream* stream);
 
-    void performStep(std::shared_ptr<struct PlanRun> run);
-    void finishPlan(std::shared_ptr<struct PlanRun> run);
-    void removeCleaned(const ScanItem& item);
-    void restoreStep(std::shared_ptr<struct RestoreRun> run);
+    void takeSteps();
+    void takePlanSteps();
+    void finishPlan();
+    void removeCleaned(const QList<ScanItem>& items);
+    void takeRestoreSteps();
+    void finishRestore();
     void moveToDriveStep(CleanupCategory category);
     void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
     bool busyOrRunning() const;
@@ -233,6 +249,7 @@ private:
     qint64 cleanTotal_ = 0;
     qint64 reclaimed_ = 0;
     QString summary_;
+    QString undoSummary_;
     QStringList failures_;
     QList<Restorable> restorable_;
     std::optional<Timestamp> burst_;
@@ -242,13 +259,20 @@ private:
     QSet<DiskSizer::Inode> unreadable_;
     QList<CleanupCategory> applicable_;
     QList<CleanupCategory> shown_;
+    // While a scan runs, the categories it started with stay listed: they would otherwise all
+    // leave when it empties the results and come back one batch at a time, each time
+    // rebuilding the window's cards.
+    bool keepShown_ = false;
 
     std::optional<Spring> transaction_;
     UnitRunner unitRunner_;
     Dialogs* dialogs_ = nullptr;
-    bool planRunning_ = false;
-    bool planStopRequested_ = false;
-    bool restoreRunning_ = false;
+    std::function<void()> stepGate_;
+    // The clean, move or undo under way; at most one of them.
+    std::shared_ptr<struct PlanRun> planRun_;
+    std::shared_ptr<struct RestoreRun> restoreRun_;
+    // While one runs, its outcomes are taken in batches at about the pace of frames.
+    QTimer stepTimer_;
     // Clean actions and moves back run here, one at a time.
     QThreadPool workPool_;
 };

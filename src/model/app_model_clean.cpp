@@ -1,16 +1,11 @@
 #include "model/app_model.h"
 
-#include "clean/cleaner.h"
-#include "model/background.h"
+#include "model/app_model_runs.h"
 #include "model/category_record.h"
 
 #include <QDateTime>
 
-struct PlanRun {
-    AppModel::Plan plan;
-    AppModel::SummaryFunction summary;
-    qsizetype next = 0;
-};
+#include <vector>
 
 void AppModel::requestClean() {
     if (selectedItems().isEmpty())
@@ -50,10 +45,9 @@ void AppModel::clean() {
 }
 
 void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
-    if (planRunning_)
+    if (isBusy())
         return;
-    planRunning_ = true;
-    planStopRequested_ = false;
+    setUndoSummary({});
     withTransaction({0.4, 1.0}, [this, &plan] {
         setPhase(Phase::cleaning);
         setCleanDone(0);
@@ -64,71 +58,146 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
     auto run = std::make_shared<PlanRun>();
     run->plan = plan;
     run->summary = summary;
-    performStep(run);
+    run->work = BatchRun<CleanOutcome>::start(workPool_, plan.size(),
+                                              [plan, gate = stepGate_](qsizetype i) {
+                                                  if (gate)
+                                                      gate();
+                                                  const auto& [item, action] = plan.at(i);
+                                                  return Cleaner::apply(action, item);
+                                              });
+    planRun_ = run;
+    stepTimer_.start();
 }
 
 void AppModel::stopPlan() {
-    if (planRunning_)
-        planStopRequested_ = true;
+    if (planRun_)
+        planRun_->work->stop();
 }
 
-void AppModel::performStep(std::shared_ptr<PlanRun> run) {
-    if (run->next >= run->plan.size() || planStopRequested_) {
-        finishPlan(run);
-        return;
-    }
-    const auto [item, action] = run->plan.at(run->next);
-    runInBackground(
-        workPool_, this, [item, action] { return Cleaner::apply(action, item); },
-        [this, run, item](CleanOutcome outcome) {
-            // A move that failed half-way may still have made a whole copy: it stays
-            // restorable next to the failure.
-            if (outcome.movedTo) {
-                QList<Restorable> restorable = restorable_;
-                restorable.append({item.url, *outcome.movedTo, outcome.freed,
-                                   outcome.placed.value_or(PlacedEntry{})});
-                setRestorable(restorable);
-            }
-            if (outcome.error) {
-                QStringList failures = failures_;
-                failures.append(item.displayName + QStringLiteral(": ") + *outcome.error);
-                setFailures(failures);
-            } else {
-                withTransaction({0.9, 1.0}, [this, &item, &outcome] {
-                    setReclaimed(reclaimed_ + outcome.freed);
-                    removeCleaned(item);
-                    QSet<QByteArray> selection = selection_;
-                    selection.remove(item.id());
-                    setSelection(selection);
-                });
-            }
-            setCleanDone(cleanDone_ + 1);
-            ++run->next;
-            performStep(run);
-        });
-}
-
-void AppModel::removeCleaned(const ScanItem& item) {
-    const auto it = results_.constFind(item.category);
-    if (it == results_.cend())
-        return;
-    const QByteArray id = item.id();
-    const FilePath inside = trimmedPath(item) + '/';
-    QList<ScanItem> kept;
-    for (const ScanItem& other : *it) {
-        if (other.id() == id || trimmedPath(other).startsWith(inside))
-            continue;
-        kept.append(other);
-    }
-    Results results = results_;
-    if (kept.isEmpty())
-        results.remove(item.category);
+void AppModel::takeSteps() {
+    if (planRun_)
+        takePlanSteps();
+    else if (restoreRun_)
+        takeRestoreSteps();
     else
-        results[item.category] = kept;
-    setResults(results);
+        stepTimer_.stop();
 }
 
-void AppModel::finishPlan(std::shared_ptr<PlanRun> run) {
+void AppModel::takePlanSteps() {
+    const std::shared_ptr<PlanRun> run = planRun_;
+    bool ended = false;
+    const auto steps = run->work->take(ended);
+    QList<ScanItem> cleaned;
+    qint64 freed = 0;
+    bool restorableGrew = false;
+    bool failed = false;
+    for (const auto& step : steps) {
+        const ScanItem& item = run->plan.at(step.index).first;
+        const CleanOutcome& outcome = step.outcome;
+        // A move that failed half-way may still have made a whole copy: it stays
+        // restorable next to the failure.
+        if (outcome.movedTo) {
+            restorable_.append({item.url, *outcome.movedTo, outcome.freed,
+                                outcome.placed.value_or(PlacedEntry{})});
+            restorableGrew = true;
+        }
+        if (outcome.error) {
+            failures_.append(item.displayName + QStringLiteral(": ") + *outcome.error);
+            failed = true;
+        } else {
+            freed += outcome.freed;
+            cleaned.append(item);
+        }
+    }
+    if (restorableGrew)
+        emit restorableChanged();
+    if (failed)
+        emit failuresChanged();
+    if (!cleaned.isEmpty()) {
+        withTransaction({0.9, 1.0}, [this, &cleaned, freed] {
+            setReclaimed(reclaimed_ + freed);
+            removeCleaned(cleaned);
+        });
+    }
+    setCleanDone(cleanDone_ + steps.size());
+    if (ended)
+        finishPlan();
+}
+
+namespace {
+
+// The folders a batch of cleaned items were, for asking whether a listed path is one of them or
+// lies inside one. Most of a path's ancestors have a length no cleaned folder has, and those
+// need no lookup.
+class Removed {
+public:
+    void insert(const FilePath& path) {
+        const qsizetype length = trimmedLength(path);
+        paths_.insert(path.left(length));
+        if (qsizetype(lengths_.size()) <= length)
+            lengths_.resize(size_t(length) + 1, false);
+        lengths_[size_t(length)] = true;
+    }
+    bool holdsOrContains(const FilePath& path) const {
+        const qsizetype length = trimmedLength(path);
+        for (qsizetype i = 1; i <= length; ++i) {
+            if (i < length && path.at(i) != '/')
+                continue;
+            if (i < qsizetype(lengths_.size()) && lengths_[size_t(i)] &&
+                paths_.contains(QByteArray::fromRawData(path.constData(), i)))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static qsizetype trimmedLength(const FilePath& path) {
+        return path.size() > 1 && path.endsWith('/') ? path.size() - 1 : path.size();
+    }
+    QSet<FilePath> paths_;
+    std::vector<bool> lengths_;
+};
+
+} // namespace
+
+void AppModel::removeCleaned(const QList<ScanItem>& items) {
+    // An entry of the same category inside a removed folder went with it; one of another
+    // category stays listed until the next scan.
+    QHash<CleanupCategory, Removed> removed;
+    bool selectionShrank = false;
+    for (const ScanItem& item : items) {
+        removed[item.category].insert(item.url);
+        selectionShrank = selection_.remove(item.id()) || selectionShrank;
+    }
+    bool resultsShrank = false;
+    for (auto it = removed.cbegin(); it != removed.cend(); ++it) {
+        const auto found = results_.find(it.key());
+        if (found == results_.end())
+            continue;
+        QList<ScanItem> kept;
+        kept.reserve(found->size());
+        for (const ScanItem& other : std::as_const(*found)) {
+            if (!it->holdsOrContains(other.url))
+                kept.append(other);
+        }
+        if (kept.size() == found->size())
+            continue;
+        resultsShrank = true;
+        if (kept.isEmpty())
+            results_.erase(found);
+        else
+            *found = std::move(kept);
+    }
+    if (resultsShrank)
+        emit resultsChanged();
+    if (selectionShrank)
+        emit selectionChanged();
+}
+
+void AppModel::finishPlan() {
+    const std::shared_ptr<PlanRun> run = std::move(planRun_);
+    planRun_.reset();
+    stepTimer_.stop();
     setPermanentDelete(false);
     setEmptyLogsInPlace(false);
     setSummary(run->summary(restorable_.size()));
@@ -137,6 +206,5 @@ void AppModel::finishPlan(std::shared_ptr<PlanRun> run) {
         setPhase(Phase::finished);
         setBurst(QDateTime::currentSecsSinceEpoch());
     });
-    planRunning_ = false;
     emit planFinished();
 }

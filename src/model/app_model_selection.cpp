@@ -166,3 +166,12 @@ qint64 AppModel::selectedBytes() const {
     forEachSelected([&total](const ScanItem& item) { total += item.size; });
     return total;
 }
+
+QPair<int, qint64> AppModel::selectedTotals() const {
+    QPair<int, qint64> totals{0, 0};
+    forEachSelected([&totals](const ScanItem& item) {
+        ++totals.first;
+        totals.second += item.size;
+    });
+    return totals;
+}

@@ -1,7 +1,8 @@
 import QtQuick
 import Halcyra.Theme
 
-// Text whose changes cross-fade: the old words fade out while the new ones fade in.
+// Text whose changes fade through: the old words fade out, then the new ones fade in, so two
+// texts are never drawn over each other.
 Item {
     id: root
 
@@ -20,18 +21,21 @@ Item {
     function show(words) {
         if ((flipped ? second.text : first.text) === words)
             return
-        const incoming = flipped ? first : second
-        const outgoing = flipped ? second : first
-        incoming.text = words
-        flipped = !flipped
         fade.stop()
+        // Whatever is still visible (a fade may have been cut short) goes first; the words
+        // come in on the other text, which is hidden.
+        const outgoing = first.opacity > 0 ? first : second
+        const incoming = outgoing === first ? second : first
+        incoming.opacity = 0
+        incoming.text = words
+        flipped = incoming === second
         if (reduceMotion) {
-            incoming.opacity = 1
             outgoing.opacity = 0
+            incoming.opacity = 1
             return
         }
-        fadeIn.target = incoming
         fadeOut.target = outgoing
+        fadeIn.target = incoming
         fade.start()
     }
 
@@ -62,21 +66,22 @@ Item {
         wrapMode: root.wrapMode
     }
 
-    ParallelAnimation {
+    SequentialAnimation {
         id: fade
-        NumberAnimation {
-            id: fadeIn
-            property: "opacity"
-            to: 1
-            duration: 280
-            easing.type: Easing.InOutQuad
-        }
         NumberAnimation {
             id: fadeOut
             property: "opacity"
             to: 0
-            duration: 280
-            easing.type: Easing.InOutQuad
+            // Short, so the new words follow the rest of the window's change closely.
+            duration: 70
+            easing.type: Easing.InQuad
+        }
+        NumberAnimation {
+            id: fadeIn
+            property: "opacity"
+            to: 1
+            duration: 180
+            easing.type: Easing.OutQuad
         }
     }
 }

@@ -2,14 +2,38 @@ import QtQuick
 import Halcyra.Theme
 import Halcyra.UI
 
-// What went wrong in the last clean (the details on hover), and whether the protected folders
-// can be read: on a Mac the access the system grants, elsewhere the folders the scan was refused.
+// What the last undo did, what went wrong in the last clean or undo (the details on hover), and
+// whether the protected folders can be read: on a Mac the access the system grants, elsewhere
+// the folders the scan was refused.
 Column {
     id: footer
 
     readonly property int failureCount: App.failures.length
 
     spacing: 6
+
+    // Kept through the scan the undo ends with, which would otherwise replace it at once.
+    Row {
+        objectName: "undoSummaryLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: App.undoSummary !== ""
+        spacing: 5
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "arrow.uturn.backward"
+            size: 10
+            color: Colors.amber
+        }
+        Text {
+            objectName: "undoSummaryText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: App.undoSummary
+            color: Colors.amber
+            font.family: Fonts.system
+            font.pixelSize: 10
+        }
+    }
 
     Item {
         objectName: "failureLine"

@@ -4,7 +4,7 @@ import Halcyra.Theme
 import Halcyra.UI
 
 // The buttons of the current phase, with their keys: Return for the default action, Escape to
-// abort a scan, Ctrl+Z to undo (Qt maps Ctrl to Command on macOS).
+// abort a scan or stop a clean, Ctrl+Z to undo (Qt maps Ctrl to Command on macOS).
 Item {
     id: actions
 
@@ -32,8 +32,9 @@ Item {
     }
     Shortcut {
         sequence: "Escape"
-        enabled: actions.keysEnabled && actions.phase === App.Scanning
-        onActivated: App.abortScan()
+        enabled: actions.keysEnabled && (actions.phase === App.Scanning
+                                         || actions.phase === App.Cleaning)
+        onActivated: actions.phase === App.Scanning ? App.abortScan() : App.stopClean()
     }
     Shortcut {
         sequence: "Ctrl+Z"
@@ -104,10 +105,51 @@ Item {
             to: Math.max(App.cleanTotal, 1)
             value: App.cleanDone
         }
-        Text {
-            objectName: "reclaimingText"
+        Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "RECLAIMING " + App.cleanDone + "/" + App.cleanTotal
+            spacing: 14
+
+            Text {
+                objectName: "reclaimingText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "RECLAIMING " + App.cleanDone + "/" + App.cleanTotal
+                color: Colors.textSecondary
+                font.family: Fonts.monospaced
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                font.letterSpacing: 1.5
+            }
+            // What is done stays done; the rest stays selected.
+            PlainButton {
+                objectName: "stopButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Stop"
+                color: Colors.rose
+                font.pixelSize: 11
+                font.weight: Font.Bold
+                onClicked: App.stopClean()
+            }
+        }
+    }
+
+    // An undo runs to its end: half the items back would leave the rest where nobody looks.
+    Column {
+        anchors.centerIn: parent
+        visible: actions.phase === App.Restoring
+        spacing: 10
+
+        TintedProgressBar {
+            objectName: "restoreProgress"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 240
+            from: 0
+            to: Math.max(App.cleanTotal, 1)
+            value: App.cleanDone
+        }
+        Text {
+            objectName: "restoringText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "RESTORING " + App.cleanDone + "/" + App.cleanTotal
             color: Colors.textSecondary
             font.family: Fonts.monospaced
             font.pixelSize: 11

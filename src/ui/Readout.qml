@@ -13,6 +13,7 @@ Column {
         case App.Ready: return "SELECTED FOR CLEANUP"
         case App.Cleaning: return "RECLAIMING"
         case App.Finished: return "SPACE RECLAIMED"
+        case App.Restoring: return "RESTORING"
         default: return "AWAITING SCAN"
         }
     }
@@ -20,18 +21,22 @@ Column {
         switch (phase) {
         case App.Scanning: return App.foundBytes
         case App.Ready: return App.selectedBytes
-        case App.Cleaning:
-        case App.Finished: return App.reclaimed
+        case App.Cleaning: return App.cleanReclaimed
+        case App.Finished:
+        case App.Restoring: return App.reclaimed
         default: return 0
         }
     }
     readonly property string detail: {
         switch (phase) {
         case App.Scanning: return App.foundCount + " objects so far…"
-        case App.Ready: return "of " + App.byteText(App.foundBytes) + " found in " + App.foundCount
-                               + " objects"
+        case App.Ready: return App.foundCount === 0
+                               ? "Nothing to clean here"
+                               : "of " + App.byteText(App.foundBytes) + " found in "
+                                 + App.foundCount + " objects"
         case App.Cleaning: return "Working…"
         case App.Finished: return App.summary
+        case App.Restoring: return "Putting the items back where they were…"
         default: return "Sweeps your home folder for caches, build debris and forgotten downloads. "
                         + "Nothing is removed without your confirmation."
         }
@@ -70,6 +75,7 @@ Column {
             anchors.fill: parent
             bytes: readout.number
             glitching: readout.phase === App.Cleaning
+            countsFromZero: readout.phase === App.Cleaning
         }
     }
 

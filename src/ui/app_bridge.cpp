@@ -28,6 +28,11 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
     connect(model_, &AppModel::phaseChanged, this, [this] {
         // A total deferred during a clean is fresh before anything reads the new phase.
         selectedUpdate_->flush();
+        if (model_->phase() == AppModel::Phase::cleaning &&
+            reclaimedBefore_ != model_->reclaimed()) {
+            reclaimedBefore_ = model_->reclaimed();
+            emit reclaimedChanged();
+        }
         emit phaseChanged();
     });
     connect(model_, &AppModel::completedChanged, this, &AppBridge::completedChanged);
@@ -35,6 +40,7 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
     connect(model_, &AppModel::cleanTotalChanged, this, &AppBridge::cleanTotalChanged);
     connect(model_, &AppModel::reclaimedChanged, this, &AppBridge::reclaimedChanged);
     connect(model_, &AppModel::summaryChanged, this, &AppBridge::summaryChanged);
+    connect(model_, &AppModel::undoSummaryChanged, this, &AppBridge::undoSummaryChanged);
     connect(model_, &AppModel::failuresChanged, this, &AppBridge::failuresChanged);
     connect(model_, &AppModel::restorableChanged, this, &AppBridge::restorableChanged);
     connect(model_, &AppModel::burstChanged, this, &AppBridge::burstChanged);
@@ -81,7 +87,8 @@ AppBridge* AppBridge::create(QQmlEngine*, QJSEngine*) {
 
 bool AppBridge::busy() const {
     const auto p = model_->phase();
-    return p == AppModel::Phase::scanning || p == AppModel::Phase::cleaning;
+    return p == AppModel::Phase::scanning || p == AppModel::Phase::cleaning ||
+           p == AppModel::Phase::restoring;
 }
 
 QVariant AppBridge::burst() const {
@@ -135,12 +142,7 @@ void AppBridge::updateFound() {
 
 void AppBridge::updateSelected() {
     // One walk of the selection serves the deck's number, the Clean button and the gauge.
-    qint64 bytes = 0;
-    int count = 0;
-    for (const ScanItem& item : model_->selectedItems()) {
-        bytes += item.size;
-        ++count;
-    }
+    const auto [count, bytes] = model_->selectedTotals();
     if (bytes == selectedBytes_ && count == selectedCount_)
         return;
     selectedBytes_ = bytes;

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 
 class CategoryListModel;
 class QJSEngine;
@@ -37,7 +39,10 @@ class AppBridge : public QObject {
     Q_PROPERTY(double cleanDone READ cleanDone NOTIFY cleanDoneChanged)
     Q_PROPERTY(double cleanTotal READ cleanTotal NOTIFY cleanTotalChanged)
     Q_PROPERTY(double reclaimed READ reclaimed NOTIFY reclaimedChanged)
+    // What the running clean (or the last one) freed, where `reclaimed` counts the session.
+    Q_PROPERTY(double cleanReclaimed READ cleanReclaimed NOTIFY reclaimedChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(QString undoSummary READ undoSummary NOTIFY undoSummaryChanged)
     Q_PROPERTY(QStringList failures READ failures NOTIFY failuresChanged)
     Q_PROPERTY(int restorableCount READ restorableCount NOTIFY restorableChanged)
     Q_PROPERTY(QVariant burst READ burst NOTIFY burstChanged)
@@ -63,7 +68,7 @@ class AppBridge : public QObject {
 
 public:
     // The model's phases under the names QML uses: App.Scanning, ...
-    enum Phase { Idle, Scanning, Ready, Cleaning, Finished };
+    enum Phase { Idle, Scanning, Ready, Cleaning, Finished, Restoring };
     Q_ENUM(Phase)
 
     explicit AppBridge(AppModel* model, QuickDialogs* dialogs = nullptr, Updater* updater = nullptr,
@@ -89,7 +94,11 @@ public:
     double cleanDone() const { return double(model_->cleanDone()); }
     double cleanTotal() const { return double(model_->cleanTotal()); }
     double reclaimed() const { return double(model_->reclaimed()); }
+    double cleanReclaimed() const {
+        return double(std::max<qint64>(0, model_->reclaimed() - reclaimedBefore_));
+    }
     QString summary() const { return model_->summary(); }
+    QString undoSummary() const { return model_->undoSummary(); }
     QStringList failures() const { return model_->failures(); }
     int restorableCount() const { return model_->restorableCount(); }
     QVariant burst() const;
@@ -115,6 +124,7 @@ public:
     Q_INVOKABLE void abortScan() { model_->cancelScan(); }
     Q_INVOKABLE void requestClean() { model_->requestClean(); }
     Q_INVOKABLE void clean() { model_->clean(); }
+    Q_INVOKABLE void stopClean() { model_->stopPlan(); }
     Q_INVOKABLE void restore() { model_->restore(); }
     Q_INVOKABLE void selectSafe() { model_->selectSafe(); }
     Q_INVOKABLE void selectNone() { model_->setSelection({}); }
@@ -147,6 +157,7 @@ signals:
     void cleanTotalChanged();
     void reclaimedChanged();
     void summaryChanged();
+    void undoSummaryChanged();
     void failuresChanged();
     void restorableChanged();
     void burstChanged();
@@ -173,6 +184,7 @@ private:
     int foundCount_ = 0;
     int categoriesFound_ = 0;
     QList<double> categoryBytes_;
+    qint64 reclaimedBefore_ = 0; // the session's total when the running clean began
     qint64 selectedBytes_ = 0;
     int selectedCount_ = 0;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "clean/cleaner.h"
+#include "model/app_model.h"
+#include "model/batch_run.h"
+
+// The clean or move plan under way, and its outcomes so far.
+struct PlanRun {
+    AppModel::Plan plan;
+    AppModel::SummaryFunction summary;
+    std::shared_ptr<BatchRun<CleanOutcome>> work;
+};
+
+// The undo under way: the entries in the order they are moved back, last cleaned first.
+struct RestoreRun {
+    QList<Restorable> entries;
+    std::shared_ptr<BatchRun<std::optional<QString>>> work;
+    qint64 restoredBytes = 0;
+    QStringList failures;
+};
