@@ -9,10 +9,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -574,9 +576,20 @@ private slots:
         AppModel model(items);
         model.selectSafe();
         model.setPermanentDelete(true);
-        QObject::connect(&model, &AppModel::cleanDoneChanged, &model, [&model] {
-            if (model.cleanDone() == 1)
-                model.stopPlan();
+        // Stopped while the first entry is under way: it finishes, nothing more starts.
+        QSemaphore stopped;
+        std::atomic<int> steps{0};
+        model.setStepGate([&] {
+            if (steps++ > 0)
+                return;
+            QMetaObject::invokeMethod(
+                &model,
+                [&] {
+                    model.stopPlan();
+                    stopped.release();
+                },
+                Qt::QueuedConnection);
+            stopped.acquire();
         });
         QSignalSpy finished(&model, &AppModel::planFinished);
         model.clean();

@@ -51,12 +51,6 @@ Answer ask(const QString& question) {
     return answer == "y" || answer == "yes" ? Answer::yes : Answer::no;
 }
 
-// The reason part of a failure entry, which the model writes as "name: reason".
-QString failureReason(const ScanItem& item, const QString& entry) {
-    const QString prefix = item.displayName + QStringLiteral(": ");
-    return entry.startsWith(prefix) ? entry.mid(prefix.size()) : entry;
-}
-
 } // namespace
 
 int runCleanCommand(int argc, char** argv) {
@@ -146,25 +140,20 @@ int runCleanCommand(int argc, char** argv) {
     model.setPermanentDelete(options.permanent);
     model.setEmptyLogsInPlace(options.emptyLogs);
 
-    // clean() plans the selection in the order of selectedItems(), and each entry's failure is
-    // recorded before its count moves on: the entry that just ended is plan[cleanDone - 1].
     QEventLoop loop;
     InterruptWatch watch;
     bool stopped = false;
     bool finished = false;
     QList<QPair<ScanItem, QString>> failed;
-    qsizetype failuresSeen = 0;
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    QObject::connect(&model, &AppModel::stepFailed, &loop,
+                     [&failed](const ScanItem& item, const QString& reason) {
+                         failed.append({item, reason});
+                     });
     QObject::connect(&model, &AppModel::cleanDoneChanged, &loop, [&] {
-        const qint64 done = model.cleanDone();
-        const QStringList failures = model.failures();
-        if (done > 0 && done <= plan.size() && failures.size() > failuresSeen) {
-            const ScanItem& item = plan.at(done - 1);
-            failed.append({item, failureReason(item, failures.last())});
-        }
-        failuresSeen = failures.size();
         if (showProgress)
-            std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r", static_cast<long long>(done),
+            std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r",
+                         static_cast<long long>(model.cleanDone()),
                          static_cast<long long>(model.cleanTotal()));
     });
     QObject::connect(&model, &AppModel::planFinished, &loop, [&] {

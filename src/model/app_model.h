@@ -200,6 +200,9 @@ signals:
     // A plan (clean or move) or an undo has run to its end; for tests and the CLI.
     void planFinished();
     void restoreFinished();
+    // One entry of the running plan failed; emitted as its outcome is taken, before the count
+    // moves on (the terminal command reports each failure by its path).
+    void stepFailed(const ScanItem& item, const QString& reason);
     // A scan stream ended on its own (not aborted) and the model settled in ready.
     void scanFinished();
 

@@ -104,6 +104,7 @@ void AppModel::takePlanSteps() {
         if (outcome.error) {
             failures_.append(item.displayName + QStringLiteral(": ") + *outcome.error);
             failed = true;
+            emit stepFailed(item, *outcome.error);
         } else {
             freed += outcome.freed;
             cleaned.append(item);
