@@ -53,7 +53,8 @@ QColor tint(CleanupCategory category) {
 
 QColor withOpacity(const QColor& color, double opacity) {
     QColor c = color;
-    c.setAlphaF(static_cast<float>(opacity));
+    // Springs overshoot: an opacity driven by one may briefly leave 0...1.
+    c.setAlphaF(static_cast<float>(qBound(0.0, opacity, 1.0)));
     return c;
 }
 

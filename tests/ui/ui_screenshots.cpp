@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cstdio>
 
@@ -163,6 +164,47 @@ int largeTour(const QString& folder) {
     list->setProperty("contentY", appCaches->y() + 150 * 46);
     QTest::qWait(900);
     save(w, folder, "L3-large-more-rows.png");
+    model.toggleExpanded(CleanupCategory::appCaches);
+    list->setProperty("contentY", 0);
+
+    // The 3,000 node_modules folders made real, chosen alone, cleaned to the Trash and put back:
+    // the sheet, the clean and the undo under way, and both outcomes. Each step waits a moment so
+    // the phases can be caught on the way.
+    for (const ScanItem& item : model.results().value(CleanupCategory::nodeModules))
+        Fixture::makeFile(item.url + "/index.js", 100);
+    model.setSelection({});
+    model.toggleCategory(CleanupCategory::nodeModules);
+    model.setStepGate([] { QThread::usleep(1500); });
+    model.requestClean();
+    QTest::qWait(900);
+    save(w, folder, "L4-large-sheet.png");
+    bool grabbed = false;
+    QObject::connect(&model, &AppModel::cleanDoneChanged, &model, [&] {
+        if (!grabbed && model.cleanDone() >= 1200) {
+            grabbed = true;
+            save(w, folder, "L5-large-cleaning.png");
+        }
+    });
+    QSignalSpy cleaned(&model, &AppModel::planFinished);
+    model.setShowConfirmation(false);
+    model.clean();
+    cleaned.wait(60000);
+    QTest::qWait(1500);
+    save(w, folder, "L6-large-finished.png");
+    bool restoring = false;
+    QObject::connect(&model, &AppModel::cleanDoneChanged, &model, [&] {
+        if (!restoring && model.phase() == AppModel::Phase::restoring &&
+            model.cleanDone() >= 1200) {
+            restoring = true;
+            save(w, folder, "L7-large-restoring.png");
+        }
+    });
+    QSignalSpy restored(&model, &AppModel::restoreFinished);
+    gate->release(8); // the rescan the undo starts must not wait at the gate
+    model.restore();
+    restored.wait(60000);
+    QTest::qWait(2500);
+    save(w, folder, "L8-large-restored.png");
     return 0;
 }
 
