@@ -46,4 +46,32 @@ Item {
             width: list.width - 56
         }
     }
+
+    // Keyboard focus that moves to a card or a row out of sight brings it into view.
+    Connections {
+        target: panel.Window.window
+        function onActiveFocusItemChanged() {
+            panel.revealFocused()
+        }
+    }
+
+    function revealFocused() {
+        const item = panel.Window.activeFocusItem
+        if (!item)
+            return
+        let inside = item.parent
+        while (inside && inside !== list.contentItem)
+            inside = inside.parent
+        if (!inside)
+            return
+        const top = item.mapToItem(list.contentItem, 0, 0).y
+        const margin = 12
+        const lowest = list.originY - list.topMargin
+        const highest = Math.max(lowest, list.originY + list.contentHeight + list.bottomMargin
+                                         - list.height)
+        if (top - margin < list.contentY)
+            list.contentY = Math.max(lowest, top - margin)
+        else if (top + item.height + margin > list.contentY + list.height)
+            list.contentY = Math.min(highest, top + item.height + margin - list.height)
+    }
 }

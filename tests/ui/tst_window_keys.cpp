@@ -158,6 +158,34 @@ private slots:
         QVERIFY(!ringShown(focused));
     }
 
+    // A card reached by the keyboard while it lies out of sight is scrolled into view.
+    void focusBringsTheCardIntoView() {
+        // Thirty large logs, listed first and open: a list taller than the view.
+        QList<ScanItem> logs;
+        for (int i = 0; i < 30; ++i) {
+            const FilePath path = Rules::home() + "/Library/Logs/l" + QByteArray::number(i);
+            logs.append(ScanItem(path, QString::fromUtf8(lastComponent(path)), qint64(60 + i) << 20,
+                                 std::nullopt, CleanupCategory::logs, Risk::safe));
+        }
+        model_->merge({ScanUnit::logs, logs});
+        const QString logsRaw = rawValue(CleanupCategory::logs);
+        window_->bridge()->toggleExpanded(logsRaw);
+        window_->settle();
+        QQuickItem* list = find(QStringLiteral("cardList"));
+        QTRY_VERIFY(list->property("contentHeight").toReal() > 2 * list->height());
+        list->setProperty("contentY", list->property("contentHeight").toReal());
+        window_->settle();
+        QQuickItem* header = find(QStringLiteral("cardHeader_") + logsRaw);
+        const auto inView = [&] {
+            const qreal top = header->mapToItem(list, QPointF(0, 0)).y();
+            return top >= 0 && top + header->height() <= list->height();
+        };
+        QVERIFY(!inView());
+        header->forceActiveFocus(Qt::TabFocusReason);
+        window_->settle();
+        QVERIFY(inView());
+    }
+
     // Keys on a focused card header, from a closed, unselected card: Space selects the whole
     // category, Return opens or closes (and starts no cleanup), Right opens, Left closes.
     void cardKeys_data() {
