@@ -214,6 +214,18 @@ private slots:
         QCOMPARE(Rules::items(ScanUnit::projects).size(), 2);
     }
 
+    // A root that leads into the caches folder, or is a protected folder, is not searched: its
+    // folders are offered as caches already, or hold settings.
+    void rootsIntoCachesOrProtectedFoldersAreNotSearched() {
+        const Timestamp old = now - 400 * day;
+        QVERIFY(makeProject(".cache/tool/pkg", 6 * MiB, old));
+        QVERIFY(makeProject(".config/app/pkg", 6 * MiB, old));
+        QVERIFY(Fixture::makeSymlink(at(".cache"), at("Code")));
+        QVERIFY(Fixture::makeSymlink(at(".cache/tool"), at("repos")));
+        QVERIFY(Fixture::makeSymlink(at(".config"), at("dev")));
+        QVERIFY(Rules::projectItems(now).isEmpty());
+    }
+
     void badTreesEndQuietly() {
         const Timestamp old = now - 400 * day;
         QVERIFY(makeProject("src/loops", 6 * MiB, old));

@@ -1,5 +1,6 @@
 #include "rules/project_survey.h"
 
+#include "rules/fixed_locations.h"
 #include "rules/platform_folders.h"
 #include "rules/rule_support.h"
 #include "scan/cancellation.h"
@@ -67,20 +68,50 @@ QList<FilePath> candidateRoots() {
     return candidates;
 }
 
+// The cache folders as real paths: a project root that leads into one would offer caches a
+// second time, as projects.
+QList<FilePath> realCacheFolders() {
+    QList<FilePath> folders;
+    for (const Locations::PlatformPath& row : Locations::appCacheFolders) {
+        if (const std::optional<FilePath> folder = inBase(row.base, row.folder)) {
+            if (const std::optional<FilePath> real = realPath(*folder))
+                folders.append(*real);
+        }
+    }
+    return folders;
+}
+
+bool liesIn(const FilePath& path, const QList<FilePath>& folders) {
+    for (const FilePath& folder : folders) {
+        if (path == folder || path.startsWith(folder + '/'))
+            return true;
+    }
+    return false;
+}
+
 QList<FilePath> projectRoots() {
     // Links in the path of the home folder itself are kept: resolved, every project would lie
     // outside the home folder as written, and the guard would refuse them all.
     const FilePath realHome = realPath(home()).value_or(home());
+    const QList<FilePath> caches = realCacheFolders();
     QList<FilePath> roots;
     // One folder reached under two names (a link, or a file system that ignores letter case)
     // is searched once.
     QSet<QPair<dev_t, ino_t>> seen;
     for (const FilePath& candidate : candidateRoots()) {
         std::optional<FilePath> root = realPath(candidate);
-        if (!root)
+        if (!root || liesIn(*root, caches))
             continue;
         if (realHome != home() && root->startsWith(realHome + '/'))
             root = home() + root->mid(realHome.size());
+        // A root named for projects that leads to a protected folder (a link to ~/.config, say)
+        // holds settings, not projects. The user's own Documents and Desktop are protected
+        // folders searched for projects on purpose.
+        if (*root != candidate) {
+            const std::optional<QByteArray> relative = relativeToHome(*root);
+            if (relative && guardedLocations().contains(*relative))
+                continue;
+        }
         struct stat st {};
         if (::lstat(root->constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
