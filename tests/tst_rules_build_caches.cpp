@@ -59,10 +59,12 @@ class BuildCacheRulesTest : public QObject {
             if (!Fixture::makeFile(project + '/' + marker, 10))
                 return false;
         }
-        for (const QByteArray& spec : folders) {
-            const QByteArrayList parts = spec.split(':');
-            const qint64 bytes = parts.size() > 1 ? parts.at(1).toLongLong() * KiB : 2 * MiB;
-            if (!Fixture::makeFile(project + '/' + parts.at(0) + "/blob", bytes))
+        // A folder is "name", or "name:KiB" for a size other than 2 MiB.
+        for (const QByteArray& folder : folders) {
+            const QByteArrayList nameAndSize = folder.split(':');
+            const qint64 bytes =
+                nameAndSize.size() > 1 ? nameAndSize.at(1).toLongLong() * KiB : 2 * MiB;
+            if (!Fixture::makeFile(project + '/' + nameAndSize.at(0) + "/blob", bytes))
                 return false;
         }
         return Fixture::setModifiedTree(project, lastActivity);
