@@ -1,13 +1,15 @@
-// How long does a full scan of a large developer home take, next to `du -sx` over the same
+// How long does a full scan of a large developer home take, next to `du -sxB1` over the same
 // folders? Generates a synthetic home, runs every unit the way the scan driver does (one
-// thread per unit), and prints medians of warm-cache runs, the ratio, and the slowest unit.
+// thread per unit), and prints medians of warm-cache runs in pairs, the ratio of wall and of
+// CPU time, the cores the scan kept busy, each unit's time and the peak memory.
 //
-//   bench_scan [--entries N] [--runs R] [--root DIR] [--keep]
+//   bench_scan [--entries N] [--runs R] [--root DIR] [--keep] [--wide-folder N]
 //
-// --entries  size of the generated home (default 1000000)
-// --runs     timed runs of each side (default 5), after one warm-up run of each
-// --root     scan an existing home made by an earlier --keep run instead of generating one
-// --keep     leave the generated home in place (its path is printed)
+// --entries      size of the generated home (default 1000000)
+// --runs         timed runs of each side (default 5), after one warm-up run of each
+// --root         scan an existing home made by an earlier --keep run instead of generating one
+// --keep         leave the generated home in place (its path is printed)
+// --wide-folder  also generate Projects/dump, one folder of N files, where projects are searched
 
 #include "bench_support.h"
 #include "rules/rules.h"
@@ -35,6 +37,7 @@ struct Options {
     int runs = 5;
     QString root;
     bool keep = false;
+    int wideFolder = 0;
 };
 
 Options parse(const QStringList& arguments) {
@@ -49,6 +52,8 @@ Options parse(const QStringList& arguments) {
             options.root = arguments.at(++i);
         else if (a == QLatin1String("--keep"))
             options.keep = true;
+        else if (a == QLatin1String("--wide-folder") && i + 1 < arguments.size())
+            options.wideFolder = arguments.at(++i).toInt();
     }
     return options;
 }
@@ -78,7 +83,7 @@ bool writeData(const QString& path, qint64 bytes) {
 // The shape of a developer's home: dormant and idle projects with node_modules and build
 // output, a browser-sized application cache, a package-manager cache, a compiler cache, build
 // products, language versions, logs and a crowded Downloads.
-bool generateHome(const QString& home, int entries) {
+bool generateHome(const QString& home, int entries, int wideFolder) {
     struct Part {
         const char* kind;
         const char* folder;
@@ -106,6 +111,9 @@ bool generateHome(const QString& home, int entries) {
         if (!Bench::generateTree(QString::fromLatin1(part.kind), target, count))
             return false;
     }
+    if (wideFolder > 0 && !Bench::generateTree(QStringLiteral("wide"),
+                                               home + QStringLiteral("/Projects/dump"), wideFolder))
+        return false;
     if (!writeData(home + QStringLiteral("/Projects/engine/Cargo.toml"), 100) ||
         !writeData(home + QStringLiteral("/.rustup/settings.toml"), 0))
         return false;
@@ -144,8 +152,16 @@ int countEntry(const char*, const struct stat*, int, struct FTW*) {
     return 0;
 }
 
+double cpuSeconds(int who) {
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct ScanRun {
     double total = 0;
+    double cpu = 0;
     QMap<ScanUnit, double> unitSeconds;
     QMap<ScanUnit, qsizetype> unitItems;
     qint64 bytes = 0;
@@ -156,6 +172,7 @@ ScanRun scanOnce() {
     std::vector<double> seconds(scanUnitCount);
     std::vector<QList<ScanItem>> items(scanUnitCount);
     std::stop_source stop;
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer total;
     total.start();
     // Like the scan driver: the units of one scan share one survey of the projects.
@@ -175,6 +192,7 @@ ScanRun scanOnce() {
             worker.join();
     }
     result.total = total.nsecsElapsed() / 1e9;
+    result.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     for (int i = 0; i < scanUnitCount; ++i) {
         result.unitSeconds.insert(allScanUnits()[i], seconds[i]);
         result.unitItems.insert(allScanUnits()[i], items[i].size());
@@ -184,12 +202,18 @@ ScanRun scanOnce() {
     return result;
 }
 
-double duOnce(const QString& home) {
+struct DuRun {
+    double total = 0;
+    double cpu = 0;
+};
+
+DuRun duOnce(const QString& home) {
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     if (!run(QStringLiteral("/usr/bin/du"), {QStringLiteral("-sxB1"), home}))
         std::fprintf(stderr, "du failed\n");
-    return timer.nsecsElapsed() / 1e9;
+    return {timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
 
 } // namespace
@@ -206,7 +230,7 @@ int main(int argc, char** argv) {
         home = QDir::tempPath() + QStringLiteral("/halcyra-bench-scan-%1").arg(::getpid());
         std::printf("generating a home of about %d entries in %s\n", options.entries,
                     qPrintable(home));
-        if (!generateHome(home, options.entries)) {
+        if (!generateHome(home, options.entries, options.wideFolder)) {
             std::fprintf(stderr, "generating the home failed (is /work/shared/tools/gen_trees.py "
                                  "there, or HALCYRA_GEN_TREES set?)\n");
             QDir(home).removeRecursively();
@@ -228,15 +252,24 @@ int main(int argc, char** argv) {
 
     QList<double> scanTimes;
     QList<double> duTimes;
+    QList<double> ratios;
+    QList<double> cpuRatios;
+    QList<double> cores;
     QMap<ScanUnit, QList<double>> unitTimes;
     for (int i = 0; i < options.runs; ++i) {
         const ScanRun scan = scanOnce();
-        const double du = duOnce(home);
+        const DuRun du = duOnce(home);
         scanTimes.append(scan.total);
-        duTimes.append(du);
+        duTimes.append(du.total);
+        ratios.append(scan.total / du.total);
+        cpuRatios.append(du.cpu > 0 ? scan.cpu / du.cpu : 0.0);
+        cores.append(scan.cpu / scan.total);
         for (auto it = scan.unitSeconds.begin(); it != scan.unitSeconds.end(); ++it)
             unitTimes[it.key()].append(it.value());
-        std::printf("run %d: scan %.3f s, du -sx %.3f s\n", i + 1, scan.total, du);
+        std::printf("run %d: scan %.3f s (%.3f s CPU, %.2f cores), du -sxB1 %.3f s (%.3f s CPU), "
+                    "ratio %.2f\n",
+                    i + 1, scan.total, scan.cpu, scan.cpu / scan.total, du.total, du.cpu,
+                    scan.total / du.total);
         std::fflush(stdout);
     }
 
@@ -254,8 +287,11 @@ int main(int argc, char** argv) {
     }
     const double scanMedian = Bench::median(scanTimes);
     const double duMedian = Bench::median(duTimes);
-    std::printf("\nfull scan median %.3f s, du -sx median %.3f s, ratio %.2f (target <= 1.00)\n",
+    std::printf("\nfull scan median %.3f s, du -sxB1 median %.3f s, ratio %.2f (target <= 0.50)\n",
                 scanMedian, duMedian, duMedian > 0 ? scanMedian / duMedian : 0.0);
+    std::printf("median of paired ratios %.2f, CPU-time ratio %.2f, cores used %.2f\n",
+                Bench::median(ratios), Bench::median(cpuRatios), Bench::median(cores));
+    std::printf("peak memory of this process %.1f MB\n", Bench::peakRssKiB() / 1024.0);
     std::printf("slowest unit: %s (%.3f s); %lld bytes offered\n", qPrintable(unitName(slowest)),
                 slowestTime, static_cast<long long>(first.bytes));
 

@@ -100,6 +100,7 @@ private slots:
 
         QVERIFY(makeProject("rust", {"Cargo.toml"}, {"target", "src"}, idle));
         QVERIFY(makeProject("rust-active", {"Cargo.toml"}, {"target"}, active));
+        // Offered whole as a dormant project; its output is not listed a second time.
         QVERIFY(makeProject("rust-dormant", {"Cargo.toml"}, {"target"}, dormant));
         QVERIFY(makeProject(
             "cmake", {"CMakeLists.txt", "build/CMakeCache.txt", "cmake-build-debug/CMakeCache.txt"},
@@ -139,7 +140,6 @@ private slots:
             line("ccache", safe, rebuilt),
             line("sccache", safe, rebuilt),
             line("rust/target", safe, idleText),
-            line("rust-dormant/target", safe, idleNote(dormant)),
             line("cmake/build", safe, idleText),
             line("cmake/cmake-build-debug", safe, idleText),
             line("cmake-uncached/build", review, idleText),
@@ -162,8 +162,7 @@ private slots:
             if (item.displayName.contains(QLatin1Char('/'))) {
                 const QByteArray relative = item.displayName.toUtf8();
                 QCOMPARE(item.url, at("Projects/" + relative));
-                QCOMPARE(item.modified, std::optional<Timestamp>(
-                                            relative.startsWith("rust-dormant/") ? dormant : idle));
+                QCOMPARE(item.modified, std::optional<Timestamp>(idle));
             }
         }
     }

@@ -226,6 +226,55 @@ private slots:
         QVERIFY(Rules::projectItems(now).isEmpty());
     }
 
+    // Every unit of one scan together: a project root that leads into the caches, a dormant
+    // project holding output and dependencies, an idle one holding both. No folder is offered
+    // twice or inside another offer, so the offers never add up to more than the home holds.
+    void aWholeScanOffersEachFolderOnce() {
+        const Timestamp today = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(makeProject(".cache/tool/pkg", 12 * MiB, today - 400 * day));
+        QVERIFY(Fixture::makeSymlink(at(".cache"), at("Code")));
+        for (const QByteArray project : {"Projects/old", "Projects/idle"}) {
+            QVERIFY(Fixture::makeFile(at(project + "/Cargo.toml"), 10));
+            QVERIFY(Fixture::makeFile(at(project + "/target/debug/build/out.o"), 3 * MiB));
+            QVERIFY(Fixture::makeFile(at(project + "/target/debug/app"), 2 * MiB));
+            QVERIFY(Fixture::makeFile(at(project + "/web/node_modules/pkg/index.js"), 2 * MiB));
+            QVERIFY(Fixture::makeFile(at(project + "/src/main.rs"), 6 * MiB));
+        }
+        QVERIFY(Fixture::setModifiedTree(at("Projects/old"), today - 400 * day));
+        QVERIFY(Fixture::setModifiedTree(at("Projects/idle"), today - 200 * day));
+
+        const auto runner = Rules::runnerForOneScan();
+        QList<ScanItem> offered;
+        for (const ScanUnit unit : allScanUnits())
+            offered += runner(unit);
+        QStringList described;
+        qint64 total = 0;
+        for (const ScanItem& item : offered) {
+            described.append(QString::fromUtf8(item.url.mid(home_.size() + 1)) + QLatin1Char(' ') +
+                             QString::number(item.size));
+            total += item.size;
+            for (const ScanItem& other : offered) {
+                if (&other != &item)
+                    QVERIFY2(!item.url.startsWith(other.url + '/') && item.url != other.url,
+                             item.url + " lies in " + other.url);
+            }
+        }
+        const auto sizeOf = [&](const QByteArray& relative) {
+            for (const ScanItem& item : offered) {
+                if (item.url == at(relative))
+                    return item.size;
+            }
+            return qint64(-1);
+        };
+        QVERIFY2(sizeOf("Projects/old") > 0, qPrintable(described.join(QLatin1Char(','))));
+        QVERIFY(sizeOf("Projects/idle/web/node_modules") > 0);
+        QVERIFY2(sizeOf(".cache/tool") > 0, qPrintable(described.join(QLatin1Char(','))));
+        // The whole idle output, the part its dating walk leaves out included.
+        QCOMPARE(sizeOf("Projects/idle/target"), Fixture::duBytes(at("Projects/idle/target")));
+        QCOMPARE(sizeOf("Projects/old"), Fixture::duBytes(at("Projects/old")));
+        QVERIFY(total <= Fixture::duBytes(root_ + "/real-home"));
+    }
+
     void badTreesEndQuietly() {
         const Timestamp old = now - 400 * day;
         QVERIFY(makeProject("src/loops", 6 * MiB, old));

@@ -6,7 +6,6 @@
 #include "rules/project_survey.h"
 #include "rules/rule_support.h"
 #include "scan/cancellation.h"
-#include "scan/disk_sizer.h"
 #include "scan/mount_points.h"
 
 #include <fcntl.h>
@@ -22,7 +21,8 @@ constexpr qint64 buildCacheMinimum = MiB;
 // Is the output still a real folder of the project's own volume? The listing may be stale, and
 // emptying a folder that is, or holds, a mount point would empty the mounted volume instead.
 bool isOwnFolder(const FilePath& project, const BuildOutput& output) {
-    const int projectFd = ::open(project.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A handle to look up names in, not to read: the walk has read the folder already.
+    const int projectFd = ::open(project.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (projectFd < 0)
         return false;
     struct stat st {};
@@ -37,21 +37,20 @@ bool isOwnFolder(const FilePath& project, const BuildOutput& output) {
     return real && !MountPoints::anyAtOrBelow(*real);
 }
 
-QList<ScanItem> idleProjectOutput(const SurveyedProject& project, Timestamp lastActivity) {
+QList<ScanItem> idleProjectOutput(const SurveyedProject& project,
+                                  const ProjectMeasurement& measured, Timestamp lastActivity) {
     QList<ScanItem> found;
     const QString idleNote = QStringLiteral("Project idle since ") + abbreviatedDate(lastActivity) +
                              QStringLiteral(" — rebuilt by the next build");
     const QByteArray projectName = lastComponent(project.folder);
-    for (const BuildOutput& output : buildOutputsAmong(project.entries)) {
-        if (!isOwnFolder(project.folder, output))
-            continue;
-        const qint64 bytes = DiskSizer::measure(output.path).bytes;
-        if (bytes < buildCacheMinimum)
+    for (const MeasuredOutput& measuredOutput : measured.buildOutputs) {
+        const BuildOutput& output = measuredOutput.output;
+        if (measuredOutput.bytes < buildCacheMinimum || !isOwnFolder(project.folder, output))
             continue;
         ScanItem item;
         item.url = output.path;
         item.displayName = QString::fromUtf8(projectName + '/' + output.name);
-        item.size = bytes;
+        item.size = measuredOutput.bytes;
         item.modified = lastActivity;
         item.category = CleanupCategory::buildCaches;
         item.risk = output.risk;
@@ -63,7 +62,7 @@ QList<ScanItem> idleProjectOutput(const SurveyedProject& project, Timestamp last
 
 } // namespace
 
-QList<ScanItem> buildCacheItems(const ProjectSurvey& survey, Timestamp now) {
+QList<ScanItem> buildCacheItems(const ProjectSurvey& survey) {
     QList<ScanItem> found;
     for (const Locations::FixedFolder& row : Locations::buildCaches) {
         if (isCancelled())
@@ -72,14 +71,15 @@ QList<ScanItem> buildCacheItems(const ProjectSurvey& survey, Timestamp now) {
                 fixedFolderItem(row, CleanupCategory::buildCaches, buildCacheMinimum))
             found.append(std::move(*item));
     }
-    // Dormant projects too: their whole folder is offered elsewhere, and the selection keeps a
-    // folder from being chosen together with what it holds.
-    for (const SurveyedProject& project : survey.projects()) {
-        if (isCancelled())
-            break;
-        const Timestamp lastActivity = project.lastActivity.value_or(now);
-        if (now - lastActivity > idleProjectAfter)
-            found += idleProjectOutput(project, lastActivity);
+    // Idle projects only: a dormant project is offered whole, output and all, and listing its
+    // output too would count those bytes twice.
+    const QList<SurveyedProject>& projects = survey.projects();
+    const std::vector<ProjectMeasurement>& measurements = survey.measurements();
+    for (qsizetype i = 0; i < projects.size() && !isCancelled(); ++i) {
+        const ProjectMeasurement& measured = measurements[std::size_t(i)];
+        if (measured.age == ProjectAge::idle)
+            found += idleProjectOutput(projects.at(i), measured,
+                                       measured.lastActivity.value_or(survey.now()));
     }
     return found;
 }

@@ -4,14 +4,23 @@
 #include "rules/platform_folders.h"
 #include "rules/rule_support.h"
 #include "scan/cancellation.h"
-#include "scan/disk_sizer.h"
+#include "scan/parallel_walks.h"
+#include "scan/unreadable_folders.h"
 
+#include <QDateTime>
 #include <QQueue>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace Rules {
 
@@ -38,12 +47,11 @@ const QSet<QByteArray> projectMarkerExtensions{"xcodeproj", "xcworkspace", "sln"
 
 const QSet<QByteArray> packageExtensions{"app", "photoslibrary", "bundle"};
 
-// Dependency, build and tool folders change without the developer working on the project.
-const QSet<QByteArray> notActivity{"node_modules", ".git",  ".DS_Store", ".build", "build",
-                                   "DerivedData",  "Pods",  ".next",     "dist",   ".turbo",
-                                   ".cache",       ".idea", ".vscode"};
-
 constexpr int projectSearchDepth = 4;
+
+// Found projects keep the folder the search opened, up to this many, for the walk that
+// measures them; the rest are opened again.
+constexpr std::size_t maxOpenProjects = 256;
 
 struct Pending {
     FilePath folder;
@@ -123,14 +131,84 @@ QList<FilePath> projectRoots() {
     return roots;
 }
 
-bool isProject(const QList<ListedEntry>& entries) {
-    for (const ListedEntry& entry : entries) {
-        if (projectMarkers.contains(entry.name) ||
-            projectMarkerExtensions.contains(pathExtension(entry.name)))
-            return true;
-    }
-    return false;
+bool marksProject(const QByteArray& name) {
+    return projectMarkers.contains(name) || projectMarkerExtensions.contains(pathExtension(name));
 }
+
+// One folder of the search, listed once. The names share one buffer: a folder of a few hundred
+// thousand files costs a few megabytes while it is read, not a path string per file.
+class SearchListing {
+public:
+    SearchListing() = default;
+    SearchListing(const SearchListing&) = delete;
+    SearchListing& operator=(const SearchListing&) = delete;
+    ~SearchListing() {
+        if (dir_)
+            ::closedir(dir_);
+    }
+
+    // False when the folder cannot be listed. Links are not followed, not even the last one.
+    bool read(const FilePath& folder) {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        dir_ = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir_) {
+            if (isReadRefusal(errno))
+                noteUnreadableFolder(folder);
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        DIR* dir = dir_;
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st {};
+                if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+            }
+            offsets_.push_back({quint32(names_.size()), type});
+            names_.append(name, qsizetype(std::strlen(name)) + 1);
+        }
+        return true;
+    }
+
+    // A descriptor of the folder listed, for a walk that follows: it need not be opened again.
+    int takeFolder() const { return dir_ ? ::fcntl(::dirfd(dir_), F_DUPFD_CLOEXEC, 0) : -1; }
+
+    qsizetype size() const { return qsizetype(offsets_.size()); }
+    QByteArray name(qsizetype i) const {
+        return QByteArray(names_.constData() + offsets_[i].first);
+    }
+    bool isDirectory(qsizetype i) const { return offsets_[i].second == DT_DIR; }
+    bool isSymbolicLink(qsizetype i) const { return offsets_[i].second == DT_LNK; }
+
+    bool holdsMarker() const {
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (marksProject(name(i)))
+                return true;
+        }
+        return false;
+    }
+
+    QList<ListedEntry> entries(const FilePath& folder) const {
+        const FilePath prefix = folder.endsWith('/') ? folder : folder + '/';
+        QList<ListedEntry> listed;
+        listed.reserve(size());
+        for (qsizetype i = 0; i < size(); ++i) {
+            const QByteArray entryName = name(i);
+            listed.append({prefix + entryName, entryName, isDirectory(i), isSymbolicLink(i)});
+        }
+        return listed;
+    }
+
+private:
+    DIR* dir_ = nullptr;
+    QByteArray names_;
+    std::vector<std::pair<quint32, unsigned char>> offsets_;
+};
 
 } // namespace
 
@@ -149,42 +227,66 @@ const QSet<QByteArray>& foldersNeverSearched() {
     return names;
 }
 
-QList<SurveyedProject> findProjects() {
+QList<SurveyedProject> findProjects(std::vector<int>* openFolders) {
     QList<SurveyedProject> projects;
     QQueue<Pending> queue;
     for (const FilePath& root : projectRoots())
         queue.enqueue({root, 0});
     while (!queue.isEmpty() && !isCancelled()) {
         const Pending next = queue.dequeue();
-        QList<ListedEntry> entries = listFolder(next.folder);
-        if (next.depth > 0 && isProject(entries)) {
-            projects.append({next.folder, std::move(entries), std::nullopt});
+        SearchListing listing;
+        if (!listing.read(next.folder))
+            continue;
+        if (next.depth > 0 && listing.holdsMarker()) {
+            projects.append({next.folder, listing.entries(next.folder)});
+            if (openFolders)
+                openFolders->push_back(openFolders->size() < maxOpenProjects ? listing.takeFolder()
+                                                                             : -1);
             continue;
         }
         if (next.depth >= projectSearchDepth)
             continue;
-        for (const ListedEntry& child : entries) {
-            if (child.name.startsWith('.') || foldersNeverSearched().contains(child.name) ||
-                packageExtensions.contains(pathExtension(child.name)) || !child.isDirectory)
+        const FilePath prefix = next.folder.endsWith('/') ? next.folder : next.folder + '/';
+        for (qsizetype i = 0; i < listing.size(); ++i) {
+            if (!listing.isDirectory(i))
                 continue;
-            queue.enqueue({child.path, next.depth + 1});
+            const QByteArray name = listing.name(i);
+            if (name.startsWith('.') || foldersNeverSearched().contains(name) ||
+                packageExtensions.contains(pathExtension(name)))
+                continue;
+            queue.enqueue({prefix + name, next.depth + 1});
         }
     }
     return projects;
 }
 
+ProjectSurvey::ProjectSurvey(Timestamp now) : now_(now) {}
+
+ProjectSurvey::ProjectSurvey() : ProjectSurvey(QDateTime::currentSecsSinceEpoch()) {}
+
+ProjectSurvey::~ProjectSurvey() {
+    for (const int fd : openFolders_) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
 const QList<SurveyedProject>& ProjectSurvey::projects() const {
-    std::call_once(once_, [this] {
-        projects_ = findProjects();
-        for (SurveyedProject& project : projects_) {
-            if (isCancelled())
-                break;
-            project.lastActivity = DiskSizer::measure(project.folder, notActivity).newest;
-            if (!project.lastActivity)
-                project.lastActivity = modificationDate(project.folder);
-        }
-    });
+    std::call_once(found_, [this] { projects_ = findProjects(&openFolders_); });
     return projects_;
+}
+
+const std::vector<ProjectMeasurement>& ProjectSurvey::measurements() const {
+    std::call_once(measured_, [this] {
+        const QList<SurveyedProject>& found = projects();
+        measurements_.resize(std::size_t(found.size()));
+        forEachInParallel(found.size(), [&](qsizetype i) {
+            int& folder = openFolders_[std::size_t(i)];
+            measurements_[std::size_t(i)] = measureProject(found.at(i), now_, folder);
+            folder = -1; // the walk took it over
+        });
+    });
+    return measurements_;
 }
 
 } // namespace Rules

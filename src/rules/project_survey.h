@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scan_item.h"
+#include "rules/build_outputs.h"
 #include "rules/rules.h"
 
 #include <QList>
@@ -8,37 +9,88 @@
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace Rules {
 
 // A project untouched this long (182 days, in seconds) no longer needs its dependencies and
 // build output at hand.
 inline constexpr qint64 idleProjectAfter = 15'724'800;
+// Untouched this long (365 days), the whole project may go to another drive.
+inline constexpr qint64 dormantProjectAfter = 31'536'000;
 
 // A project folder found under the project roots, with what several rules read of it.
 struct SurveyedProject {
     FilePath folder;
     // The folder's direct children, as listed when the project was recognised.
     QList<ListedEntry> entries;
+};
+
+enum class ProjectAge { active, idle, dormant };
+
+struct MeasuredFolder {
+    FilePath path;
+    qint64 bytes = 0;
+};
+
+struct MeasuredOutput {
+    BuildOutput output;
+    qint64 bytes = 0;
+};
+
+// What the project, build-output and move rules need of one project, from one walk of it.
+struct ProjectMeasurement {
     // The newest date inside, dependency and build folders left out, else the folder's own;
     // absent only when neither can be read.
     std::optional<Timestamp> lastActivity;
+    ProjectAge age = ProjectAge::active;
+    // Dormant: the whole folder, each file once.
+    qint64 bytes = 0;
+    // Idle: its node_modules folders, each measured on its own.
+    QList<MeasuredFolder> nodeModules;
+    // Idle: the build output among its direct children.
+    QList<MeasuredOutput> buildOutputs;
 };
 
-// The projects of the home's project roots, searched and dated once and shared by every rule
-// of one scan that needs them: the project, build-output and toolchain rules run on their own
-// threads, and whichever asks first pays for the walk while the others wait for its result.
+// The projects of the home's project roots, found, listed and measured once per scan and
+// shared by every rule that needs them: the project, build-output and toolchain rules run on
+// their own threads, and whichever asks first pays while the others wait for its result. The
+// measuring is spread over a few threads, one project at a time each, and walks every folder
+// of a project once: the walk that dates a project also sizes what it offers.
 class ProjectSurvey {
 public:
+    // Idleness is told against `now` (seconds).
+    explicit ProjectSurvey(Timestamp now);
+    ProjectSurvey();
+    ~ProjectSurvey();
+    ProjectSurvey(const ProjectSurvey&) = delete;
+    ProjectSurvey& operator=(const ProjectSurvey&) = delete;
+
+    Timestamp now() const { return now_; }
+    // Found and listed, not yet measured.
     const QList<SurveyedProject>& projects() const;
+    // One per project, in the order of projects().
+    const std::vector<ProjectMeasurement>& measurements() const;
 
 private:
-    mutable std::once_flag once_;
+    Timestamp now_;
+    mutable std::once_flag found_;
+    mutable std::once_flag measured_;
     mutable QList<SurveyedProject> projects_;
+    mutable std::vector<ProjectMeasurement> measurements_;
+    // The folders the search left open for the walks, one per project, -1 where none.
+    mutable std::vector<int> openFolders_;
 };
 
-// The projects under the project roots (each with its listing, not yet dated), breadth first.
-QList<SurveyedProject> findProjects();
+// The projects under the project roots (each with its listing), breadth first. With
+// `openFolders`, the first few projects' folders stay open there, one entry per project, -1
+// for the others.
+QList<SurveyedProject> findProjects(std::vector<int>* openFolders = nullptr);
+
+// Measures one project: dates it and sizes what its age offers. `openFolder`, when not -1, is
+// the project folder already open; the measuring takes it over.
+ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
+                                  int openFolder = -1);
 
 // Folder names no project search descends into: dependencies, build output, bundles.
 const QSet<QByteArray>& foldersNeverSearched();

@@ -100,9 +100,9 @@ QList<ScanItem> appCacheItems();
 QList<ScanItem> projectItems();
 // The same with the clock given: idleness is measured against `now` (seconds).
 QList<ScanItem> projectItems(Timestamp now);
-QList<ScanItem> projectItems(const ProjectSurvey& survey, Timestamp now);
+QList<ScanItem> projectItems(const ProjectSurvey& survey);
 // Compiler caches, and the build output of idle projects.
-QList<ScanItem> buildCacheItems(const ProjectSurvey& survey, Timestamp now);
+QList<ScanItem> buildCacheItems(const ProjectSurvey& survey);
 // Installed language versions that nothing uses.
 QList<ScanItem> toolchainItems(const ProjectSurvey& survey);
 QList<ScanItem> installerItems();

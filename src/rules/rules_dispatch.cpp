@@ -2,7 +2,6 @@
 
 #include "rules/project_survey.h"
 
-#include <QDateTime>
 
 #include <algorithm>
 #include <memory>
@@ -28,7 +27,7 @@ QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
     case ScanUnit::appCaches:
         return appCacheItems();
     case ScanUnit::projects:
-        return projectItems(survey, QDateTime::currentSecsSinceEpoch());
+        return projectItems(survey);
     case ScanUnit::installers:
         return installerItems();
     case ScanUnit::logs:
@@ -36,7 +35,7 @@ QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
     case ScanUnit::backups:
         return backupItems();
     case ScanUnit::buildCaches:
-        return buildCacheItems(survey, QDateTime::currentSecsSinceEpoch());
+        return buildCacheItems(survey);
     case ScanUnit::toolchains:
         return toolchainItems(survey);
     }

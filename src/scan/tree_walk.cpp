@@ -30,7 +30,13 @@ bool isDotOrDotDot(const char* name) {
 
 } // namespace
 
-TreeWalk::TreeWalk(const QSet<QByteArray>& skipNames) : skipNames_(skipNames) {
+TreeWalk::TreeWalk(const QSet<QByteArray>& skipNames) {
+    setSkipNames(skipNames);
+}
+
+void TreeWalk::setSkipNames(const QSet<QByteArray>& skipNames) {
+    skipNames_ = &skipNames;
+    skipLengths_.reset();
     for (const QByteArray& name : skipNames)
         if (name.size() < qsizetype(skipLengths_.size()))
             skipLengths_.set(std::size_t(name.size()));
@@ -42,32 +48,66 @@ TreeWalk::~TreeWalk() {
 }
 
 void TreeWalk::run(const FilePath& path, Visitor& visitor) {
+    run(path, -1, visitor);
+}
+
+void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
     start_ = trimmedPath(path);
-    if (start_.isEmpty())
-        return;
     struct stat status {};
     std::uint64_t startMount = 0;
-    if (MountPoints::statEntry(AT_FDCWD, start_.constData(), 0, status, startMount) != 0)
-        return;
-    const FilePath startName = lastComponent(start_);
-    const Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
-    visitor.visit(*this, start);
-    if (!S_ISDIR(status.st_mode))
-        return;
-
-    const int fd = ::open(start_.constData(), folderFlags);
-    if (fd < 0) {
-        if (isReadRefusal(errno))
-            noteUnreadableFolder(status.st_dev, status.st_ino);
+    const bool found =
+        !start_.isEmpty() &&
+        (openFolder >= 0
+             ? MountPoints::statEntry(openFolder, "", AT_EMPTY_PATH, status, startMount) == 0
+             : MountPoints::statEntry(AT_FDCWD, start_.constData(), 0, status, startMount) == 0);
+    if (!found) {
+        if (openFolder >= 0)
+            ::close(openFolder);
         return;
     }
-    struct stat opened {};
-    std::uint64_t openedMount = 0;
-    if (MountPoints::statEntry(fd, "", AT_EMPTY_PATH, opened, openedMount) != 0 ||
-        opened.st_dev != status.st_dev || opened.st_ino != status.st_ino ||
-        openedMount != startMount) {
-        ::close(fd); // replaced between the two calls; it is not the folder that was counted
+    if (!started_) {
+        started_ = true;
+        firstDevice_ = status.st_dev;
+        firstMount_ = startMount;
+    }
+    const FilePath startName = lastComponent(start_);
+    const Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
+    if (!S_ISDIR(status.st_mode)) {
+        if (openFolder >= 0)
+            ::close(openFolder);
+        if (!linkSeenBefore(status))
+            visitor.visit(*this, start);
         return;
+    }
+    visitor.visit(*this, start);
+    if (status.st_dev != firstDevice_ || startMount != firstMount_) {
+        if (openFolder >= 0)
+            ::close(openFolder);
+        return;
+    }
+
+    int fd = openFolder;
+    if (fd >= 0) {
+        // Listed before by its owner: read it again from the start.
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            return;
+        }
+    } else {
+        fd = ::open(start_.constData(), folderFlags);
+        if (fd < 0) {
+            if (isReadRefusal(errno))
+                noteUnreadableFolder(status.st_dev, status.st_ino);
+            return;
+        }
+        struct stat opened {};
+        std::uint64_t openedMount = 0;
+        if (MountPoints::statEntry(fd, "", AT_EMPTY_PATH, opened, openedMount) != 0 ||
+            opened.st_dev != status.st_dev || opened.st_ino != status.st_ino ||
+            openedMount != startMount) {
+            ::close(fd); // replaced between the two calls; it is not the folder that was counted
+            return;
+        }
     }
     const dev_t startDevice = status.st_dev;
     path_ = start_;
@@ -91,8 +131,10 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
         if (++count % pollInterval == 0 && isCancelled())
             break;
         const std::size_t length = std::strlen(name);
-        if (isSkipped(name, length))
+        if (isSkipped(name, length)) {
+            visitor.skipped(*this, name, length, record->d_type, int(frames_.size()));
             continue;
+        }
         struct stat child {};
         std::uint64_t childMount = 0;
         if (MountPoints::statEntry(frame.fd, name, 0, child, childMount) != 0)
@@ -119,19 +161,23 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
 FilePath TreeWalk::pathOf(const Entry& entry) const {
     if (entry.depth == 0)
         return start_;
+    return childPath(entry.name, entry.nameLength);
+}
+
+FilePath TreeWalk::childPath(const char* name, std::size_t length) const {
     FilePath full;
-    full.reserve(path_.size() + 1 + qsizetype(entry.nameLength));
+    full.reserve(path_.size() + 1 + qsizetype(length));
     full = path_;
     if (!full.endsWith('/'))
         full += '/';
-    full.append(entry.name, qsizetype(entry.nameLength));
+    full.append(name, qsizetype(length));
     return full;
 }
 
 bool TreeWalk::isSkipped(const char* name, std::size_t length) const {
     if (length >= skipLengths_.size() || !skipLengths_.test(length))
         return false;
-    return skipNames_.contains(QByteArray::fromRawData(name, qsizetype(length)));
+    return skipNames_->contains(QByteArray::fromRawData(name, qsizetype(length)));
 }
 
 bool TreeWalk::isAncestor(dev_t dev, ino_t ino) const {

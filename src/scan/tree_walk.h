@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -28,6 +29,12 @@ public:
     class Visitor {
     public:
         virtual void visit(const TreeWalk& walk, const Entry& entry) = 0;
+        // An entry left out by its name, neither examined nor entered. `type` is the listing's
+        // d_type: DT_UNKNOWN when the file system does not say.
+        virtual void skipped(const TreeWalk& walk, const char* name, std::size_t length,
+                             unsigned char type, int depth) {
+            (void)walk, (void)name, (void)length, (void)type, (void)depth;
+        }
 
     protected:
         ~Visitor() = default;
@@ -39,12 +46,22 @@ public:
     TreeWalk& operator=(const TreeWalk&) = delete;
 
     // Walks `path` (one trailing "/" dropped) and hands every counted entry to `visitor`, in the
-    // order the file system lists them. Returns quietly on anything it cannot read. One walk per
-    // object: the hard-link set belongs to the walk.
+    // order the file system lists them. Returns quietly on anything it cannot read. Later runs
+    // of the same object continue one measurement: the hard-link set is kept, and a start on
+    // another device or mount than the first run's counts its own blocks only, the way a mount
+    // point met inside a walk does.
     void run(const FilePath& path, Visitor& visitor);
+    // The same from a folder already open (read-only, O_DIRECTORY) at `path`, which the walk
+    // takes over and closes: the folder is neither opened nor looked up by path again.
+    void run(const FilePath& path, int openFolder, Visitor& visitor);
+
+    // The names left out from the next run on; the set must outlive the walk.
+    void setSkipNames(const QSet<QByteArray>& skipNames);
 
     // The full path of an entry being visited.
     FilePath pathOf(const Entry& entry) const;
+    // The full path of a child of the folder being listed (an entry being visited or skipped).
+    FilePath childPath(const char* name, std::size_t length) const;
 
 private:
     struct Frame {
@@ -66,7 +83,7 @@ private:
     bool reserve(std::size_t bytes);
     void closeAll();
 
-    const QSet<QByteArray>& skipNames_;
+    const QSet<QByteArray>* skipNames_;
     std::bitset<256> skipLengths_; // byte lengths of the skip names; names are < 256 bytes
     QSet<DiskSizer::Inode> links_;
     std::vector<Frame> frames_;
@@ -76,4 +93,7 @@ private:
     std::size_t arenaCapacity_ = 0;
     FilePath path_; // the path of the folder on top of the stack
     FilePath start_;
+    bool started_ = false; // a first run fixed the device and mount below
+    dev_t firstDevice_ = 0;
+    std::uint64_t firstMount_ = 0;
 };
