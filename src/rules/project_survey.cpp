@@ -186,8 +186,9 @@ public:
     bool isSymbolicLink(qsizetype i) const { return offsets_[i].second == DT_LNK; }
 
     bool holdsMarker() const {
-        for (qsizetype i = 0; i < size(); ++i) {
-            if (marksProject(name(i)))
+        for (const auto& [offset, type] : offsets_) {
+            const char* entryName = names_.constData() + offset;
+            if (marksProject(QByteArray::fromRawData(entryName, qsizetype(std::strlen(entryName)))))
                 return true;
         }
         return false;
