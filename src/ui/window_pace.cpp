@@ -16,11 +16,11 @@ WindowPace::WindowPace(QObject* parent) : QObject(parent) {
     }
 }
 
+// The clock keeps its last pace: this goes while the window's items go, and a change now would
+// run their bindings half torn down. The next window's pace sets it afresh.
 WindowPace::~WindowPace() {
     if (window_)
         window_->removeEventFilter(this);
-    // Whatever shows the theme next starts lively, as it would without a pace.
-    FrameClock::instance()->setPace(FrameClock::Lively);
 }
 
 void WindowPace::setWindow(QQuickWindow* window) {
@@ -37,7 +37,11 @@ void WindowPace::setWindow(QQuickWindow* window) {
         connect(window_, &QWindow::visibilityChanged, this, &WindowPace::update);
     }
     emit windowChanged();
-    wake();
+    // A window that has just opened is calm: it becomes lively when something happens to it, the
+    // focus arriving included, and stops if it never gets the focus.
+    if (window_ && !window_->isActive())
+        unfocused_.start();
+    update();
 }
 
 void WindowPace::setBusy(bool busy) {
