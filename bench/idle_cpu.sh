@@ -2,11 +2,12 @@
 # Processor use of the window while nobody works with it, on its own X server (Xvfb, no window
 # manager), over a small made-up home. Prints figures, asserts nothing:
 #   - CPU until the window maps, and in the first 5 s after it;
-#   - idle with focus, idle without focus, unmapped (as when minimized), idle with the pointer
-#     moving over it, during a held scan is not possible here (the scan of a small home ends at
-#     once), then ready with focus after a scan.
+#   - idle with focus, with the pointer moving over it, without focus, unmapped (as when
+#     minimized), then ready with focus after a scan (bench/ui/bench_frame_rate covers a held
+#     scan: a small home is scanned at once).
 # Usage: bench/idle_cpu.sh [path/to/halcyra] (default build/src/app/halcyra)
-# Environment: SAMPLE_SECONDS (default 10), HALCYRA_REDUCE_MOTION passes through to the app.
+# Environment: SAMPLE_SECONDS (default 10), SHOW_LOG=1 prints the app's output (renderer),
+# HALCYRA_REDUCE_MOTION passes through to the app.
 set -euo pipefail
 
 app=${1:-build/src/app/halcyra}
