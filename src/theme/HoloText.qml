@@ -2,8 +2,8 @@ import QtQuick
 import Halcyra.Theme
 
 // Holographic text. With shaders: the text in white through the "hologram" effect and, only
-// while `glitching`, the "glitch" effect; its clock starts when it is created, runs at most 30
-// times a second and stands still under reduce motion unless glitching. Without shaders: a
+// while `glitching`, the "glitch" effect; its time starts when it is created, follows the
+// theme's clock and stands still under reduce motion unless glitching. Without shaders: a
 // lime-cyan-violet gradient fill, dimmed to 0.85 while glitching. One line; the font shrinks
 // down to `minimumScale` of its size to fit the width.
 Item {
@@ -27,11 +27,12 @@ Item {
         text: holo.text
     }
 
-    Timer {
-        interval: 33
-        repeat: true
-        running: Shaders.available && holo.visible && (holo.glitching || !holo.reduceMotion)
-        onTriggered: holo.time = (Date.now() - holo.start) / 1000
+    Connections {
+        target: FrameClock
+        enabled: Shaders.available && holo.visible && (holo.glitching || !holo.reduceMotion)
+        function onTicked() {
+            holo.time = (FrameClock.now - holo.start) / 1000
+        }
     }
 
     Loader {

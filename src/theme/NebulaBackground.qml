@@ -2,8 +2,8 @@ import QtQuick
 import Halcyra.Theme
 
 // The deep-space background: the "nebula" shader where shaders run, the drawn fallback
-// elsewhere. Redrawn at most 30 times a second from its own clock, which starts when it is
-// created and stands still under reduce motion. Takes no pointer input.
+// elsewhere. Redrawn when the theme's clock ticks (at most 30 times a second); its time starts
+// when it is created and stands still under reduce motion. Takes no pointer input.
 Item {
     id: background
 
@@ -11,11 +11,12 @@ Item {
     property double start: Date.now()
     property real time: 0
 
-    Timer {
-        interval: 33
-        repeat: true
-        running: !background.reduceMotion && background.visible
-        onTriggered: background.time = (Date.now() - background.start) / 1000
+    Connections {
+        target: FrameClock
+        enabled: !background.reduceMotion && background.visible
+        function onTicked() {
+            background.time = (FrameClock.now - background.start) / 1000
+        }
     }
 
     Loader {

@@ -2,7 +2,7 @@ import QtQuick
 import Halcyra.Theme
 
 // Luminous spores rising over the nebula, each at its own speed, swaying and pulsing. The clock
-// is absolute (seconds since 1 January 2001 UTC), sampled at most 30 times a second. Under
+// is absolute (seconds since 1 January 2001 UTC), sampled when the theme's clock ticks. Under
 // reduce motion nothing is drawn at all. Takes no pointer input.
 Item {
     id: field
@@ -11,14 +11,15 @@ Item {
     property real time: now()
 
     function now() {
-        return Date.now() / 1000 - 978307200
+        return FrameClock.now / 1000 - 978307200
     }
 
-    Timer {
-        interval: 33
-        repeat: true
-        running: !field.reduceMotion && field.visible
-        onTriggered: field.time = field.now()
+    Connections {
+        target: FrameClock
+        enabled: !field.reduceMotion && field.visible
+        function onTicked() {
+            field.time = field.now()
+        }
     }
 
     // Geometry where the scene graph draws it; a painted canvas on the software renderer.

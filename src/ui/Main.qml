@@ -40,4 +40,13 @@ ApplicationWindow {
         objectName: "contentView"
         anchors.fill: parent
     }
+
+    // The endless layers slow down when nothing happens and stop when nobody looks.
+    WindowPace {
+        objectName: "windowPace"
+        window: window
+        busy: App.phase === App.Scanning || App.phase === App.Cleaning
+              || App.phase === App.Restoring
+        phase: App.phase
+    }
 }

@@ -62,9 +62,18 @@ Item {
         Qt.callLater(arrangeLabels)
     }
 
+    // Every frame while the window is lively; at the theme clock's slower ticks while it is calm.
     FrameAnimation {
-        running: !radar.reduceMotion && radar.visible
+        objectName: "radarFrames"
+        running: !radar.reduceMotion && radar.visible && FrameClock.pace === FrameClock.Lively
         onTriggered: radar.now = Date.now()
+    }
+    Connections {
+        target: FrameClock
+        enabled: !radar.reduceMotion && radar.visible && FrameClock.pace === FrameClock.Calm
+        function onTicked() {
+            radar.now = FrameClock.now
+        }
     }
 
     Item {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// The one clock of the theme's endless layers (the nebula, the spores, the holographic text and
+// the radar between full-rate frames). They read the time when it ticks, so layers that move
+// together are drawn in the same frame instead of each in a frame of its own. Whoever owns the
+// window sets the pace: lively while something happens, calm while nothing does, and still while
+// nobody can see it. Left alone (the gallery, a bench) it stays lively.
+class FrameClock : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(Pace pace READ pace WRITE setPace NOTIFY paceChanged)
+    Q_PROPERTY(int interval READ interval NOTIFY paceChanged)
+    Q_PROPERTY(bool running READ running NOTIFY paceChanged)
+    Q_PROPERTY(double now READ now NOTIFY ticked)
+
+public:
+    enum Pace { Lively, Calm, Still };
+    Q_ENUM(Pace)
+
+    static constexpr int livelyMs = 33;
+    static constexpr int calmMs = 250;
+
+    static FrameClock* instance();
+    static FrameClock* create(QQmlEngine*, QJSEngine*);
+
+    Pace pace() const { return pace_; }
+    void setPace(Pace pace);
+    // Milliseconds between ticks; 0 while still.
+    int interval() const;
+    bool running() const { return timer_.isActive(); }
+    // Milliseconds since the epoch, as of the last tick.
+    double now() const { return now_; }
+
+signals:
+    void paceChanged();
+    void ticked();
+
+private:
+    FrameClock();
+    void tick();
+
+    QTimer timer_;
+    Pace pace_ = Lively;
+    double now_ = 0;
+};

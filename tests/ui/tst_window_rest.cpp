@@ -1,0 +1,228 @@
+#include "window_harness.h"
+
+#include "rules/rules.h"
+#include "support/fixture.h"
+#include "theme/frame_clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+
+using WindowHarness::UnitTable;
+using WindowHarness::Window;
+
+// The endless layers (nebula, spores, holographic text, radar) rest when nothing happens: calm
+// while the window sits still, stopped while nobody can see it, lively at once when something
+// changes, and lively throughout a scan or a clean.
+class WindowRestTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Window> window_;
+    std::shared_ptr<QSemaphore> unitGate_;
+    std::shared_ptr<QSemaphore> steps_;
+    QList<ScanItem> caches_;
+    std::unique_ptr<QWindow> other_; // takes the focus away
+
+    enum class Away { minimized, hidden, unfocused };
+
+    QObject* pace() const { return window_->object(QStringLiteral("windowPace")); }
+    FrameClock::Pace paceNow() const { return FrameClock::instance()->pace(); }
+    bool radarEveryFrame() const {
+        return window_->object(QStringLiteral("radarFrames"))->property("running").toBool();
+    }
+    // How long a change keeps the window lively, and the focus may be away before it stops.
+    void setSettle(int ms) { QVERIFY(pace()->setProperty("settleMs", ms)); }
+
+    // What the layers are driven by at each pace: every frame and the clock at full rate, the
+    // clock alone at a slower rate, or nothing at all.
+    void verifyDriven(FrameClock::Pace expected) {
+        QCOMPARE(paceNow(), expected);
+        QCOMPARE(pace()->property("pace").toInt(), int(expected));
+        const FrameClock* clock = FrameClock::instance();
+        QCOMPARE(radarEveryFrame(), expected == FrameClock::Lively);
+        QCOMPARE(clock->running(), expected != FrameClock::Still);
+        if (expected == FrameClock::Lively)
+            QCOMPARE(clock->interval(), FrameClock::livelyMs);
+        if (expected == FrameClock::Calm)
+            QVERIFY(clock->interval() > FrameClock::livelyMs);
+    }
+
+    // Quiet for a moment: the window calms down (or stops, when it cannot be seen).
+    void letSettle(FrameClock::Pace expected) {
+        setSettle(10);
+        QTRY_COMPARE(paceNow(), expected);
+        verifyDriven(expected);
+        setSettle(600000); // from here on only a change wakes it, never the clock
+    }
+
+    void makeCaches() {
+        caches_.clear();
+        for (int i = 0; i < 3; ++i) {
+            const FilePath path = Rules::home() + "/.cache/tool" + QByteArray::number(i) + "/blobs";
+            QVERIFY(Fixture::makeFile(path + "/data.bin", 16 << 10));
+            caches_.append(ScanItem{path, QStringLiteral("blobs"), Fixture::duBytes(path),
+                                    1700000000, CleanupCategory::appCaches, Risk::safe});
+        }
+    }
+
+    void scanToReady() {
+        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        unitGate_->release(1000);
+        window_->key(Qt::Key_Return);
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        window_->settle();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        Fixture::useHome(QFile::encodeName(home_.path()));
+        qunsetenv("XDG_DATA_HOME");
+        qputenv("HALCYRA_REDUCE_MOTION", "0");
+    }
+
+    void init() {
+        makeCaches();
+        model_ = std::make_unique<AppModel>();
+        UnitTable table;
+        table.items[ScanUnit::appCaches] = caches_;
+        unitGate_ = std::make_shared<QSemaphore>(0);
+        table.gates[ScanUnit::appCaches] = unitGate_;
+        model_->setUnitRunner(table.runner());
+        steps_ = std::make_shared<QSemaphore>(0);
+        model_->setStepGate([gate = steps_] { gate->acquire(); });
+        window_ = std::make_unique<Window>(model_.get());
+        QVERIFY(window_->isReady());
+        QVERIFY(window_->window()->isActive());
+    }
+
+    void cleanup() {
+        unitGate_->release(1000);
+        steps_->release(1000);
+        other_.reset();
+        window_.reset();
+        model_.reset();
+        QDir(home_.filePath(QStringLiteral(".cache"))).removeRecursively();
+        QDir(home_.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
+    }
+
+    // Once drawn, a window nobody touches turns calm; the pointer or a key brings it back to
+    // full rate at once, and with the shell closed again it calms down once more.
+    void aStillWindowCalmsAndInputWakesIt_data() {
+        QTest::addColumn<std::function<void(Window&)>>("touch");
+        QTest::newRow("pointer moves over it") << std::function<void(Window&)>([](Window& w) {
+            QTest::mouseMove(w.window(), QPoint(700, 400));
+            QTest::mouseMove(w.window(), QPoint(720, 410));
+        });
+        QTest::newRow("wheel") << std::function<void(Window&)>([](Window& w) {
+            QWheelEvent wheel(QPointF(700, 400), QPointF(700, 400), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(w.window(), &wheel);
+        });
+        QTest::newRow("key") << std::function<void(Window&)>(
+            [](Window& w) { QTest::keyClick(w.window(), Qt::Key_Shift); });
+    }
+    void aStillWindowCalmsAndInputWakesIt() {
+        QFETCH(std::function<void(Window&)>, touch);
+        letSettle(FrameClock::Calm);
+        touch(*window_);
+        verifyDriven(FrameClock::Lively);
+        letSettle(FrameClock::Calm);
+    }
+
+    // Out of sight the layers stop; back in view (and focused) they run at full rate at once.
+    void aWindowOutOfSightStops_data() {
+        QTest::addColumn<int>("away");
+        QTest::newRow("minimized") << int(Away::minimized);
+        QTest::newRow("hidden") << int(Away::hidden);
+        QTest::newRow("unfocused") << int(Away::unfocused);
+    }
+    void aWindowOutOfSightStops() {
+        QFETCH(int, away);
+        QQuickWindow* window = window_->window();
+        letSettle(FrameClock::Calm);
+        switch (Away(away)) {
+        case Away::minimized:
+            window->showMinimized();
+            QTRY_COMPARE(paceNow(), FrameClock::Still);
+            break;
+        case Away::hidden:
+            window->hide();
+            QTRY_COMPARE(paceNow(), FrameClock::Still);
+            break;
+        case Away::unfocused:
+            // Another window takes the focus: calm for a moment, then still.
+            other_ = std::make_unique<QWindow>();
+            other_->resize(80, 60);
+            other_->show();
+            other_->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(other_.get()));
+            QCOMPARE(paceNow(), FrameClock::Calm);
+            break;
+        }
+        letSettle(FrameClock::Still);
+        // A scan that ends while nobody looks does not restart them either.
+        if (Away(away) != Away::unfocused) {
+            QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+            unitGate_->release(1000);
+            model_->startScan();
+            QVERIFY(finished.count() == 1 || finished.wait(10000));
+            QCOMPARE(model_->phase(), AppModel::Phase::ready);
+            verifyDriven(FrameClock::Still);
+        }
+
+        window->showNormal();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(paceNow(), FrameClock::Lively); // as soon as it is drawn again
+        verifyDriven(FrameClock::Lively);
+    }
+
+    void busyPhasesStayLively_data() {
+        QTest::addColumn<bool>("cleaning");
+        QTest::newRow("scanning") << false;
+        QTest::newRow("cleaning") << true;
+    }
+
+    // A scan or a clean animates at its normal rate for as long as it runs, whatever the
+    // quiet; its end wakes the window, which calms down afterwards.
+    void busyPhasesStayLively() {
+        QFETCH(bool, cleaning);
+        if (cleaning) {
+            scanToReady();
+            window_->key(Qt::Key_Return);
+            QTRY_VERIFY(model_->showConfirmation());
+            QTRY_VERIFY(
+                window_->object(QStringLiteral("confirmationSheet"))->property("opened").toBool());
+            window_->key(Qt::Key_Backspace, Qt::ControlModifier);
+            QCOMPARE(model_->phase(), AppModel::Phase::cleaning);
+        } else {
+            model_->startScan();
+            QCOMPARE(model_->phase(), AppModel::Phase::scanning);
+        }
+        setSettle(10);
+        QTest::qWait(100); // far past the quiet that calms an idle window
+        verifyDriven(FrameClock::Lively);
+        setSettle(600000);
+
+        unitGate_->release(1000);
+        steps_->release(1000);
+        QTRY_VERIFY(model_->phase() == AppModel::Phase::ready ||
+                    model_->phase() == AppModel::Phase::finished);
+        window_->settle();
+        verifyDriven(FrameClock::Lively);
+        letSettle(FrameClock::Calm);
+    }
+};
+
+QTEST_MAIN(WindowRestTest)
+#include "tst_window_rest.moc"
