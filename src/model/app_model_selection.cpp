@@ -1,5 +1,7 @@
 #include "model/app_model.h"
 
+#include "model/reclaim_tally.h"
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -162,16 +164,17 @@ QList<ScanItem> AppModel::selectedItems() const {
 }
 
 qint64 AppModel::selectedBytes() const {
-    qint64 total = 0;
-    forEachSelected([&total](const ScanItem& item) { total += item.size; });
-    return total;
+    return selectedTotals().reclaimable;
 }
 
-QPair<int, qint64> AppModel::selectedTotals() const {
-    QPair<int, qint64> totals{0, 0};
-    forEachSelected([&totals](const ScanItem& item) {
-        ++totals.first;
-        totals.second += item.size;
+AppModel::SelectionTotals AppModel::selectedTotals() const {
+    SelectionTotals totals;
+    ReclaimTally tally(linkTable_);
+    forEachSelected([&totals, &tally](const ScanItem& item) {
+        ++totals.count;
+        totals.bytes += item.size;
+        tally.add(item);
     });
+    totals.reclaimable = tally.total();
     return totals;
 }

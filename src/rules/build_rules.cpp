@@ -45,13 +45,15 @@ QList<ScanItem> idleProjectOutput(const SurveyedProject& project, Timestamp last
     for (const BuildOutput& output : buildOutputsAmong(project.entries)) {
         if (!isOwnFolder(project.folder, output))
             continue;
-        const qint64 bytes = DiskSizer::measure(output.path).bytes;
+        const DiskSizer::Measurement size = DiskSizer::measure(output.path);
+        const qint64 bytes = size.bytes;
         if (bytes < buildCacheMinimum)
             continue;
         ScanItem item;
         item.url = output.path;
         item.displayName = QString::fromUtf8(projectName + '/' + output.name);
         item.size = bytes;
+        item.links = size.links;
         item.modified = lastActivity;
         item.category = CleanupCategory::buildCaches;
         item.risk = output.risk;

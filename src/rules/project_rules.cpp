@@ -67,13 +67,15 @@ QList<ScanItem> projectItems(const ProjectSurvey& survey, Timestamp now) {
         const QByteArray projectName = lastComponent(project);
 
         if (idle > dormantAfter) {
-            const qint64 bytes = DiskSizer::measure(project).bytes;
+            const DiskSizer::Measurement size = DiskSizer::measure(project);
+            const qint64 bytes = size.bytes;
             if (bytes < dormantMinimum)
                 continue;
             ScanItem item;
             item.url = project;
             item.displayName = QString::fromUtf8(projectName);
             item.size = bytes;
+            item.links = size.links;
             item.modified = lastActivity;
             item.category = CleanupCategory::oldProjects;
             item.risk = Risk::review;
@@ -82,13 +84,15 @@ QList<ScanItem> projectItems(const ProjectSurvey& survey, Timestamp now) {
             found.append(std::move(item));
         } else if (idle > idleProjectAfter) {
             for (const FilePath& folder : findNodeModules(project, nodeModulesSearchDepth)) {
-                const qint64 bytes = DiskSizer::measure(folder).bytes;
+                const DiskSizer::Measurement size = DiskSizer::measure(folder);
+                const qint64 bytes = size.bytes;
                 if (bytes < nodeModulesMinimum)
                     continue;
                 ScanItem item;
                 item.url = folder;
                 item.displayName = QString::fromUtf8(projectName + folder.mid(project.size()));
                 item.size = bytes;
+                item.links = size.links;
                 item.modified = lastActivity;
                 item.category = CleanupCategory::nodeModules;
                 item.risk = Risk::safe;

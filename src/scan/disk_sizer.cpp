@@ -12,14 +12,37 @@ qint64 allocated(const struct stat& status) {
     return qint64(status.st_blocks) * 512;
 }
 
+// Sums a tree and keeps, for each file with several names, how many of them lie inside: the
+// same walk, so single-name files (nearly all) cost nothing more. Runs of one walk accumulate.
 class Summer final : public TreeWalk::Visitor {
 public:
     void visit(const TreeWalk&, const TreeWalk::Entry& entry) override {
-        bytes += allocated(entry.status);
+        const qint64 size = allocated(entry.status);
+        bytes += size;
         newest = std::max<Timestamp>(newest, entry.status.st_mtim.tv_sec);
+        if (entry.link < 0)
+            return;
+        if (refOf_.size() <= std::size_t(entry.link))
+            refOf_.resize(std::size_t(entry.link) + 1, -1);
+        refOf_[std::size_t(entry.link)] = qint32(refs_.size());
+        const LinkedFile file{quint64(entry.status.st_ino), size, qint32(entry.status.st_dev),
+                              quint32(entry.status.st_nlink)};
+        refs_.push_back({table_->append(file), 1});
     }
+    void revisit(const TreeWalk&, const TreeWalk::Entry& entry) override {
+        if (entry.link >= 0 && std::size_t(entry.link) < refOf_.size() &&
+            refOf_[std::size_t(entry.link)] >= 0)
+            ++refs_[std::size_t(refOf_[std::size_t(entry.link)])].seen;
+    }
+    HardLinks links() const { return HardLinks(table_, refs_); }
+
     qint64 bytes = 0;
     Timestamp newest = 0;
+
+private:
+    std::shared_ptr<LinkTable> table_ = std::make_shared<LinkTable>();
+    std::vector<LinkRef> refs_;
+    std::vector<qint32> refOf_; // the walk's link order -> index into refs_
 };
 
 bool containsLog(const char* name, std::size_t length) {
@@ -46,6 +69,11 @@ public:
         item.url = walk.pathOf(entry);
         item.displayName = QString::fromUtf8(entry.name, qsizetype(entry.nameLength));
         item.size = size;
+        if (entry.link >= 0) // the walk visits each file once, so its other names lie elsewhere
+            item.links = HardLinks::fromRecords(
+                {{{quint64(entry.status.st_ino), size, qint32(entry.status.st_dev),
+                   quint32(entry.status.st_nlink)},
+                  1}});
         item.modified = entry.status.st_mtim.tv_sec;
         item.category = CleanupCategory::logs;
         item.risk = Risk::safe;
@@ -68,6 +96,7 @@ Measurement measure(const FilePath& path, const QSet<QByteArray>& skipNames) {
     TreeWalk(skipNames).run(path, summer);
     Measurement result;
     result.bytes = summer.bytes;
+    result.links = summer.links();
     if (summer.newest >= 1)
         result.newest = summer.newest;
     return result;

@@ -50,10 +50,12 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
     if (MountPoints::statEntry(AT_FDCWD, start_.constData(), 0, status, startMount) != 0)
         return;
     const FilePath startName = lastComponent(start_);
-    const Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
-    visitor.visit(*this, start);
-    if (!S_ISDIR(status.st_mode))
+    Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
+    if (!S_ISDIR(status.st_mode)) {
+        visitFile(start, visitor);
         return;
+    }
+    visitor.visit(*this, start);
 
     const int fd = ::open(start_.constData(), folderFlags);
     if (fd < 0) {
@@ -97,10 +99,9 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
         std::uint64_t childMount = 0;
         if (MountPoints::statEntry(frame.fd, name, 0, child, childMount) != 0)
             continue; // vanished or unreadable: it adds nothing
-        const Entry entry{name, length, child, int(frames_.size())};
+        Entry entry{name, length, child, int(frames_.size())};
         if (!S_ISDIR(child.st_mode)) {
-            if (!linkSeenBefore(child))
-                visitor.visit(*this, entry);
+            visitFile(entry, visitor);
             continue;
         }
         if (child.st_dev == startDevice && isAncestor(child.st_dev, child.st_ino))
@@ -139,14 +140,27 @@ bool TreeWalk::isAncestor(dev_t dev, ino_t ino) const {
                        [&](const Frame& f) { return f.ino == ino && f.dev == dev; });
 }
 
-bool TreeWalk::linkSeenBefore(const struct stat& status) {
-    if (status.st_nlink < 2)
+bool TreeWalk::linkSeenBefore(Entry& entry) {
+    if (entry.status.st_nlink < 2)
         return false;
     // Everything but folders lies on the start's device, so the narrow device number is exact.
-    const DiskSizer::Inode key{qint32(status.st_dev), quint64(status.st_ino)};
-    const qsizetype before = links_.size();
-    links_.insert(key);
-    return links_.size() == before;
+    const DiskSizer::Inode key{qint32(entry.status.st_dev), quint64(entry.status.st_ino)};
+    const qint64 count = links_.size();
+    qint64& link = links_[key]; // one lookup for both answers
+    if (links_.size() == count) {
+        entry.link = link;
+        return true;
+    }
+    link = count;
+    entry.link = link;
+    return false;
+}
+
+void TreeWalk::visitFile(Entry& entry, Visitor& visitor) {
+    if (linkSeenBefore(entry))
+        visitor.revisit(*this, entry);
+    else
+        visitor.visit(*this, entry);
 }
 
 bool TreeWalk::enter(int parentFd, const struct stat& status, const char* name,

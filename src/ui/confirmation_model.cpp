@@ -66,7 +66,8 @@ void ConfirmationModel::refresh() {
     rows_ = rows;
     endResetModel();
     itemCount_ = int(items.size());
-    total_ = total;
+    // The sheet promises what the disk gains; the rows keep the items' own sizes.
+    total_ = model_ ? model_->selectedBytes() : total;
     hasLogs_ = logs;
     allLogs_ = onlyLogs;
     hasSimulators_ = simulators;
