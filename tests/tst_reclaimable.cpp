@@ -245,6 +245,35 @@ private slots:
         QCOMPARE(Fixture::treeDigest(canary_), canary);
     }
 
+    // A log with a second name cannot be emptied without emptying that name too: emptying frees
+    // nothing of it, even when both names are chosen, while removing both names frees it whole.
+    void emptyingALinkedLogFreesNothing_data() {
+        QTest::addColumn<bool>("emptying");
+        QTest::newRow("emptied in place") << true;
+        QTest::newRow("moved to the Trash") << false;
+    }
+    void emptyingALinkedLogFreesNothing() {
+        QFETCH(bool, emptying);
+        const FilePath logs = home_ + "/Logs/" + QTest::currentDataTag();
+        QVERIFY(Fixture::makeFile(logs + "/tool/run.log", 256 << 10));
+        QVERIFY(link(logs + "/tool/run.log", logs + "/other/run.log"));
+        const qint64 bytes = Fixture::allocatedBytes(logs + "/tool/run.log");
+        const ScanItem first = measuredItem(logs + "/tool/run.log", CleanupCategory::logs);
+        const ScanItem second = measuredItem(logs + "/other/run.log", CleanupCategory::logs);
+        AppModel model({first, second});
+        model.setSelection({first.id(), second.id()});
+        QCOMPARE(model.selectedBytes(), bytes);
+        model.setEmptyLogsInPlace(emptying);
+        const qint64 figure = model.selectedBytes();
+        QCOMPARE(figure, emptying ? 0 : bytes);
+        QSignalSpy finished(&model, &AppModel::planFinished);
+        model.clean();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(model.reclaimed(), figure);
+        QCOMPARE(model.failures().size(), emptying ? 2 : 0);
+        QCOMPARE(Fixture::allocatedBytes(logs + "/tool/run.log"), emptying ? bytes : -1);
+    }
+
     // The terminal clean's plan totals what the disk would gain, and says how much of the items
     // is shared with files that stay.
     void terminalPlanShowsTheReclaimableFigure() {

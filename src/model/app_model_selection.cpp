@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "model/category_record.h"
 #include "model/reclaim_tally.h"
 
 #include <algorithm>
@@ -170,10 +171,14 @@ qint64 AppModel::selectedBytes() const {
 AppModel::SelectionTotals AppModel::selectedTotals() const {
     SelectionTotals totals;
     ReclaimTally tally(linkTable_);
-    forEachSelected([&totals, &tally](const ScanItem& item) {
+    const bool emptying = emptyLogsInPlace_;
+    forEachSelected([&totals, &tally, emptying](const ScanItem& item) {
         ++totals.count;
         totals.bytes += item.size;
-        tally.add(item);
+        if (emptying && categoryRecord(item.category).emptiedInPlace)
+            tally.addEmptied(item);
+        else
+            tally.add(item);
     });
     totals.reclaimable = tally.total();
     return totals;

@@ -28,6 +28,10 @@ void ReclaimTally::add(const ScanItem& item) {
     }
 }
 
+void ReclaimTally::addEmptied(const ScanItem& item) {
+    total_ += std::max<qint64>(0, item.size - item.links.bytes());
+}
+
 void ReclaimTally::hold(const LinkedFile& file, quint32& held, quint32 seen) {
     const quint32 before = held;
     held = before + seen;

@@ -17,6 +17,9 @@ public:
     explicit ReclaimTally(std::shared_ptr<const LinkTable> table = {});
 
     void add(const ScanItem& item);
+    // An item emptied in place rather than removed: only a file with one name can be cut, so
+    // its linked files free nothing whatever else goes.
+    void addEmptied(const ScanItem& item);
     qint64 total() const { return total_; }
 
 private:

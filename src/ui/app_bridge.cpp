@@ -63,6 +63,8 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
         selectedUpdate_->request();
     });
     connect(model_, &AppModel::selectionChanged, selectedUpdate_, &ThrottledUpdate::request);
+    // Emptying a log frees less than removing it when the file has other names.
+    connect(model_, &AppModel::emptyLogsInPlaceChanged, selectedUpdate_, &ThrottledUpdate::request);
     updateFound();
     updateSelected();
     categories_ = new CategoryListModel(model_, this);
