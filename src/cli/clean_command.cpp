@@ -116,15 +116,14 @@ int runCleanCommand(int argc, char** argv) {
         std::printf("Nothing to clean.\n");
         return 0;
     }
-    printTable(plan, stdout);
+    const qint64 reclaimable = model.selectedBytes();
+    printTable(plan, stdout, reclaimable);
     if (options.dryRun) {
         std::printf("Dry run \u2014 nothing was changed.\n");
         return 0;
     }
     if (!options.yes) {
-        qint64 bytes = 0;
-        for (const ScanItem& item : plan)
-            bytes += item.size;
+        const qint64 bytes = reclaimable;
         const QString count = countedNoun(plan.size(), QStringLiteral("item"));
         const QString question =
             options.permanent

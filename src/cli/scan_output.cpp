@@ -54,7 +54,7 @@ QList<ScanItem> largestFirst(QList<ScanItem> items) {
 
 } // namespace
 
-void printTable(const QList<ScanItem>& items, FILE* out) {
+void printTable(const QList<ScanItem>& items, FILE* out, std::optional<qint64> reclaimable) {
     const QList<ScanItem> sorted = largestFirst(items);
     qsizetype categoryWidth = 8;
     for (const ScanItem& item : sorted)
@@ -75,11 +75,11 @@ void printTable(const QList<ScanItem>& items, FILE* out) {
                                  .arg(terminalText(trimmedPath(item)));
         std::fprintf(out, "%s\n", line.toUtf8().constData());
     }
-    std::fprintf(out, "%s\n",
-                 (QStringLiteral("Total: ") + byteText(total) + QStringLiteral(" in ") +
-                  countedNoun(sorted.size(), QStringLiteral("item")))
-                     .toUtf8()
-                     .constData());
+    QString line = QStringLiteral("Total: ") + byteText(reclaimable.value_or(total)) +
+                   QStringLiteral(" in ") + countedNoun(sorted.size(), QStringLiteral("item"));
+    if (reclaimable && *reclaimable < total)
+        line += QStringLiteral(" \u2014 ") + sharedText(total - *reclaimable);
+    std::fprintf(out, "%s\n", line.toUtf8().constData());
 }
 
 void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out) {

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <optional>
 
 // Progress lines on standard error while units finish; silent when it is not a terminal.
 class ScanProgress {
@@ -22,8 +23,11 @@ private:
     int done_ = 0;
 };
 
-// Largest first: size, risk, category, path, then a total line.
-void printTable(const QList<ScanItem>& items, FILE* out);
+// Largest first: size, risk, category, path, then a total line. With `reclaimable` (a clean's
+// plan), the total is what removing the items frees, and the part of their sizes shared with
+// files that stay is named.
+void printTable(const QList<ScanItem>& items, FILE* out,
+                std::optional<qint64> reclaimable = std::nullopt);
 
 // One JSON object per line and item.
 void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out);

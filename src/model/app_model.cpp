@@ -16,7 +16,7 @@ AppModel::AppModel(const QList<ScanItem>& items, QObject* parent) : QObject(pare
     disk_ = readDiskStatus();
     hasFullDiskAccess_ = probeFullDiskAccess();
     for (const ScanItem& item : items)
-        results_[item.category].append(item);
+        addResult(results_, item);
     // First in line, so views that follow the results see the categories they belong to.
     connect(this, &AppModel::resultsChanged, this, &AppModel::updateShown);
     applicable_ = applicableCategories(Rules::home());
@@ -231,6 +231,7 @@ void AppModel::beginScan() {
 
 void AppModel::resetForScan() {
     setResults({});
+    linkTable_ = std::make_shared<LinkTable>();
     setCompleted({});
     setSelection({});
     setExpanded({});
@@ -274,7 +275,7 @@ void AppModel::merge(const ScanBatch& batch) {
         Results results = results_;
         QSet<QByteArray> selection = selection_;
         for (const ScanItem& item : batch.items) {
-            results[item.category].append(item);
+            addResult(results, item);
             if (item.risk == Risk::safe)
                 selection.insert(item.id());
         }
@@ -296,6 +297,14 @@ void AppModel::merge(const ScanBatch& batch) {
     for (CleanupCategory c : categories(batch.unit))
         completed.insert(c);
     setCompleted(completed);
+}
+
+void AppModel::addResult(Results& results, const ScanItem& item) {
+    QList<ScanItem>& list = results[item.category];
+    list.append(item);
+    // Measured on a worker, each item with a table of its own; here they come to share one.
+    if (!item.links.isEmpty())
+        list.last().links = item.links.internedInto(linkTable_);
 }
 
 void AppModel::cancelScan() {

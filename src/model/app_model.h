@@ -70,6 +70,11 @@ public:
     using Results = QHash<CleanupCategory, QList<ScanItem>>;
     using Plan = QList<QPair<ScanItem, CleanAction>>;
     using SummaryFunction = std::function<QString(qsizetype restorableCount)>;
+    struct SelectionTotals {
+        int count = 0;
+        qint64 bytes = 0;       // the items' sizes added up
+        qint64 reclaimable = 0; // what removing them frees: shared files only when wholly inside
+    };
 
     explicit AppModel(const QList<ScanItem>& items = {}, QObject* parent = nullptr);
     ~AppModel() override;
@@ -142,10 +147,14 @@ public:
     void toggleExpanded(CleanupCategory category);
     Q_INVOKABLE void selectSafe();
     QList<ScanItem> selectedItems() const;
+    // What a clean of the selection would give back to the disk (a file whose other names lie
+    // outside the selection frees nothing).
     qint64 selectedBytes() const;
-    // How many items a clean of the selection would take on, and their bytes: one walk of the
-    // selection, without copying the items.
-    QPair<int, qint64> selectedTotals() const;
+    // How many items a clean of the selection would take on, their sizes and what removing them
+    // frees: one walk of the selection, without copying the items.
+    SelectionTotals selectedTotals() const;
+    // The table the items of this scan hold their linked files in.
+    const std::shared_ptr<LinkTable>& linkTable() const { return linkTable_; }
 
     // --- cleaning, undo, moving, report -------------------------------------------------
     Q_INVOKABLE void requestClean();
@@ -239,6 +248,7 @@ private:
     void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
     bool busyOrRunning() const;
     template <class Visit> void forEachSelected(Visit&& visit) const;
+    void addResult(Results& results, const ScanItem& item);
 
     Phase phase_ = Phase::idle;
     Results results_;
@@ -260,6 +270,8 @@ private:
     bool hasFullDiskAccess_ = false;
     ScanStream* scanTask_ = nullptr; // owned; see setScanTask
     QSet<DiskSizer::Inode> unreadable_;
+    // Each scan's items share one table of linked files; a new scan starts a new one.
+    std::shared_ptr<LinkTable> linkTable_ = std::make_shared<LinkTable>();
     QList<CleanupCategory> applicable_;
     QList<CleanupCategory> shown_;
     // While a scan runs, the categories it started with stay listed: they would otherwise all

@@ -58,6 +58,7 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
     auto run = std::make_shared<PlanRun>();
     run->plan = plan;
     run->summary = summary;
+    run->removed = ReclaimTally(linkTable_);
     run->work = BatchRun<CleanOutcome>::start(workPool_, plan.size(),
                                               [plan, gate = stepGate_](qsizetype i) {
                                                   if (gate)
@@ -92,13 +93,21 @@ void AppModel::takePlanSteps() {
     bool restorableGrew = false;
     bool failed = false;
     for (const auto& step : steps) {
-        const ScanItem& item = run->plan.at(step.index).first;
+        const auto& [item, action] = run->plan.at(step.index);
         const CleanOutcome& outcome = step.outcome;
+        qint64 gain = outcome.freed;
+        // An item taken from its place frees its files with one name, and a shared file only
+        // once its last name is gone too. Emptying cuts single-name files alone.
+        if (!outcome.error && gain > 0 && action.kind != CleanAction::Kind::emptyFile) {
+            const qint64 before = run->removed.total();
+            run->removed.add(item);
+            gain = run->removed.total() - before;
+        }
         // A move that failed half-way may still have made a whole copy: it stays
         // restorable next to the failure.
         if (outcome.movedTo) {
-            restorable_.append({item.url, *outcome.movedTo, outcome.freed,
-                                outcome.placed.value_or(PlacedEntry{})});
+            restorable_.append(
+                {item.url, *outcome.movedTo, gain, outcome.placed.value_or(PlacedEntry{})});
             restorableGrew = true;
         }
         if (outcome.error) {
@@ -106,7 +115,7 @@ void AppModel::takePlanSteps() {
             failed = true;
             emit stepFailed(item, *outcome.error);
         } else {
-            freed += outcome.freed;
+            freed += gain;
             cleaned.append(item);
         }
     }

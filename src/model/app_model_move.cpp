@@ -2,6 +2,7 @@
 
 #include "clean/cleaner.h"
 #include "model/byte_text.h"
+#include "model/reclaim_tally.h"
 #include "rules/rules.h"
 
 void AppModel::moveToDrive(CleanupCategory category) {
@@ -16,9 +17,11 @@ void AppModel::moveToDriveStep(CleanupCategory category) {
     }
     if (candidates.isEmpty() || busyOrRunning() || isBusy() || !dialogs_)
         return;
-    qint64 total = 0;
+    // What leaving this disk frees: a file with a name outside the moved projects stays here.
+    ReclaimTally tally(linkTable_);
     for (const ScanItem& item : candidates)
-        total += item.size;
+        tally.add(item);
+    const qint64 total = tally.total();
     const QString message = QStringLiteral("Move ") +
                             countedNoun(candidates.size(), QStringLiteral("project")) +
                             QStringLiteral(" (") + byteText(total) +

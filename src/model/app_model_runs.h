@@ -3,12 +3,15 @@
 #include "clean/cleaner.h"
 #include "model/app_model.h"
 #include "model/batch_run.h"
+#include "model/reclaim_tally.h"
 
 // The clean or move plan under way, and its outcomes so far.
 struct PlanRun {
     AppModel::Plan plan;
     AppModel::SummaryFunction summary;
     std::shared_ptr<BatchRun<CleanOutcome>> work;
+    // What has left its place so far: each next item frees what it adds to this.
+    ReclaimTally removed;
 };
 
 // The undo under way: the entries in the order they are moved back, last cleaned first.

@@ -1,5 +1,8 @@
 #include "model/app_model.h"
 
+#include "model/category_record.h"
+#include "model/reclaim_tally.h"
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -162,16 +165,21 @@ QList<ScanItem> AppModel::selectedItems() const {
 }
 
 qint64 AppModel::selectedBytes() const {
-    qint64 total = 0;
-    forEachSelected([&total](const ScanItem& item) { total += item.size; });
-    return total;
+    return selectedTotals().reclaimable;
 }
 
-QPair<int, qint64> AppModel::selectedTotals() const {
-    QPair<int, qint64> totals{0, 0};
-    forEachSelected([&totals](const ScanItem& item) {
-        ++totals.first;
-        totals.second += item.size;
+AppModel::SelectionTotals AppModel::selectedTotals() const {
+    SelectionTotals totals;
+    ReclaimTally tally(linkTable_);
+    const bool emptying = emptyLogsInPlace_;
+    forEachSelected([&totals, &tally, emptying](const ScanItem& item) {
+        ++totals.count;
+        totals.bytes += item.size;
+        if (emptying && categoryRecord(item.category).emptiedInPlace)
+            tally.addEmptied(item);
+        else
+            tally.add(item);
     });
+    totals.reclaimable = tally.total();
     return totals;
 }

@@ -44,3 +44,7 @@ QString byteText(qint64 bytes) {
     }
     return sign + number + QLatin1Char(' ') + QLatin1String(units[unit]);
 }
+
+QString sharedText(qint64 bytes) {
+    return byteText(bytes) + QStringLiteral(" shared with files you keep");
+}

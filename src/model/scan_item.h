@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleanup_category.h"
+#include "hard_links.h"
 #include "risk.h"
 
 #include <QByteArray>
@@ -35,6 +36,8 @@ struct ScanItem {
     Risk risk = Risk::safe;
     Kind kind = Kind::path;
     std::optional<QString> note;
+    // The files inside that have other names too; `size` counts each once. Empty for most items.
+    HardLinks links;
 
     // The selection key: the plain path, "#", the category's raw value. Bytes, not text, so two
     // distinct non-UTF-8 names never collapse into one identity.

@@ -51,6 +51,7 @@ QList<ScanItem> idleProjectOutput(const SurveyedProject& project,
         item.url = output.path;
         item.displayName = QString::fromUtf8(projectName + '/' + output.name);
         item.size = measuredOutput.bytes;
+        item.links = measuredOutput.links;
         item.modified = lastActivity;
         item.category = CleanupCategory::buildCaches;
         item.risk = output.risk;

@@ -59,6 +59,7 @@ QList<ScanItem> perAppCacheItems(const Locations::PerAppCache& row) {
         item.url = cache;
         item.displayName = QString::fromUtf8(app.name) + QStringLiteral(" cache");
         item.size = size.bytes;
+        item.links = size.links;
         item.modified = size.newest ? size.newest : modificationDate(cache);
         item.category = CleanupCategory::appCaches;
         item.risk = Risk::safe;

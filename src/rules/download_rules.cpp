@@ -100,7 +100,8 @@ QList<ScanItem> installerItems(const InstallerTools& tools) {
             continue;
         // Measuring is one status read for a file; listing an archive starts a process, so
         // it waits until the size has qualified.
-        const qint64 bytes = DiskSizer::measure(entry.path).bytes;
+        const DiskSizer::Measurement size = DiskSizer::measure(entry.path);
+        const qint64 bytes = size.bytes;
         if (bytes < MiB)
             continue;
         if (candidate == Candidate::zipArchive && !zipContainsApp(entry.path, tools.zipListing))
@@ -109,6 +110,7 @@ QList<ScanItem> installerItems(const InstallerTools& tools) {
         item.url = entry.path;
         item.displayName = QString::fromUtf8(entry.name);
         item.size = bytes;
+        item.links = size.links;
         item.modified = modificationDate(entry.path);
         item.category = CleanupCategory::installers;
         if (!kind)

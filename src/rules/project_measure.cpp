@@ -2,6 +2,7 @@
 
 #include "rules/rule_support.h"
 #include "scan/disk_sizer.h"
+#include "scan/link_collector.h"
 #include "scan/tree_walk.h"
 
 #include <QHash>
@@ -32,25 +33,36 @@ struct Skipped {
 
 // The one walk of a project. It dates the project by everything but the folders that change
 // on their own, and sums what it passes: the whole, and each direct child whose size is
-// wanted. What it leaves out by name is remembered, to be sized afterwards only if the
-// project's age asks for it.
+// wanted, with their files of several names. What it leaves out by name is remembered, to be
+// sized afterwards only if the project's age asks for it.
 class ProjectWalker final : public TreeWalk::Visitor {
 public:
     explicit ProjectWalker(const QList<QByteArray>& trackedChildren)
-        : trackedChildren_(trackedChildren), childBytes_(trackedChildren.size(), 0) {}
+        : trackedChildren_(trackedChildren), children_(std::size_t(trackedChildren.size())) {}
 
     void visit(const TreeWalk&, const TreeWalk::Entry& entry) override {
         const qint64 size = qint64(entry.status.st_blocks) * 512;
-        bytes_ += size;
-        if (dating_)
+        whole_.bytes += size;
+        whole_.links.visit(entry, size);
+        if (dating_) {
             newest_ = std::max<Timestamp>(newest_, entry.status.st_mtim.tv_sec);
-        if (!dating_)
-            return;
-        if (entry.depth == 1)
-            current_ = int(trackedChildren_.indexOf(
-                QByteArray::fromRawData(entry.name, qsizetype(entry.nameLength))));
-        if (entry.depth >= 1 && current_ >= 0)
-            childBytes_[current_] += size;
+            if (entry.depth == 1)
+                current_ = int(trackedChildren_.indexOf(
+                    QByteArray::fromRawData(entry.name, qsizetype(entry.nameLength))));
+            if (entry.depth == 0)
+                return;
+        }
+        if (current_ >= 0) {
+            Sum& child = children_[std::size_t(current_)];
+            child.bytes += size;
+            child.links.visit(entry, size);
+        }
+    }
+
+    void revisit(const TreeWalk&, const TreeWalk::Entry& entry) override {
+        whole_.links.revisit(entry);
+        if (current_ >= 0 && (!dating_ || entry.depth > 1))
+            children_[std::size_t(current_)].links.revisit(entry);
     }
 
     void skipped(const TreeWalk& walk, const char* name, std::size_t length, unsigned char,
@@ -61,18 +73,29 @@ public:
     }
 
     // From here on the walk only adds bytes: what it reaches is not the developer's activity.
-    void stopDating() { dating_ = false; }
+    // What it reaches next belongs to the tracked child `child` (-1: to none).
+    void continueInto(int child) {
+        dating_ = false;
+        current_ = child;
+    }
 
-    qint64 bytes() const { return bytes_; }
+    qint64 bytes() const { return whole_.bytes; }
+    HardLinks links() const { return whole_.links.links(); }
     Timestamp newest() const { return newest_; }
-    qint64 childBytes(int child) const { return childBytes_.at(child); }
+    qint64 childBytes(int child) const { return children_[std::size_t(child)].bytes; }
+    HardLinks childLinks(int child) const { return children_[std::size_t(child)].links.links(); }
     const QList<Skipped>& skippedEntries() const { return skipped_; }
 
 private:
+    struct Sum {
+        qint64 bytes = 0;
+        LinkCollector links;
+    };
+
     const QList<QByteArray>& trackedChildren_;
-    QList<qint64> childBytes_;
+    Sum whole_;
+    std::vector<Sum> children_;
     QList<Skipped> skipped_;
-    qint64 bytes_ = 0;
     Timestamp newest_ = 0;
     int current_ = -1;
     bool dating_ = true;
@@ -113,11 +136,12 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
     const qint64 idle = now - measured.lastActivity.value_or(now);
     if (idle > dormantProjectAfter) {
         measured.age = ProjectAge::dormant;
-        walker.stopDating();
+        walker.continueInto(-1);
         walk.setSkipNames(nothingSkipped);
         for (const Skipped& skipped : walker.skippedEntries())
             walk.run(skipped.path, walker);
         measured.bytes = walker.bytes();
+        measured.links = walker.links();
         return measured;
     }
     if (idle <= idleProjectAfter)
@@ -126,35 +150,35 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
     measured.age = ProjectAge::idle;
     // What the walk passed through is sized already, apart from the folders it left out
     // inside; what it left out altogether is sized on its own.
-    walker.stopDating();
     walk.setSkipNames(nothingSkipped);
     for (int i = 0; i < outputs.size(); ++i) {
         const BuildOutput& output = outputs.at(i);
-        qint64 bytes = 0;
         const bool passed =
             std::none_of(walker.skippedEntries().cbegin(), walker.skippedEntries().cend(),
                          [&](const Skipped& skipped) {
                              return skipped.depth == 1 && skipped.path == output.path;
                          });
         if (passed) {
-            const qint64 before = walker.bytes();
+            walker.continueInto(i);
             for (const Skipped& skipped : walker.skippedEntries()) {
                 if (skipped.trackedChild == i)
                     walk.run(skipped.path, walker);
             }
-            bytes = walker.childBytes(i) + (walker.bytes() - before);
+            measured.buildOutputs.append({output, walker.childBytes(i), walker.childLinks(i)});
         } else {
-            bytes = DiskSizer::measure(output.path).bytes;
+            const DiskSizer::Measurement size = DiskSizer::measure(output.path);
+            measured.buildOutputs.append({output, size.bytes, size.links});
         }
-        measured.buildOutputs.append({output, bytes});
     }
     // Shallow ones first, the way a breadth-first search lists them.
     QList<Skipped> skipped = walker.skippedEntries();
     std::stable_sort(skipped.begin(), skipped.end(),
                      [](const Skipped& a, const Skipped& b) { return a.depth < b.depth; });
     for (const Skipped& entry : skipped) {
-        if (isSearchedNodeModules(project.folder, entry) && isFolder(entry.path))
-            measured.nodeModules.append({entry.path, DiskSizer::measure(entry.path).bytes});
+        if (isSearchedNodeModules(project.folder, entry) && isFolder(entry.path)) {
+            const DiskSizer::Measurement size = DiskSizer::measure(entry.path);
+            measured.nodeModules.append({entry.path, size.bytes, size.links});
+        }
     }
     return measured;
 }

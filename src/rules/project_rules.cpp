@@ -40,6 +40,7 @@ QList<ScanItem> projectItems(const ProjectSurvey& survey) {
             item.url = project;
             item.displayName = QString::fromUtf8(projectName);
             item.size = measured.bytes;
+            item.links = measured.links;
             item.modified = lastActivity;
             item.category = CleanupCategory::oldProjects;
             item.risk = Risk::review;
@@ -55,6 +56,7 @@ QList<ScanItem> projectItems(const ProjectSurvey& survey) {
             item.url = folder.path;
             item.displayName = QString::fromUtf8(projectName + folder.path.mid(project.size()));
             item.size = folder.bytes;
+            item.links = folder.links;
             item.modified = lastActivity;
             item.category = CleanupCategory::nodeModules;
             item.risk = Risk::safe;

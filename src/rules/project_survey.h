@@ -31,11 +31,13 @@ enum class ProjectAge { active, idle, dormant };
 struct MeasuredFolder {
     FilePath path;
     qint64 bytes = 0;
+    HardLinks links;
 };
 
 struct MeasuredOutput {
     BuildOutput output;
     qint64 bytes = 0;
+    HardLinks links;
 };
 
 // What the project, build-output and move rules need of one project, from one walk of it.
@@ -44,8 +46,9 @@ struct ProjectMeasurement {
     // absent only when neither can be read.
     std::optional<Timestamp> lastActivity;
     ProjectAge age = ProjectAge::active;
-    // Dormant: the whole folder, each file once.
+    // Dormant: the whole folder, each file once, and its files with several names.
     qint64 bytes = 0;
+    HardLinks links;
     // Idle: its node_modules folders, each measured on its own.
     QList<MeasuredFolder> nodeModules;
     // Idle: the build output among its direct children.

@@ -37,6 +37,7 @@ std::optional<ScanItem> fixedFolderItem(const Locations::FixedFolder& row, Clean
     item.url = folder;
     item.displayName = QString::fromUtf8(row.label);
     item.size = size.bytes;
+    item.links = size.links;
     item.modified = size.newest;
     item.category = category;
     item.risk = row.risk;

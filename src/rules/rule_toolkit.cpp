@@ -150,6 +150,7 @@ QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category, 
         item.url = child.path;
         item.displayName = QString::fromUtf8(child.name);
         item.size = size.bytes;
+        item.links = size.links;
         item.modified = size.newest ? size.newest : modificationDate(child.path);
         item.category = category;
         item.risk = classification->risk;

@@ -66,9 +66,13 @@ QList<ScanItem> unavailableSimulatorItems(const QString& tool) {
 
     const FilePath devicesFolder = inHome(Locations::simulatorDevicesFolder);
     qint64 total = 0;
+    std::vector<HardLinks> links;
     QSet<QString> distinct;
     for (const Device& device : *devices) {
-        total += DiskSizer::measure(devicesFolder + '/' + device.udid.toUtf8()).bytes;
+        const DiskSizer::Measurement size =
+            DiskSizer::measure(devicesFolder + '/' + device.udid.toUtf8());
+        total += size.bytes;
+        links.push_back(size.links);
         distinct.insert(device.name);
     }
     QStringList names(distinct.begin(), distinct.end());
@@ -80,6 +84,7 @@ QList<ScanItem> unavailableSimulatorItems(const QString& tool) {
     item.displayName = QString::number(count) + QStringLiteral(" unavailable simulator") +
                        (count == 1 ? QString() : QStringLiteral("s"));
     item.size = total;
+    item.links = HardLinks::joined(links);
     item.category = CleanupCategory::simulators;
     item.risk = Risk::safe;
     item.kind = ScanItem::Kind::unavailableSimulators;

@@ -51,6 +51,7 @@ ScanItem toolchainItem(const FilePath& path, const QString& displayName, const Q
     item.url = path;
     item.displayName = displayName;
     item.size = size.bytes;
+    item.links = size.links;
     item.modified = size.newest ? size.newest : modificationDate(path);
     item.category = CleanupCategory::toolchains;
     item.risk = Risk::review;

@@ -81,6 +81,7 @@ QList<ScanItem> archiveItems() {
             item.displayName = QString::fromUtf8(stem) + QStringLiteral(" · ") +
                                QString::fromUtf8(dateFolder.name);
             item.size = size.bytes;
+            item.links = size.links;
             item.modified = modificationDate(archive.path);
             item.category = CleanupCategory::archives;
             item.risk = Risk::review;

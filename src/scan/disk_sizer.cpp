@@ -1,5 +1,6 @@
 #include "scan/disk_sizer.h"
 
+#include "scan/link_collector.h"
 #include "scan/tree_walk.h"
 
 #include <algorithm>
@@ -12,14 +13,23 @@ qint64 allocated(const struct stat& status) {
     return qint64(status.st_blocks) * 512;
 }
 
+// Sums a tree and lists its files with several names, in the same walk.
 class Summer final : public TreeWalk::Visitor {
 public:
     void visit(const TreeWalk&, const TreeWalk::Entry& entry) override {
-        bytes += allocated(entry.status);
+        const qint64 size = allocated(entry.status);
+        bytes += size;
         newest = std::max<Timestamp>(newest, entry.status.st_mtim.tv_sec);
+        links_.visit(entry, size);
     }
+    void revisit(const TreeWalk&, const TreeWalk::Entry& entry) override { links_.revisit(entry); }
+    HardLinks links() const { return links_.links(); }
+
     qint64 bytes = 0;
     Timestamp newest = 0;
+
+private:
+    LinkCollector links_;
 };
 
 bool containsLog(const char* name, std::size_t length) {
@@ -46,6 +56,11 @@ public:
         item.url = walk.pathOf(entry);
         item.displayName = QString::fromUtf8(entry.name, qsizetype(entry.nameLength));
         item.size = size;
+        if (entry.link >= 0) // the walk visits each file once, so its other names lie elsewhere
+            item.links = HardLinks::fromRecords(
+                {{{quint64(entry.status.st_ino), size, qint32(entry.status.st_dev),
+                   quint32(entry.status.st_nlink)},
+                  1}});
         item.modified = entry.status.st_mtim.tv_sec;
         item.category = CleanupCategory::logs;
         item.risk = Risk::safe;
@@ -68,6 +83,7 @@ Measurement measure(const FilePath& path, const QSet<QByteArray>& skipNames) {
     TreeWalk(skipNames).run(path, summer);
     Measurement result;
     result.bytes = summer.bytes;
+    result.links = summer.links();
     if (summer.newest >= 1)
         result.newest = summer.newest;
     return result;

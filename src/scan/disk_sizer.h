@@ -10,14 +10,16 @@
 #include <optional>
 
 // The one place that walks a file tree. Sizes are allocated blocks, hard links count once per
-// walk, links are never followed, other devices and mounts (bind mounts too) are not entered.
-// Cancellation (isCancelled()) is polled every 2048 entries; a cancelled walk returns its
-// partial sums.
+// walk (and are listed, so that what removing the tree frees can be told), links are never
+// followed, other devices and mounts (bind mounts too) are not entered. Cancellation
+// (isCancelled()) is polled every 2048 entries; a cancelled walk returns its partial sums.
 namespace DiskSizer {
 
 struct Measurement {
     qint64 bytes = 0;
     std::optional<Timestamp> newest;
+    // The files inside with more names than one, and how many of their names lie inside.
+    HardLinks links;
     friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 

@@ -71,12 +71,11 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
         firstMount_ = startMount;
     }
     const FilePath startName = lastComponent(start_);
-    const Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
+    Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
     if (!S_ISDIR(status.st_mode)) {
         if (openFolder >= 0)
             ::close(openFolder);
-        if (!linkSeenBefore(status))
-            visitor.visit(*this, start);
+        visitFile(start, visitor);
         return;
     }
     visitor.visit(*this, start);
@@ -139,10 +138,9 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
         std::uint64_t childMount = 0;
         if (MountPoints::statEntry(frame.fd, name, 0, child, childMount) != 0)
             continue; // vanished or unreadable: it adds nothing
-        const Entry entry{name, length, child, int(frames_.size())};
+        Entry entry{name, length, child, int(frames_.size())};
         if (!S_ISDIR(child.st_mode)) {
-            if (!linkSeenBefore(child))
-                visitor.visit(*this, entry);
+            visitFile(entry, visitor);
             continue;
         }
         if (child.st_dev == startDevice && isAncestor(child.st_dev, child.st_ino))
@@ -185,14 +183,27 @@ bool TreeWalk::isAncestor(dev_t dev, ino_t ino) const {
                        [&](const Frame& f) { return f.ino == ino && f.dev == dev; });
 }
 
-bool TreeWalk::linkSeenBefore(const struct stat& status) {
-    if (status.st_nlink < 2)
+bool TreeWalk::linkSeenBefore(Entry& entry) {
+    if (entry.status.st_nlink < 2)
         return false;
     // Everything but folders lies on the start's device, so the narrow device number is exact.
-    const DiskSizer::Inode key{qint32(status.st_dev), quint64(status.st_ino)};
-    const qsizetype before = links_.size();
-    links_.insert(key);
-    return links_.size() == before;
+    const DiskSizer::Inode key{qint32(entry.status.st_dev), quint64(entry.status.st_ino)};
+    const qint64 count = links_.size();
+    qint64& link = links_[key]; // one lookup for both answers
+    if (links_.size() == count) {
+        entry.link = link;
+        return true;
+    }
+    link = count;
+    entry.link = link;
+    return false;
+}
+
+void TreeWalk::visitFile(Entry& entry, Visitor& visitor) {
+    if (linkSeenBefore(entry))
+        visitor.revisit(*this, entry);
+    else
+        visitor.visit(*this, entry);
 }
 
 bool TreeWalk::enter(int parentFd, const struct stat& status, const char* name,

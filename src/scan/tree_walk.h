@@ -3,6 +3,7 @@
 #include "scan/disk_sizer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 
 #include <bitset>
@@ -24,6 +25,9 @@ public:
         std::size_t nameLength;
         const struct stat& status;
         int depth;
+        // For a file with several names: its place among such files in the order the walk first
+        // met them; -1 for everything else.
+        qint64 link = -1;
     };
 
     class Visitor {
@@ -35,6 +39,8 @@ public:
                              unsigned char type, int depth) {
             (void)walk, (void)name, (void)length, (void)type, (void)depth;
         }
+        // Another name of a file already visited (`entry.link` says which); it adds no bytes.
+        virtual void revisit(const TreeWalk&, const Entry&) {}
 
     protected:
         ~Visitor() = default;
@@ -47,9 +53,9 @@ public:
 
     // Walks `path` (one trailing "/" dropped) and hands every counted entry to `visitor`, in the
     // order the file system lists them. Returns quietly on anything it cannot read. Later runs
-    // of the same object continue one measurement: the hard-link set is kept, and a start on
-    // another device or mount than the first run's counts its own blocks only, the way a mount
-    // point met inside a walk does.
+    // of the same object continue one measurement: the hard-link set is kept (a file met again
+    // in a later run is a revisit), and a start on another device or mount than the first
+    // run's counts its own blocks only, the way a mount point met inside a walk does.
     void run(const FilePath& path, Visitor& visitor);
     // The same from a folder already open (read-only, O_DIRECTORY) at `path`, which the walk
     // takes over and closes: the folder is neither opened nor looked up by path again.
@@ -76,7 +82,10 @@ private:
 
     bool isSkipped(const char* name, std::size_t length) const;
     bool isAncestor(dev_t dev, ino_t ino) const;
-    bool linkSeenBefore(const struct stat& status);
+    // Sets `entry.link`; true when the file was met before.
+    bool linkSeenBefore(Entry& entry);
+    // Hands a non-folder to the visitor, once per file.
+    void visitFile(Entry& entry, Visitor& visitor);
     bool enter(int fd, const struct stat& status, const char* name, std::size_t length);
     bool leave();
     void readEntries(Frame& frame);
@@ -84,8 +93,8 @@ private:
     void closeAll();
 
     const QSet<QByteArray>* skipNames_;
-    std::bitset<256> skipLengths_; // byte lengths of the skip names; names are < 256 bytes
-    QSet<DiskSizer::Inode> links_;
+    std::bitset<256> skipLengths_;          // byte lengths of the skip names; names are < 256 bytes
+    QHash<DiskSizer::Inode, qint64> links_; // files with several names, by first sighting
     std::vector<Frame> frames_;
     std::size_t firstOpen_ = 0; // frames below this index have their descriptor closed
     char* arena_ = nullptr;     // raw getdents64 records of every folder on the stack

@@ -22,6 +22,7 @@ Item {
             Layout.alignment: Qt.AlignLeft
         }
         DiskGauge {
+            objectName: "diskGauge"
             Layout.fillWidth: true
             Layout.topMargin: 18
         }

@@ -34,6 +34,8 @@ Column {
                                ? "Nothing to clean here"
                                : "of " + App.byteText(App.foundBytes) + " found in "
                                  + App.foundCount + " objects"
+                                 + (App.selectedShared >= 1
+                                    ? " — " + App.sharedText(App.selectedShared) : "")
         case App.Cleaning: return "Working…"
         case App.Finished: return App.summary
         case App.Restoring: return "Putting the items back where they were…"

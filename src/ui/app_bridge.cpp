@@ -63,6 +63,8 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
         selectedUpdate_->request();
     });
     connect(model_, &AppModel::selectionChanged, selectedUpdate_, &ThrottledUpdate::request);
+    // Emptying a log frees less than removing it when the file has other names.
+    connect(model_, &AppModel::emptyLogsInPlaceChanged, selectedUpdate_, &ThrottledUpdate::request);
     updateFound();
     updateSelected();
     categories_ = new CategoryListModel(model_, this);
@@ -142,11 +144,14 @@ void AppBridge::updateFound() {
 
 void AppBridge::updateSelected() {
     // One walk of the selection serves the deck's number, the Clean button and the gauge.
-    const auto [count, bytes] = model_->selectedTotals();
-    if (bytes == selectedBytes_ && count == selectedCount_)
+    const AppModel::SelectionTotals totals = model_->selectedTotals();
+    const qint64 shared = totals.bytes - totals.reclaimable;
+    if (totals.reclaimable == selectedBytes_ && totals.count == selectedCount_ &&
+        shared == selectedShared_)
         return;
-    selectedBytes_ = bytes;
-    selectedCount_ = count;
+    selectedBytes_ = totals.reclaimable;
+    selectedCount_ = totals.count;
+    selectedShared_ = shared;
     emit selectedChanged();
 }
 
@@ -177,6 +182,10 @@ QString AppBridge::counterText(double bytes) const {
 
 QString AppBridge::countedNoun(double count, const QString& noun) const {
     return ::countedNoun(static_cast<qint64>(count), noun);
+}
+
+QString AppBridge::sharedText(double bytes) const {
+    return ::sharedText(static_cast<qint64>(bytes));
 }
 
 QString AppBridge::categoryTitle(const QString& raw) const {

@@ -53,7 +53,10 @@ class AppBridge : public QObject {
     Q_PROPERTY(int foundCount READ foundCount NOTIFY foundChanged)
     Q_PROPERTY(int categoriesFound READ categoriesFound NOTIFY foundChanged)
     Q_PROPERTY(QList<double> categoryBytes READ categoryBytes NOTIFY foundChanged)
+    // What a clean of the selection frees; `selectedShared` is the rest of the selected items'
+    // sizes: files whose other names stay.
     Q_PROPERTY(double selectedBytes READ selectedBytes NOTIFY selectedChanged)
+    Q_PROPERTY(double selectedShared READ selectedShared NOTIFY selectedChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedChanged)
     Q_PROPERTY(bool showConfirmation READ showConfirmation WRITE setShowConfirmation NOTIFY
                    showConfirmationChanged)
@@ -110,6 +113,7 @@ public:
     int categoriesFound() const { return categoriesFound_; }
     QList<double> categoryBytes() const { return categoryBytes_; }
     double selectedBytes() const { return double(selectedBytes_); }
+    double selectedShared() const { return double(selectedShared_); }
     int selectedCount() const { return selectedCount_; }
     bool showConfirmation() const { return model_->showConfirmation(); }
     void setShowConfirmation(bool on) { model_->setShowConfirmation(on); }
@@ -147,6 +151,7 @@ public:
     // The big number: "0 GB" below one byte, else the whole bytes (truncated) as byteText.
     Q_INVOKABLE QString counterText(double bytes) const;
     Q_INVOKABLE QString countedNoun(double count, const QString& noun) const;
+    Q_INVOKABLE QString sharedText(double bytes) const;
     Q_INVOKABLE QString categoryTitle(const QString& raw) const;
     Q_INVOKABLE QString categorySymbol(const QString& raw) const;
 
@@ -186,5 +191,6 @@ private:
     QList<double> categoryBytes_;
     qint64 reclaimedBefore_ = 0; // the session's total when the running clean began
     qint64 selectedBytes_ = 0;
+    qint64 selectedShared_ = 0;
     int selectedCount_ = 0;
 };

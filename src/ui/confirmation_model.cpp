@@ -10,10 +10,25 @@
 ConfirmationModel::ConfirmationModel(QObject* parent) : QAbstractListModel(parent) {
     if (AppBridge* bridge = AppBridge::instance())
         model_ = bridge->model();
+    followTotal();
 }
 
 ConfirmationModel::ConfirmationModel(AppModel* model, QObject* parent)
-    : QAbstractListModel(parent), model_(model) {}
+    : QAbstractListModel(parent), model_(model) {
+    followTotal();
+}
+
+void ConfirmationModel::followTotal() {
+    if (!model_)
+        return;
+    // Emptying logs instead of removing them frees less when a log has other names.
+    connect(model_, &AppModel::emptyLogsInPlaceChanged, this, [this] {
+        if (!active_ || total_ == model_->selectedBytes())
+            return;
+        total_ = model_->selectedBytes();
+        emit contentChanged();
+    });
+}
 
 void ConfirmationModel::setActive(bool on) {
     if (on == active_)
@@ -66,7 +81,8 @@ void ConfirmationModel::refresh() {
     rows_ = rows;
     endResetModel();
     itemCount_ = int(items.size());
-    total_ = total;
+    // The sheet promises what the disk gains; the rows keep the items' own sizes.
+    total_ = model_ ? model_->selectedBytes() : total;
     hasLogs_ = logs;
     allLogs_ = onlyLogs;
     hasSimulators_ = simulators;

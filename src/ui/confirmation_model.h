@@ -55,6 +55,7 @@ signals:
     void contentChanged();
 
 private:
+    void followTotal();
     struct Row {
         bool heading = false;
         CleanupCategory category = CleanupCategory::derivedData;

@@ -6,6 +6,7 @@
 
 #include "model/byte_text.h"
 #include "model/category_record.h"
+#include "model/reclaim_tally.h"
 
 #include <QDateTime>
 
@@ -164,15 +165,16 @@ void ItemListModel::updateSelection() {
     }
     // Only a card whose items can move to another drive shows what its selection amounts to.
     int count = 0;
-    qint64 bytes = 0;
+    ReclaimTally tally(model_->linkTable());
     if (movable()) {
         for (const ScanItem& item : currentItems()) {
             if (selection.contains(item.id())) {
                 ++count;
-                bytes += item.size;
+                tally.add(item);
             }
         }
     }
+    const qint64 bytes = tally.total();
     if (count != selectedInCategory_ || bytes != selectedBytesInCategory_) {
         selectedInCategory_ = count;
         selectedBytesInCategory_ = bytes;

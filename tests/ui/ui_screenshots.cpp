@@ -241,6 +241,18 @@ int main(int argc, char** argv) {
             ScanItem{path, QString::fromUtf8(lastComponent(path)), (900 - 35 * i) * MB,
                      now - (i * 3 + 1) * 86400, CleanupCategory::appCaches, Risk::safe});
     }
+    // A package store whose files are also linked from elsewhere: most of it is not freed by a
+    // clean that leaves those other names. Not chosen by default; one step chooses it.
+    const FilePath storePath = Rules::home() + "/Library/Caches/com.example.package-store";
+    Fixture::makeFile(storePath, 4096);
+    ScanItem store{storePath,
+                   QStringLiteral("com.example.package-store"),
+                   3400 * MB,
+                   now - 2 * 86400,
+                   CleanupCategory::appCaches,
+                   Risk::review};
+    store.links = HardLinks::fromRecords({{{7001, 2100 * MB, 1, 2}, 1}});
+    table.items[ScanUnit::appCaches].append(store);
     auto gate = std::make_shared<QSemaphore>(0);
     table.gates[ScanUnit::backups] = gate;
 
@@ -305,6 +317,14 @@ int main(int argc, char** argv) {
         list->setProperty("contentY", 0);
     model.toggleExpanded(CleanupCategory::buildCaches);
     model.toggleExpanded(CleanupCategory::toolchains);
+
+    // The store chosen too: the deck promises only what the disk gains and names the rest.
+    const QSet<QByteArray> before = model.selection();
+    model.setSelection(before + QSet<QByteArray>{store.id()});
+    QTest::qWait(1200);
+    save(w, folder, "3e-shared-with-kept-files.png");
+    model.setSelection(before);
+    QTest::qWait(300);
 
     model.requestClean();
     QTest::qWait(900);
