@@ -6,7 +6,9 @@
 #include "support/fixture.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +208,64 @@ private slots:
         QCOMPARE(model.selection().size(), withItems ? 3 : 0);
         QCOMPARE(model.completed().size(), 3);
         leave = true;
+    }
+
+    // A unit that does not look at the stop (held at a gate, as one stuck in a slow system call
+    // would be) keeps nobody waiting: the abort, a scan started right after it and the end of
+    // the model all return while it is held; released, it sees the stop and changes nothing.
+    void aHeldUnitKeepsNobodyWaiting_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("abort") << QStringLiteral("abort");
+        QTest::newRow("abort and scan again") << QStringLiteral("rescan");
+        QTest::newRow("end the model") << QStringLiteral("destroy");
+    }
+    void aHeldUnitKeepsNobodyWaiting() {
+        QFETCH(QString, then);
+        auto gate = std::make_shared<QSemaphore>();
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        auto sawStop = std::make_shared<std::atomic<bool>>(false);
+        const auto releaseOnFailure = qScopeGuard([gate] { gate->release(); });
+        auto model = std::make_unique<AppModel>();
+        // Only the first scan's projects unit is held.
+        model->setUnitRunner([gate, held, sawStop](ScanUnit unit) -> QList<ScanItem> {
+            if (unit == ScanUnit::projects && !held->exchange(true)) {
+                gate->acquire();
+                *sawStop = isCancelled();
+                return {item("/h/held", 99, CleanupCategory::nodeModules)};
+            }
+            return {item("/h/a/" + unitName(unit).toUtf8(), 10, categories(unit).constFirst())};
+        });
+        model->startScan();
+        QPointer<ScanStream> first = model->scanTask();
+        QTRY_COMPARE_WITH_TIMEOUT(first->deliveredCount(), scanUnitCount - 1, 20000);
+        QVERIFY(held->load());
+
+        if (then == "destroy") {
+            model.reset();
+            QVERIFY(first.isNull());
+        } else {
+            model->cancelScan();
+            QCOMPARE(model->phase(), AppModel::Phase::ready);
+            QVERIFY(!model->hasScanTask());
+            QVERIFY(first); // released only once its held unit ends
+            if (then == "rescan") {
+                QSignalSpy finished(model.get(), &AppModel::scanFinished);
+                model->startScan();
+                QVERIFY(finished.wait(20000));
+                QVERIFY(first);
+            }
+        }
+        const int found = model ? model->foundCount() : 0;
+        QCOMPARE(found, then == "destroy" ? 0
+                        : then == "abort" ? scanUnitCount - 1
+                                          : scanUnitCount);
+
+        gate->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanStream::anyUnitRunning(), 20000);
+        QVERIFY(sawStop->load());
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 20000);
+        if (model)
+            QCOMPARE(model->foundCount(), found); // the held unit's item was not taken
     }
 
     void startScanIsRefusedWhileScanning() {

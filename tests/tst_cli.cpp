@@ -300,16 +300,24 @@ private slots:
         QVERIFY(!r.out.contains("3.12.1"));
     }
 
-    // Ctrl+C at any moment of a scan ends it with 130, every worker stopped and joined before
-    // the process goes (under the sanitizers: no report).
+    // Ctrl+C (or a TERM) at any moment of a scan, `clean`'s scan too, ends it with 130 and
+    // well-formed output; the units still winding down never trouble the exit (under the
+    // sanitizers: no report).
     void interruptedScanExitsCleanly_data() {
         QTest::addColumn<int>("projectsIn");
-        QTest::newRow("before the scan starts") << 0;
-        QTest::newRow("at the first project") << 1;
-        QTest::newRow("ten projects in") << 10;
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QStringList>("command");
+        const QStringList scan{"scan"};
+        QTest::newRow("before the scan starts") << 0 << SIGINT << scan;
+        QTest::newRow("at the first project") << 1 << SIGINT << scan;
+        QTest::newRow("ten projects in") << 10 << SIGINT << scan;
+        QTest::newRow("terminated ten projects in") << 10 << SIGTERM << scan;
+        QTest::newRow("clean, ten projects in") << 10 << SIGINT << QStringList{"clean", "--yes"};
     }
     void interruptedScanExitsCleanly() {
         QFETCH(int, projectsIn);
+        QFETCH(int, signalNumber);
+        QFETCH(QStringList, command);
         QTemporaryDir dir;
         const FilePath home = QFile::encodeName(dir.path());
         for (int project = 0; project < 40; ++project) {
@@ -326,7 +334,7 @@ private slots:
         // interrupts per moment.
         for (int attempt = 0; attempt < 6; ++attempt) {
             QProcess p;
-            p.start(binary_, {"scan", "--home", dir.path()});
+            p.start(binary_, command + QStringList{"--home", dir.path()});
             QVERIFY(p.waitForStarted());
             const qint64 pid = p.processId();
             // Freeze the process the moment it is found where the row wants it (its handler in
@@ -341,7 +349,7 @@ private slots:
             }
             QVERIFY2(running(p), "the scan ended before the moment came");
             freeze(pid);
-            ::kill(pid, SIGINT);
+            ::kill(pid, signalNumber);
             ::kill(pid, SIGCONT);
             const Run r = finish(p);
             QVERIFY2(!sanitizerSpoke(r.err), r.err.constData());

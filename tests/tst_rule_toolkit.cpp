@@ -1,11 +1,14 @@
 #include "rules/rules.h"
 #include "scan/cancellation.h"
+#include "scan/disk_sizer.h"
 #include "support/fixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <stop_token>
 #include <sys/stat.h>
 #include <thread>
@@ -278,16 +281,65 @@ private slots:
         QVERIFY(!Rules::runTool(QFile::decodeName(root_ + "/not-executable"), {}));
     }
 
+    // A stop ends a running tool, which is gone (killed and reaped) when runTool returns; after
+    // the stop no tool is started at all.
+    void runToolStopsAHangingToolWhenCancelled_data() {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::newRow("stopped while it runs") << true;
+        QTest::newRow("stopped before it starts") << false;
+    }
     void runToolStopsAHangingToolWhenCancelled() {
+        QFETCH(bool, whileRunning);
         const FilePath tool = root_ + "/hang.sh";
-        QVERIFY(!Fixture::writeScript(tool, "echo started; exec sleep 600").isEmpty());
+        const QString pidFile = QFile::decodeName(root_ + "/hang.pid");
+        QFile::remove(pidFile);
+        QVERIFY(!Fixture::writeScript(tool, "echo $$ > \"$0.tmp\"; mv \"$0.tmp\" \"" +
+                                                QFile::encodeName(pidFile) +
+                                                "\"; echo started; exec sleep 600")
+                     .isEmpty());
         std::stop_source stop;
         CancellationScope scope(stop.get_token());
-        std::jthread canceller([&stop] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!whileRunning)
+            stop.request_stop();
+        std::jthread canceller([&stop, &pidFile](std::stop_token done) {
+            while (!done.stop_requested() && !QFile::exists(pidFile))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             stop.request_stop();
         });
         QVERIFY(!Rules::runTool(QFile::decodeName(tool), {}));
+        canceller.request_stop();
+        QFile started(pidFile);
+        QCOMPARE(started.exists(), whileRunning);
+        if (whileRunning) {
+            QVERIFY(started.open(QIODevice::ReadOnly));
+            const pid_t pid = started.readAll().trimmed().toInt();
+            QVERIFY(pid > 0);
+            QCOMPARE(::kill(pid, 0), -1);
+            QCOMPARE(errno, ESRCH);
+        }
+    }
+
+    // Rules measure and list folder after folder; once the scan is stopped, each of those calls
+    // ends before it reads anything, so an aborted unit keeps no core busy.
+    void walksAndListingsEndAtOnceAfterAStop_data() {
+        QTest::addColumn<bool>("listing");
+        QTest::newRow("measuring a folder") << false;
+        QTest::newRow("listing a folder") << true;
+    }
+    void walksAndListingsEndAtOnceAfterAStop() {
+        QFETCH(bool, listing);
+        const FilePath folder = at("many");
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(Fixture::makeFile(folder + "/f" + QByteArray::number(i), 4096));
+        const auto read = [&] {
+            return listing ? qint64(Rules::listFolder(folder).size())
+                           : DiskSizer::measure(folder).bytes;
+        };
+        QVERIFY(read() >= 300);
+        std::stop_source stop;
+        stop.request_stop();
+        CancellationScope scope(stop.get_token());
+        QCOMPARE(read(), qint64(0));
     }
 };
 

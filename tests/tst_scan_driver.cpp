@@ -3,6 +3,7 @@
 #include "scan/unreadable_folders.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,20 +74,30 @@ private slots:
         QVERIFY(stream.isEnded());
     }
 
-    void destroyingARunningStreamWaitsForItsUnits() {
-        std::atomic<int> running{0};
+    // Deleting a stream never waits for its units, not even for one that does not look at the
+    // stop (held at a gate, as one stuck in a slow system call would be); the units see the
+    // stop, end on their own, and touch nothing of the stream after it is gone.
+    void destroyingARunningStreamLeavesItsUnitsBehind() {
+        auto gate = std::make_shared<QSemaphore>();
+        auto entered = std::make_shared<std::atomic<int>>(0);
+        auto sawStop = std::make_shared<std::atomic<int>>(0);
         {
-            ScanStream stream([&](ScanUnit) {
-                ++running;
-                while (!isCancelled())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                --running;
+            ScanStream stream([gate, entered, sawStop](ScanUnit) {
+                ++*entered;
+                gate->acquire();
+                if (isCancelled())
+                    ++*sawStop;
                 return QList<ScanItem>{};
             });
             stream.start();
-            QTRY_COMPARE_WITH_TIMEOUT(running.load(), scanUnitCount, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(entered->load(), scanUnitCount, 20000);
+            QVERIFY(ScanStream::anyUnitRunning());
         }
-        QCOMPARE(running.load(), 0);
+        gate->release(scanUnitCount);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanStream::anyUnitRunning(), 20000);
+        QCOMPARE(sawStop->load(), scanUnitCount);
+        // Their batches were posted to no one.
+        QCoreApplication::sendPostedEvents();
     }
 
     void eachBatchCarriesTheFoldersItsUnitWasRefused() {

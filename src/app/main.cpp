@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
+#include "scan/scan_driver.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef HALCYRA_HAS_WINDOW
@@ -74,8 +76,15 @@ int runWindow(int, char**) {
 int main(int argc, char** argv) {
     // A word as first argument is a command for the terminal front end; options starting with
     // "-" (other than these two) belong to the window and Qt.
-    if (argc >= 2 && (argv[1][0] != '-' || std::strcmp(argv[1], "--help") == 0 ||
-                      std::strcmp(argv[1], "--version") == 0))
-        return runCommandLine(argc, argv);
-    return runWindow(argc, argv);
+    const int status = argc >= 2 && (argv[1][0] != '-' || std::strcmp(argv[1], "--help") == 0 ||
+                                     std::strcmp(argv[1], "--version") == 0)
+                           ? runCommandLine(argc, argv)
+                           : runWindow(argc, argv);
+    // The units of an aborted scan may still be winding down; the process's static objects must
+    // not be destroyed under them, and waiting would only delay the exit.
+    if (ScanStream::anyUnitRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -32,8 +32,8 @@ bool useHomeFolder(const FilePath& dir);
 bool scanToEnd(AppModel& model);
 
 // What a terminal command works with: the application and the one model. The model comes after
-// the application and so goes before it: it stops and joins every scan worker in its
-// destructor, while Qt is still whole.
+// the application and so goes before it: it stops every scan in its destructor, while Qt is
+// still whole.
 class Session {
 public:
     Session() : app_(argc_, argv_) {}

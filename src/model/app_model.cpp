@@ -24,9 +24,10 @@ AppModel::AppModel(const QList<ScanItem>& items, QObject* parent) : QObject(pare
 }
 
 AppModel::~AppModel() {
-    // Units and clean actions must not post into a model that is gone, and no unit may run on
-    // once the model is (the process may be ending). Every stream is a child of the model, an
-    // aborted one too while its workers wind down; deleting a stream stops and joins them.
+    // Units and clean actions must not post into a model that is gone. Every stream is a child
+    // of the model, an aborted one too while its workers wind down; deleting a stream stops its
+    // units without waiting for them (quitting mid-scan is immediate), and they post nothing
+    // afterwards.
     qDeleteAll(findChildren<ScanStream*>(QString(), Qt::FindDirectChildrenOnly));
     scanTask_ = nullptr;
     // A clean or undo under way ends after its current step; the rest is not attempted.

@@ -7,8 +7,6 @@
 #include "scan/mount_points.h"
 #include "scan/unreadable_folders.h"
 
-#include <QProcess>
-
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -200,40 +198,6 @@ bool isSafeToClean(const FilePath& path) {
     return !isGuardedFolder(st);
 }
 
-std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments) {
-    return runToolSharingFile(executable, arguments, -1);
-}
-
-std::optional<ToolResult> runToolSharingFile(const QString& executable,
-                                             const QStringList& arguments, int sharedFd) {
-    QProcess process;
-    if (sharedFd >= 0)
-        process.setChildProcessModifier([sharedFd] { ::fcntl(sharedFd, F_SETFD, 0); });
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(executable, arguments, QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1))
-        return std::nullopt;
-
-    // Waiting in slices lets an aborted scan stop a tool that never ends. QProcess keeps
-    // draining the pipe while it waits, so a chatty tool cannot block on a full pipe.
-    while (!process.waitForFinished(100)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
-        if (isCancelled()) {
-            process.kill();
-            process.waitForFinished(-1);
-            return std::nullopt;
-        }
-    }
-    const QByteArray output = process.readAllStandardOutput();
-
-    ToolResult result;
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = QString::fromUtf8(output);
-    return result;
-}
-
 std::optional<Timestamp> modificationDate(const FilePath& path) {
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0)
@@ -243,6 +207,8 @@ std::optional<Timestamp> modificationDate(const FilePath& path) {
 
 QList<ListedEntry> listFolder(const FilePath& folder) {
     QList<ListedEntry> entries;
+    if (isCancelled())
+        return entries;
     DIR* dir = ::opendir(folder.constData());
     if (!dir) {
         if (isReadRefusal(errno))
@@ -250,7 +216,11 @@ QList<ListedEntry> listFolder(const FilePath& folder) {
         return entries;
     }
     const FilePath prefix = folder.endsWith('/') ? folder : folder + '/';
-    while (const dirent* entry = ::readdir(dir)) {
+    // A folder of many thousand entries (Downloads, a cache) takes a while to list; an aborted
+    // scan does not wait for the rest, which nobody will look at.
+    for (quint64 count = 1; const dirent* entry = ::readdir(dir); ++count) {
+        if (count % 256 == 0 && isCancelled())
+            break;
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")
             continue;

@@ -12,7 +12,7 @@
 // The one place that walks a file tree. Sizes are allocated blocks, hard links count once per
 // walk (and are listed, so that what removing the tree frees can be told), links are never
 // followed, other devices and mounts (bind mounts too) are not entered. Cancellation
-// (isCancelled()) is polled every 2048 entries; a cancelled walk returns its partial sums.
+// (isCancelled()) is polled every 64 entries; a cancelled walk returns its partial sums.
 namespace DiskSizer {
 
 struct Measurement {

@@ -19,8 +19,9 @@ namespace {
 constexpr std::size_t maxOpenFolders = 32;
 // Free arena space offered to each getdents64 call.
 constexpr std::size_t readChunk = 32 * 1024;
-// Cancellation is asked once per this many entries.
-constexpr quint64 pollInterval = 2048;
+// Cancellation is asked once per this many entries: asking costs next to nothing beside a stat,
+// and a cold disk can take a millisecond per entry.
+constexpr quint64 pollInterval = 64;
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -53,10 +54,16 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
 
 void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
     start_ = trimmedPath(path);
+    // A rule that measures folder after folder goes on calling after an abort; each call then
+    // ends here.
+    if (start_.isEmpty() || isCancelled()) {
+        if (openFolder >= 0)
+            ::close(openFolder);
+        return;
+    }
     struct stat status {};
     std::uint64_t startMount = 0;
     const bool found =
-        !start_.isEmpty() &&
         (openFolder >= 0
              ? MountPoints::statEntry(openFolder, "", AT_EMPTY_PATH, status, startMount) == 0
              : MountPoints::statEntry(AT_FDCWD, start_.constData(), 0, status, startMount) == 0);
@@ -268,6 +275,9 @@ void TreeWalk::readEntries(Frame& frame) {
         if (n <= 0)
             break;
         arenaUsed_ += std::size_t(n);
+        // A folder of a million entries takes a while to read.
+        if (isCancelled())
+            break;
     }
     frame.next = frame.begin;
     frame.end = arenaUsed_;

@@ -1,0 +1,153 @@
+#include "rules/rule_support.h"
+#include "rules/rules.h"
+
+#include "clean/unique_fd.h"
+#include "scan/cancellation.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stop_token>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace Rules {
+
+namespace {
+
+// The tool with standard input and error on /dev/null and standard output on `outputFd`; -1
+// when it cannot be started (missing, not executable).
+pid_t spawnTool(const QString& executable, const QStringList& arguments, int outputFd,
+                int sharedFd) {
+    QList<QByteArray> words{QFile::encodeName(executable)};
+    for (const QString& argument : arguments)
+        words.append(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // A descriptor duplicated onto itself loses its close-on-exec flag, in the tool only.
+    if (sharedFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, sharedFd, sharedFd);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &unblocked);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+// Appends what the pipe holds now; false once it reached its end (or failed).
+bool drain(int fd, QByteArray& output) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            output.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && errno == EAGAIN;
+    }
+}
+
+} // namespace
+
+std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments) {
+    return runToolSharingFile(executable, arguments, -1);
+}
+
+std::optional<ToolResult> runToolSharingFile(const QString& executable,
+                                             const QStringList& arguments, int sharedFd) {
+    if (isCancelled())
+        return std::nullopt;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const UniqueFd output(ends[0]);
+    UniqueFd input(ends[1]);
+    // An aborted scan wakes the wait below at once, from whichever thread stops the scan.
+    const UniqueFd stopped(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!stopped)
+        return std::nullopt;
+    const std::stop_callback onStop(currentStopToken(), [fd = stopped.get()] {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+    });
+
+    const pid_t pid = spawnTool(executable, arguments, input.get(), sharedFd);
+    input.reset();
+    if (pid < 0)
+        return std::nullopt;
+    // Readable once the tool has ended, even while something it started keeps the pipe open.
+    const UniqueFd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    ::fcntl(output.get(), F_SETFL, O_NONBLOCK);
+
+    // Read while waiting, so a chatty tool never blocks on a full pipe.
+    QByteArray text;
+    bool reading = true;
+    bool abandoned = false;
+    while (reading || exited) {
+        pollfd fds[3] = {{stopped.get(), POLLIN, 0},
+                         {reading ? output.get() : -1, POLLIN, 0},
+                         {exited.get(), POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            abandoned = true;
+            break;
+        }
+        if (fds[0].revents != 0) {
+            abandoned = true;
+            break;
+        }
+        if (fds[1].revents != 0)
+            reading = drain(output.get(), text);
+        if (fds[2].revents != 0) {
+            if (reading)
+                drain(output.get(), text);
+            break;
+        }
+    }
+    if (abandoned)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (abandoned)
+        return std::nullopt;
+
+    ToolResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = QString::fromUtf8(text);
+    return result;
+}
+
+} // namespace Rules
