@@ -435,12 +435,11 @@ void TestDiskSizer::cancellation() {
     std::stop_source stopped;
     stopped.request_stop();
     CancellationScope scope(stopped.get_token());
-    const qint64 partial = measure(root).bytes;
-    QVERIFY(partial > 0);
-    QVERIFY(partial < whole);
+    // A walk asked after the stop ends before it reads anything.
+    QCOMPARE(measure(root).bytes, 0);
     QList<ScanItem> items;
     DiskSizer::largeFiles(root, {}, 0, true, items);
-    QVERIFY(items.size() > 0 && items.size() < 6000);
+    QVERIFY(items.isEmpty());
 }
 
 void TestDiskSizer::largeFiles_data() {
