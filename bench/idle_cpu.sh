@@ -75,6 +75,8 @@ wiggle() { # seconds
     done
 }
 
+# The pointer starts away from where the window opens: resting over it would wake it.
+xdotool mousemove 1270 1010
 start_ns=$(date +%s%N)
 env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" \
     QT_QPA_PLATFORM=xcb QSG_INFO=1 "$app" >"$work/app.log" 2>&1 &

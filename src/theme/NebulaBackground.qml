@@ -26,15 +26,27 @@ Item {
 
     Component {
         id: shaderNebula
-        ShaderEffect {
-            property size size: Qt.size(width, height)
-            property real time: background.time
-            fragmentShader: Shaders.url("nebula")
-            // The gas is soft, so it is shaded at half resolution into a layer that is redrawn
+        Item {
+            ShaderEffect {
+                id: gas
+                anchors.fill: parent
+                property size size: Qt.size(width, height)
+                property real time: background.time
+                fragmentShader: Shaders.url("nebula")
+            }
+            // The gas is soft, so it is shaded at half resolution into a texture that is redrawn
             // only when the clock ticks; every frame in between costs one texture draw.
-            layer.enabled: true
-            layer.textureSize: Qt.size(Math.ceil(width / 2), Math.ceil(height / 2))
-            layer.smooth: true
+            ShaderEffectSource {
+                id: halfSize
+                anchors.fill: parent
+                sourceItem: gas
+                hideSource: true
+                smooth: true
+                textureSize: Qt.size(Math.ceil(width / 2), Math.ceil(height / 2))
+            }
+            SameFrameLayer {
+                source: halfSize
+            }
         }
     }
 

@@ -139,9 +139,12 @@ Popup {
                 clip: true
                 model: list
                 boundsBehavior: Flickable.StopAtBounds
+                // Shown while the list overflows. Before its first layout the list is less than
+                // empty (its margins exceed a frame of no height): without the height check the
+                // bar would turn on there and fade out over the first frames the window draws.
                 ScrollBar.vertical: ScrollBar {
-                    policy: listView.contentHeight > listView.height ? ScrollBar.AlwaysOn
-                                                                     : ScrollBar.AsNeeded
+                    policy: listView.height > 0 && listView.contentHeight > listView.height
+                            ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 delegate: Item {

@@ -6,6 +6,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -38,6 +40,7 @@ private slots:
     void checkStates();
     void cardShadowOnlyWhenLit();
     void reduceMotionStillsTheAtmosphere();
+    void nebulaMovesInOneFramePerStep();
 
 private:
     QQuickItem* find(const char* objectName) const;
@@ -272,6 +275,49 @@ void TestGallery::reduceMotionStillsTheAtmosphere() {
                       " fired: new Date(Date.now() - 5000) }");
     QVERIFY(drawsSomething(live.get()));
     QVERIFY(old->property("elapsed").toReal() >= 2.2);
+}
+
+// Each step of the nebula's time costs one frame, and that frame shows the step: every frame
+// redraws the whole window on the software renderer, so a second one per step doubles the cost of
+// the window at rest.
+void TestGallery::nebulaMovesInOneFramePerStep() {
+    if (!shadersAvailable())
+        QSKIP("the drawn nebula has no texture of its own");
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setColor(Qt::black);
+    view.resize(400, 300);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Halcyra.Theme\n"
+                      "NebulaBackground { anchors.fill: parent; reduceMotion: true }",
+                      QUrl());
+    std::unique_ptr<QQuickItem> nebula(qobject_cast<QQuickItem*>(component.create()));
+    QVERIFY(nebula);
+    nebula->setParentItem(view.contentItem());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+    // Until the first frames are out; nothing moves by itself under reduce motion.
+    for (int quiet = 0; quiet < 3; ++quiet) {
+        frames.clear();
+        QTest::qWait(300);
+        if (frames.isEmpty())
+            break;
+    }
+    QVERIFY(frames.isEmpty());
+    // What the X server shows: the last frame the window swapped.
+    auto shown = [&] { return view.screen()->grabWindow(view.winId()).toImage(); };
+    const QImage before = shown();
+
+    for (const double time : {40.0, 80.0}) {
+        nebula->setProperty("time", time);
+        QTRY_VERIFY(!frames.isEmpty());
+        QTest::qWait(300);
+        QCOMPARE(frames.count(), 1);
+        frames.clear();
+    }
+    QVERIFY(shown() != before);
 }
 
 QTEST_MAIN(TestGallery)
