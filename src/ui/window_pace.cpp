@@ -31,6 +31,7 @@ void WindowPace::setWindow(QQuickWindow* window) {
         disconnect(window_, nullptr, this, nullptr);
     }
     window_ = window;
+    focusedBefore_ = window_ && window_->isActive();
     if (window_) {
         window_->installEventFilter(this);
         connect(window_, &QWindow::activeChanged, this, &WindowPace::activeChanged);
@@ -38,7 +39,7 @@ void WindowPace::setWindow(QQuickWindow* window) {
     }
     emit windowChanged();
     // A window that has just opened is calm: it becomes lively when something happens to it, the
-    // focus arriving included, and stops if it never gets the focus.
+    // focus coming back included, and stops if it never gets the focus.
     if (window_ && !window_->isActive())
         unfocused_.start();
     update();
@@ -55,9 +56,13 @@ void WindowPace::setBusy(bool busy) {
 void WindowPace::setPhase(int phase) {
     if (phase == phase_)
         return;
+    const bool first = phase_ < 0;
     phase_ = phase;
     emit phaseChanged();
-    wake();
+    if (first) // the phase it opens in is no change
+        update();
+    else
+        wake();
 }
 
 void WindowPace::setSettleMs(int ms) {
@@ -76,6 +81,12 @@ void WindowPace::wake() {
 void WindowPace::activeChanged() {
     if (window_ && window_->isActive()) {
         unfocused_.stop();
+        // The focus a window gets as it opens is not something happening to it: it stays calm.
+        if (!focusedBefore_) {
+            focusedBefore_ = true;
+            update();
+            return;
+        }
         wake();
     } else {
         unfocused_.start();
@@ -89,7 +100,8 @@ bool WindowPace::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
     case QEvent::KeyPress:
-    case QEvent::Enter:
+        // Not Enter: a window opening under the pointer gets one, and a pointer that really
+        // comes in moves.
         wake();
         break;
     case QEvent::Expose:

@@ -63,5 +63,6 @@ private:
     int phase_ = -1;
     QTimer lively_;    // runs for a moment after each change
     QTimer unfocused_; // runs for as long after the focus leaves
+    bool focusedBefore_ = false;
     FrameClock::Pace pace_ = FrameClock::Lively;
 };

@@ -115,6 +115,20 @@ private slots:
         QDir(home_.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
     }
 
+    // Opening is not a change: neither the focus it gets nor the phase it starts in make it
+    // lively. The focus coming back later does.
+    void aWindowOpensCalm() {
+        verifyDriven(FrameClock::Calm);
+        other_ = std::make_unique<QWindow>();
+        other_->resize(80, 60);
+        other_->show();
+        other_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(other_.get()));
+        window_->window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window_->window()));
+        verifyDriven(FrameClock::Lively);
+    }
+
     // Once drawn, a window nobody touches turns calm; the pointer or a key brings it back to
     // full rate at once, and with the shell closed again it calms down once more.
     void aStillWindowCalmsAndInputWakesIt_data() {
