@@ -40,15 +40,6 @@ qint64 duTogether(const QList<FilePath>& paths) {
     return ok ? value : -1;
 }
 
-ScanItem measuredItem(const FilePath& path, CleanupCategory category) {
-    const DiskSizer::Measurement size = DiskSizer::measure(path);
-    ScanItem item{path,       QString::fromUtf8(lastComponent(path)),
-                  size.bytes, size.newest,
-                  category,   Risk::safe};
-    item.links = size.links;
-    return item;
-}
-
 } // namespace
 
 // What a clean of a selection really gives back when files have several names: shared blocks
@@ -154,7 +145,7 @@ private slots:
         QList<ScanItem> items;
         for (const char* path :
              {"Library/Caches/one", "Library/Caches/two", "store", "code/app/node_modules"})
-            items.append(measuredItem(at(path), CleanupCategory::appCaches));
+            items.append(Fixture::measuredItem(at(path), CleanupCategory::appCaches));
         AppModel model(items);
         QSet<QByteArray> selection;
         QList<FilePath> paths;
@@ -182,8 +173,9 @@ private slots:
     // Items sharing a file, whatever their order, each measured on its own: the shared blocks
     // count once in the selection, though each item's size counts them.
     void sharedBlocksCountOnceHoweverItemsArrive() {
-        const ScanItem one = measuredItem(at("Library/Caches/one"), CleanupCategory::appCaches);
-        const ScanItem two = measuredItem(at("Library/Caches/two"), CleanupCategory::logs);
+        const ScanItem one =
+            Fixture::measuredItem(at("Library/Caches/one"), CleanupCategory::appCaches);
+        const ScanItem two = Fixture::measuredItem(at("Library/Caches/two"), CleanupCategory::logs);
         const qint64 shared = Fixture::allocatedBytes(at("Library/Caches/one/shared"));
         AppModel model({two, one});
         model.setSelection({one.id(), two.id()});
@@ -222,7 +214,7 @@ private slots:
         QList<FilePath> paths;
         for (const QByteArray& relative : selected) {
             paths.append(home + '/' + relative);
-            items.append(measuredItem(paths.last(), CleanupCategory::appCaches));
+            items.append(Fixture::measuredItem(paths.last(), CleanupCategory::appCaches));
             selection.insert(items.last().id());
         }
         qint64 gain = duTogether(paths);
@@ -258,8 +250,9 @@ private slots:
         QVERIFY(Fixture::makeFile(logs + "/tool/run.log", 256 << 10));
         QVERIFY(link(logs + "/tool/run.log", logs + "/other/run.log"));
         const qint64 bytes = Fixture::allocatedBytes(logs + "/tool/run.log");
-        const ScanItem first = measuredItem(logs + "/tool/run.log", CleanupCategory::logs);
-        const ScanItem second = measuredItem(logs + "/other/run.log", CleanupCategory::logs);
+        const ScanItem first = Fixture::measuredItem(logs + "/tool/run.log", CleanupCategory::logs);
+        const ScanItem second =
+            Fixture::measuredItem(logs + "/other/run.log", CleanupCategory::logs);
         AppModel model({first, second});
         model.setSelection({first.id(), second.id()});
         QCOMPARE(model.selectedBytes(), bytes);

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "scan/disk_sizer.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
@@ -207,6 +209,15 @@ QMap<QByteArray, QByteArray> treeDigest(const FilePath& root) {
     QMap<QByteArray, QByteArray> out;
     digestInto(root, ".", out);
     return out;
+}
+
+ScanItem measuredItem(const FilePath& path, CleanupCategory category) {
+    const DiskSizer::Measurement size = DiskSizer::measure(path);
+    ScanItem item{path,       QString::fromUtf8(lastComponent(path)),
+                  size.bytes, size.newest,
+                  category,   Risk::safe};
+    item.links = size.links;
+    return item;
 }
 
 } // namespace Fixture

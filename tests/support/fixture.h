@@ -32,6 +32,8 @@ QList<QByteArray> displayNames(const QList<ScanItem>& items);
 qint64 allocatedBytes(const FilePath& path);
 // What `du -sxB1` prints for the path; -1 when du fails.
 qint64 duBytes(const FilePath& path);
+// The path measured the way the rules measure it, as a safe item of `category`.
+ScanItem measuredItem(const FilePath& path, CleanupCategory category);
 // Points HOME at `home` for this process; call before the engine first reads the home folder.
 void useHome(const FilePath& home);
 bool isRoot();

@@ -2,7 +2,6 @@
 
 #include "model/byte_text.h"
 #include "rules/rules.h"
-#include "scan/disk_sizer.h"
 #include "support/fixture.h"
 
 #include <QFile>
@@ -14,22 +13,6 @@
 
 using WindowHarness::UnitTable;
 using WindowHarness::Window;
-
-namespace {
-
-ScanItem measuredCache(const FilePath& path) {
-    const DiskSizer::Measurement size = DiskSizer::measure(path);
-    ScanItem item{path,
-                  QString::fromUtf8(lastComponent(path)),
-                  size.bytes,
-                  size.newest,
-                  CleanupCategory::appCaches,
-                  Risk::safe};
-    item.links = size.links;
-    return item;
-}
-
-} // namespace
 
 // The window promises what a clean really frees when files have several names: the Clean
 // button, the deck's number and its detail line, the gauge and the confirmation sheet.
@@ -69,9 +52,9 @@ private slots:
                         (caches_ + "/com.example.twin/shared").constData()),
                  0);
         QVERIFY(Fixture::makeFile(caches_ + "/com.example.plain/own", 500 << 10));
-        store_ = measuredCache(caches_ + "/com.example.store");
-        twin_ = measuredCache(caches_ + "/com.example.twin");
-        plain_ = measuredCache(caches_ + "/com.example.plain");
+        store_ = Fixture::measuredItem(caches_ + "/com.example.store", CleanupCategory::appCaches);
+        twin_ = Fixture::measuredItem(caches_ + "/com.example.twin", CleanupCategory::appCaches);
+        plain_ = Fixture::measuredItem(caches_ + "/com.example.plain", CleanupCategory::appCaches);
     }
 
     void init() {
