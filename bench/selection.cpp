@@ -120,10 +120,36 @@ int main(int argc, char** argv) {
         bytes = model.selectedBytes();
         bytesTimes.append(t.nsecsElapsed() / 1e6);
     }
+    // The first query after the results change lays the items out again: what each scan batch
+    // or finished clean costs the next selection query.
+    QList<double> layoutTimes;
+    {
+        AppModel growing(items);
+        growing.setSelection(all);
+        bytes = growing.selectedBytes();
+        for (int run = 0; run < 7; ++run) {
+            // A scan batch: a few more items, all selected, as a scan's safe finds are.
+            ScanBatch batch{ScanUnit::logs, {}, {}};
+            for (int i = 0; i < 20; ++i)
+                batch.items.append({"/home/dev/.cache/batch" + QByteArray::number(run * 100 + i),
+                                    "b",
+                                    1000,
+                                    {},
+                                    CleanupCategory::logs,
+                                    Risk::safe});
+            layoutTimes.append(timeMs([&] {
+                growing.merge(batch);
+                bytes = growing.selectedBytes();
+            }));
+        }
+    }
     std::printf("%d selected items, %lld kept after nesting, %lld bytes\n", count,
                 static_cast<long long>(kept), static_cast<long long>(bytes));
     std::printf("selectedItems median %.1f ms, selectedBytes median %.1f ms (target < 50 ms)\n",
                 Bench::median(selectedTimes), Bench::median(bytesTimes));
+    std::printf("a scan batch merged, then the selection's bytes (lays the items out again) median "
+                "%.1f ms\n",
+                Bench::median(layoutTimes));
 
     // The same model again, without and then with the linked files: what the links add.
     malloc_trim(0);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -24,6 +25,28 @@ ScanItem item(const QByteArray& path, qint64 size, CleanupCategory category, Ris
     ScanItem i{path, QString::fromUtf8(lastComponent(path)), size, {}, category, risk};
     i.kind = kind;
     return i;
+}
+
+// What a clean of `selection` takes on, worked out from scratch: each selected item that no
+// selected folder item of any category holds.
+QSet<QByteArray> keptFromScratch(const AppModel::Results& results,
+                                 const QSet<QByteArray>& selection) {
+    QList<ScanItem> selected;
+    for (const auto& list : results)
+        for (const ScanItem& i : list)
+            if (selection.contains(i.id()))
+                selected.append(i);
+    QSet<QByteArray> kept;
+    for (const ScanItem& i : selected) {
+        const bool inside = std::any_of(selected.cbegin(), selected.cend(), [&](const auto& o) {
+            const QByteArray folder = trimmedPath(o);
+            return o.kind == ScanItem::Kind::path && folder != trimmedPath(i) &&
+                   trimmedPath(i).startsWith(folder == "/" ? folder : folder + '/');
+        });
+        if (!inside)
+            kept.insert(i.id());
+    }
+    return kept;
 }
 
 // Fixed answers per unit, like rules would give them.
@@ -340,6 +363,79 @@ private slots:
         model.toggle(model.results().value(CleanupCategory::oldProjects).at(0));
         model.selectSafe();
         QCOMPARE(model.selection(), QSet<QByteArray>{"/h/a/1#logs"});
+    }
+
+    // Toggles, whole categories, replaced selections and arriving batches, in a random mix over
+    // nested paths: after every step the selection answers as if worked out from scratch.
+    void selectionFollowsEveryKindOfChange() {
+        QRandomGenerator random(7);
+        const QList<CleanupCategory> kinds{CleanupCategory::logs, CleanupCategory::nodeModules,
+                                           CleanupCategory::oldProjects};
+        QSet<QByteArray> made; // a scan lists each item once
+        auto randomItem = [&] {
+            for (;;) {
+                QByteArray path = "/h";
+                for (int depth = random.bounded(1, 6); depth > 0; --depth)
+                    path += '/' + QByteArray::number(random.bounded(3));
+                if (random.bounded(6) == 0)
+                    path += '/';
+                const ScanItem candidate = item(
+                    path, random.bounded(1, 100), kinds[random.bounded(kinds.size())], Risk::safe,
+                    random.bounded(10) == 0 ? ScanItem::Kind::unavailableSimulators
+                                            : ScanItem::Kind::path);
+                if (!made.contains(candidate.id())) {
+                    made.insert(candidate.id());
+                    return candidate;
+                }
+            }
+        };
+        QList<ScanItem> first;
+        for (int i = 0; i < 60; ++i)
+            first.append(randomItem());
+        AppModel model(first);
+        for (int step = 0; step < 400; ++step) {
+            QList<ScanItem> all;
+            for (const auto& list : model.results())
+                all.append(list);
+            switch (random.bounded(5)) {
+            case 0:
+            case 1:
+                model.toggle(all[random.bounded(all.size())]);
+                break;
+            case 2:
+                model.toggleCategory(kinds[random.bounded(kinds.size())]);
+                break;
+            case 3: {
+                QSet<QByteArray> chosen{"/h/gone#logs"};
+                for (const ScanItem& i : all)
+                    if (random.bounded(3) == 0)
+                        chosen.insert(i.id());
+                model.setSelection(chosen);
+                break;
+            }
+            default:
+                model.merge({ScanUnit::logs, {randomItem(), randomItem()}, {}});
+            }
+            const QList<ScanItem> plan = model.selectedItems();
+            QSet<QByteArray> planned;
+            for (qsizetype i = 0; i < plan.size(); ++i) {
+                planned.insert(plan[i].id());
+                if (i > 0)
+                    QVERIFY(trimmedPath(plan[i - 1]).size() <= trimmedPath(plan[i]).size());
+            }
+            QCOMPARE(planned.size(), plan.size());
+            QCOMPARE(planned, keptFromScratch(model.results(), model.selection()));
+            for (CleanupCategory c : kinds) {
+                const auto list = model.results().value(c);
+                const auto selected = std::count_if(list.cbegin(), list.cend(), [&](const auto& i) {
+                    return model.selection().contains(i.id());
+                });
+                const auto expected = selected == 0             ? AppModel::CheckState::none
+                                      : selected == list.size() ? AppModel::CheckState::all
+                                                                : AppModel::CheckState::some;
+                QCOMPARE(model.checkState(c), expected);
+            }
+        }
     }
 
     void selectedItemsLeaveOutNestedOnes_data() {

@@ -52,13 +52,21 @@ void AppModel::setPhase(Phase phase) {
     HALCYRA_SET(phase_, phase, phaseChanged);
 }
 void AppModel::setResults(const Results& results) {
-    HALCYRA_SET(results_, results, resultsChanged);
+    if (results_ == results)
+        return;
+    results_ = results;
+    resultsEdited();
+    emit resultsChanged();
 }
 void AppModel::setCompleted(const QSet<CleanupCategory>& completed) {
     HALCYRA_SET(completed_, completed, completedChanged);
 }
 void AppModel::setSelection(const QSet<QByteArray>& selection) {
-    HALCYRA_SET(selection_, selection, selectionChanged);
+    if (selection_ == selection)
+        return;
+    selection_ = selection;
+    selectionEdited();
+    emit selectionChanged();
 }
 void AppModel::setExpanded(const QSet<CleanupCategory>& expanded) {
     HALCYRA_SET(expanded_, expanded, expandedChanged);
@@ -273,17 +281,16 @@ void AppModel::finishScan(ScanStream* stream) {
 
 void AppModel::merge(const ScanBatch& batch) {
     if (!batch.items.isEmpty()) {
-        Results results = results_;
-        QSet<QByteArray> selection = selection_;
+        // Results and selection change together, before either is announced, so views never see
+        // an item half-merged. In place: a copy of a large selection costs more than the batch.
+        const qsizetype selectedBefore = selection_.size();
         for (const ScanItem& item : batch.items) {
-            addResult(results, item);
+            addResult(results_, item);
             if (item.risk == Risk::safe)
-                selection.insert(item.id());
+                selection_.insert(item.id());
         }
-        // Results and selection change together so views never see an item half-merged.
-        results_.swap(results);
-        const bool selectionGrew = selection.size() != selection_.size();
-        selection_.swap(selection);
+        resultsEdited();
+        const bool selectionGrew = selection_.size() != selectedBefore;
         emit resultsChanged();
         if (selectionGrew)
             emit selectionChanged();

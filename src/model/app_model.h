@@ -5,6 +5,7 @@
 #include "model/dialogs.h"
 #include "model/disk_status.h"
 #include "model/scan_item.h"
+#include "model/selection_index.h"
 #include "model/spring.h"
 #include "scan/scan_driver.h"
 #include "scan/scan_unit.h"
@@ -142,6 +143,8 @@ public:
 
     // --- selection and totals -------------------------------------------------------------
     CheckState checkState(CleanupCategory category) const;
+    // Whether the selection holds the item: one lookup, without building its identity.
+    bool isSelected(const ScanItem& item) const;
     void toggle(const ScanItem& item);
     void toggleCategory(CleanupCategory category);
     void toggleExpanded(CleanupCategory category);
@@ -248,12 +251,21 @@ private:
     void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
     bool busyOrRunning() const;
     template <class Visit> void forEachSelected(Visit&& visit) const;
+    // The selection laid out for queries, brought up to date with the results and selection.
+    const SelectionIndex& selectionIndex() const;
+    void resultsEdited() { layoutStale_ = true; }
+    void selectionEdited() { choiceStale_ = true; }
     void addResult(Results& results, const ScanItem& item);
 
     Phase phase_ = Phase::idle;
     Results results_;
     QSet<CleanupCategory> completed_;
     QSet<QByteArray> selection_;
+    // Laid out again on the first query after the results change, and chosen again after the
+    // selection is replaced; single toggles update it in place.
+    mutable SelectionIndex selectionIndex_;
+    mutable bool layoutStale_ = true;
+    mutable bool choiceStale_ = true;
     QSet<CleanupCategory> expanded_;
     bool permanentDelete_ = false;
     bool emptyLogsInPlace_ = false;

@@ -199,6 +199,10 @@ void AppModel::removeCleaned(const QList<ScanItem>& items) {
             *found = std::move(kept);
     }
     if (resultsShrank)
+        resultsEdited();
+    if (selectionShrank)
+        selectionEdited();
+    if (resultsShrank)
         emit resultsChanged();
     if (selectionShrank)
         emit selectionChanged();

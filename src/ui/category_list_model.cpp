@@ -207,34 +207,9 @@ void CategoryListModel::reorder() {
         emit reordered();
 }
 
-namespace {
-
-// The model's checkState, with one identity buffer for all items instead of one allocation per
-// item: this runs for every category on every change of the selection.
-AppModel::CheckState checkStateOf(const AppModel& model, CleanupCategory category, QByteArray& id) {
-    const auto it = model.results().constFind(category);
-    if (it == model.results().cend() || it->isEmpty())
-        return AppModel::CheckState::none;
-    const QByteArray suffix = itemId(QByteArray(), category);
-    qsizetype selected = 0;
-    for (const ScanItem& item : *it) {
-        id.resize(0);
-        id.append(item.url).append(suffix);
-        if (model.selection().contains(id))
-            ++selected;
-    }
-    if (selected == 0)
-        return AppModel::CheckState::none;
-    return selected == it->size() ? AppModel::CheckState::all : AppModel::CheckState::some;
-}
-
-} // namespace
-
 void CategoryListModel::updateChecks() {
-    QByteArray id;
-    id.reserve(4096);
     for (int i = 0; i < rows_.size(); ++i) {
-        const int state = int(checkStateOf(*model_, rows_[i].category, id));
+        const int state = int(model_->checkState(rows_[i].category));
         if (state != rows_[i].checkState) {
             rows_[i].checkState = state;
             changed(i, {CheckStateRole});

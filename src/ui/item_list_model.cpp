@@ -168,7 +168,7 @@ void ItemListModel::updateSelection() {
     ReclaimTally tally(model_->linkTable());
     if (movable()) {
         for (const ScanItem& item : currentItems()) {
-            if (selection.contains(item.id())) {
+            if (model_->isSelected(item)) {
                 ++count;
                 tally.add(item);
             }
