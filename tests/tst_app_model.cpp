@@ -1,6 +1,6 @@
+#include "core/category_record.h"
+#include "core/disk_status.h"
 #include "model/app_model.h"
-#include "model/category_record.h"
-#include "model/disk_status.h"
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "support/fixture.h"

@@ -1,7 +1,7 @@
 #include "clean/cleaner.h"
 #include "clean/entry_identity.h"
 #include "clean/trash.h"
-#include "clean/unique_fd.h"
+#include "core/unique_fd.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 

@@ -1,6 +1,6 @@
 #include "clean/cleaner.h"
+#include "core/byte_text.h"
 #include "model/app_model.h"
-#include "model/byte_text.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/scripted_dialogs.h"

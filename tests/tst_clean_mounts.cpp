@@ -1,8 +1,8 @@
 #include "clean/cleaner.h"
 #include "clean/safe_remove.h"
 #include "clean/tree_copy.h"
-#include "clean/unique_fd.h"
-#include "scan/mount_points.h"
+#include "core/mount_points.h"
+#include "core/unique_fd.h"
 #include "support/fixture.h"
 
 #include <QScopeGuard>

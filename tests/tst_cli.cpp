@@ -1,6 +1,6 @@
 #include "cli/scan_output.h"
+#include "core/byte_text.h"
 #include "model/app_model.h"
-#include "model/byte_text.h"
 #include "support/fixture.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
+#include "core/byte_text.h"
 #include "model/app_model.h"
-#include "model/byte_text.h"
 #include "scan/disk_sizer.h"
 #include "support/fixture.h"
 

@@ -1,3 +1,4 @@
+#include "clean/item_location.h"
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
@@ -112,6 +113,14 @@ private slots:
                                   ? path
                                   : (path.isEmpty() ? home_ : at(path));
         QCOMPARE(Rules::isSafeToClean(full), safe);
+        // Clean time asks the same guard: what the scan may offer, a clean may reach, and a ".."
+        // out of a link is refused there too, though the text would land on a real item.
+        if (safe)
+            QVERIFY(Rules::liesInAllowedPlace(full));
+        if (path.contains("link/..")) {
+            QVERIFY(!Rules::liesInAllowedPlace(full));
+            QCOMPARE(locateItem(full).status, ItemLocation::Status::outside);
+        }
     }
 
     void guardRefusesWhatAnotherUserOwns() {

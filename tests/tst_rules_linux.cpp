@@ -1,4 +1,4 @@
-#include "rules/platform_folders.h"
+#include "core/platform_folders.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 

@@ -1,4 +1,4 @@
-#include "model/cleanup_category.h"
+#include "core/cleanup_category.h"
 #include "model/spring.h"
 #include "theme/palette.h"
 #include "theme/palette_singleton.h"

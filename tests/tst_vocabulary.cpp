@@ -1,9 +1,9 @@
-#include "model/byte_text.h"
-#include "model/category_record.h"
-#include "model/cleanup_category.h"
+#include "core/byte_text.h"
+#include "core/category_record.h"
+#include "core/cleanup_category.h"
+#include "core/scan_item.h"
+#include "core/scan_unit.h"
 #include "model/report.h"
-#include "model/scan_item.h"
-#include "scan/scan_unit.h"
 
 #include <QFile>
 #include <QSet>

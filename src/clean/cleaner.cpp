@@ -63,7 +63,7 @@ std::variant<ItemLocation, CleanOutcome> admit(const FilePath& path) {
         // The guard also refuses what no longer exists; inside the allowed places that is an
         // item removed since the scan.
         struct stat status {};
-        if (liesInAllowedPlace(path) && ::lstat(path.constData(), &status) != 0)
+        if (Rules::liesInAllowedPlace(path) && ::lstat(path.constData(), &status) != 0)
             return CleanOutcome::failure(goneText);
         return CleanOutcome::failure(protectedText);
     }
@@ -220,7 +220,7 @@ std::optional<QString> moveBack(const FilePath& current, const FilePath& origina
 
     // The way back is held to the guard of a clean: only into an allowed place, reached without
     // following a link, with missing folders made only where an item could lie.
-    if (!liesInAllowedPlace(original))
+    if (!Rules::liesInAllowedPlace(original))
         return QStringLiteral("Its original place is protected") + leftText;
     const ItemLocation place = locatePlaceFor(original);
     switch (place.status) {

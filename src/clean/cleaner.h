@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clean/clean_action.h"
-#include "model/scan_item.h"
+#include "core/scan_item.h"
 
 #include <QString>
 

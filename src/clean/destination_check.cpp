@@ -1,6 +1,6 @@
 #include "clean/destination_check.h"
 
-#include "clean/unique_fd.h"
+#include "core/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

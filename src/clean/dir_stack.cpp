@@ -1,7 +1,7 @@
 #include "clean/dir_stack.h"
 
 #include "clean/error_text.h"
-#include "scan/mount_points.h"
+#include "core/mount_points.h"
 
 #include <cerrno>
 #include <cstring>

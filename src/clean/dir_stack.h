@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clean/unique_fd.h"
+#include "core/unique_fd.h"
 
 #include <QByteArray>
 

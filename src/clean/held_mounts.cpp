@@ -1,6 +1,6 @@
 #include "clean/held_mounts.h"
 
-#include "scan/mount_points.h"
+#include "core/mount_points.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -22,46 +22,22 @@ FilePath baseOf(const FilePath& path) {
 
 } // namespace
 
-FilePath normalisedPath(const FilePath& path) {
-    if (!path.startsWith('/'))
-        return path;
-    QList<QByteArray> parts;
-    for (const QByteArray& part : path.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
-            continue;
-        }
-        parts.append(part);
-    }
-    return '/' + parts.join('/');
-}
-
-bool liesInAllowedPlace(const FilePath& path) {
-    const FilePath normal = normalisedPath(path);
-    const FilePath base = baseOf(normal);
-    if (base.isEmpty())
-        return false;
-    const QByteArray rest = normal.mid(base.size() + 1);
-    return rest.contains('/') && !Rules::guardedLocations().contains(rest);
-}
-
 namespace {
 
 // May a folder missing at `path` be made inside the open folder `parentFd`?
 bool mayMakeFolder(int parentFd, const FilePath& path) {
     struct stat status {};
-    return liesInAllowedPlace(path) && ::fstat(parentFd, &status) == 0 &&
+    return Rules::liesInAllowedPlace(path) && ::fstat(parentFd, &status) == 0 &&
            status.st_uid == ::geteuid();
 }
 
 ItemLocation resolve(const FilePath& path, bool makeMissing) {
     ItemLocation location;
-    location.path = normalisedPath(path);
+    location.path = Rules::normalisedPath(path);
     location.base = baseOf(location.path);
-    if (location.base.isEmpty()) {
+    // A ".." left in the path steps back out of a symbolic link: where it leads is not what the
+    // text says.
+    if (location.base.isEmpty() || Rules::holdsParentStep(location.path)) {
         location.status = ItemLocation::Status::outside;
         return location;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "clean/unique_fd.h"
-#include "model/scan_item.h"
+#include "core/guard.h"
+#include "core/scan_item.h"
+#include "core/unique_fd.h"
 
 // Where an item lies at clean time. The item's folder is opened step by step from the base that
 // admits it (the home folder or an allowed root) without following a symbolic link below that
@@ -23,15 +24,6 @@ struct ItemLocation {
     FilePath path;   // the normalised path
     FilePath base;   // the base folder the path lies in
 };
-
-// "//" and "." collapsed, ".." resolved against the text, no trailing "/". Only meaningful for
-// absolute paths; a relative path is returned as it is.
-FilePath normalisedPath(const FilePath& path);
-
-// Does the text of the path name a place where items may lie: at least two levels below the home
-// folder or an allowed root, and not one of the protected locations? The file system is not
-// consulted.
-bool liesInAllowedPlace(const FilePath& path);
 
 ItemLocation locateItem(const FilePath& path);
 

@@ -1,7 +1,7 @@
 #include "clean/removable.h"
 
 #include "clean/dir_stack.h"
-#include "clean/unique_fd.h"
+#include "core/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 #include "clean/error_text.h"
 #include "clean/item_location.h"
 #include "clean/move_entry.h"
-#include "clean/unique_fd.h"
+#include "core/unique_fd.h"
 #include "rules/rules.h"
 
 #include <QByteArrayView>

@@ -3,7 +3,7 @@
 #include "clean/dir_stack.h"
 #include "clean/error_text.h"
 #include "clean/safe_remove.h"
-#include "clean/unique_fd.h"
+#include "core/unique_fd.h"
 
 #include <QHash>
 

@@ -5,8 +5,8 @@
 #include "cli/command_line.h"
 #include "cli/interrupt_watch.h"
 #include "cli/scan_output.h"
+#include "core/byte_text.h"
 #include "model/app_model.h"
-#include "model/byte_text.h"
 
 #include <QEventLoop>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/cleanup_category.h"
-#include "model/scan_item.h"
+#include "core/cleanup_category.h"
+#include "core/scan_item.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "cli/cli_support.h"
 #include "cli/interrupt_watch.h"
 #include "cli/scan_command.h"
-#include "model/cleanup_category.h"
+#include "core/cleanup_category.h"
 
 #include <QStringList>
 

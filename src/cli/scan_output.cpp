@@ -1,6 +1,6 @@
 #include "cli/scan_output.h"
 
-#include "model/byte_text.h"
+#include "core/byte_text.h"
 #include "model/report.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "model/scan_item.h"
-#include "scan/scan_unit.h"
+#include "core/scan_item.h"
+#include "core/scan_unit.h"
+#include "scan/scan_batch.h"
 
 #include <QByteArray>
 #include <QList>

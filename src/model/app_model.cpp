@@ -1,8 +1,8 @@
 #include "model/app_model.h"
 
+#include "core/category_applicability.h"
+#include "core/disk_status.h"
 #include "model/app_model_runs.h"
-#include "model/category_applicability.h"
-#include "model/disk_status.h"
 #include "rules/rules.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "clean/clean_action.h"
-#include "model/cleanup_category.h"
+#include "core/cleanup_category.h"
+#include "core/disk_status.h"
+#include "core/scan_item.h"
+#include "core/scan_unit.h"
 #include "model/dialogs.h"
-#include "model/disk_status.h"
-#include "model/scan_item.h"
 #include "model/selection_index.h"
 #include "model/spring.h"
 #include "scan/scan_driver.h"
-#include "scan/scan_unit.h"
 
 #include <QByteArray>
 #include <QDateTime>

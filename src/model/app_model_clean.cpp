@@ -1,7 +1,7 @@
 #include "model/app_model.h"
 
+#include "core/category_record.h"
 #include "model/app_model_runs.h"
-#include "model/category_record.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "model/app_model.h"
 
 #include "clean/cleaner.h"
-#include "model/byte_text.h"
+#include "core/byte_text.h"
 #include "model/reclaim_tally.h"
 #include "rules/rules.h"
 

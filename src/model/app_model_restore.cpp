@@ -1,7 +1,7 @@
 #include "model/app_model.h"
 
+#include "core/byte_text.h"
 #include "model/app_model_runs.h"
-#include "model/byte_text.h"
 
 void AppModel::restore() {
     if (restorable_.isEmpty() || busyOrRunning() || isBusy())

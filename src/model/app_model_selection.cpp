@@ -1,6 +1,6 @@
 #include "model/app_model.h"
 
-#include "model/category_record.h"
+#include "core/category_record.h"
 #include "model/reclaim_tally.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/hard_links.h"
-#include "model/scan_item.h"
+#include "core/hard_links.h"
+#include "core/scan_item.h"
 
 #include <memory>
 #include <vector>

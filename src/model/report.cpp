@@ -1,6 +1,6 @@
 #include "model/report.h"
 
-#include "model/byte_text.h"
+#include "core/byte_text.h"
 
 #include <QDateTime>
 

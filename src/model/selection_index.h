@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/cleanup_category.h"
+#include "core/cleanup_category.h"
+#include "core/scan_item.h"
 #include "model/folder_table.h"
-#include "model/scan_item.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/risk.h"
-#include "model/scan_item.h"
+#include "core/risk.h"
+#include "core/scan_item.h"
 #include "rules/rules.h"
 
 #include <QByteArray>

@@ -1,12 +1,12 @@
 #include "rules/rules.h"
 
+#include "core/mount_points.h"
 #include "rules/abbreviated_date.h"
 #include "rules/build_outputs.h"
 #include "rules/fixed_locations.h"
 #include "rules/project_survey.h"
 #include "rules/rule_support.h"
 #include "scan/cancellation.h"
-#include "scan/mount_points.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 #include "rules/rules.h"
 
+#include "core/platform_folders.h"
 #include "rules/fixed_locations.h"
 #include "rules/log_folders.h"
 #include "rules/package_installers.h"
-#include "rules/platform_folders.h"
 #include "rules/property_list.h"
 #include "rules/rule_support.h"
 #include "scan/disk_sizer.h"

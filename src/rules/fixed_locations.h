@@ -1,16 +1,13 @@
 #pragma once
 
-#include "model/risk.h"
+#include "core/platform_folders.h"
+#include "core/risk.h"
 
 #include <array>
 
 // Where the tool chains keep what they can rebuild or download again. Paths without a leading
 // "/" are relative to the home folder, or to the platform folder a row names.
 namespace Rules::Locations {
-
-// The folder a row's path starts from: the home folder, or the cache, data or state folder of
-// the platform (which the environment may move elsewhere).
-enum class Base { home, cache, data, state };
 
 struct PlatformPath {
     Base base;
@@ -158,41 +155,6 @@ inline constexpr std::array<LogFolder, 6> logFolders{{
     {{Base::home, ".config/Code/logs"}, true},
     {{Base::cache, "JetBrains"}, false},
 }};
-
-// Folders of the home that hold settings, keys or a tool's whole installation beside what can
-// go: never offered or cleaned whole, whatever a rule finds.
-inline constexpr std::array<const char*, 32> protectedFolders{".config",
-                                                              ".local",
-                                                              ".local/share",
-                                                              ".local/state",
-                                                              ".local/bin",
-                                                              ".cache",
-                                                              ".ssh",
-                                                              ".gnupg",
-                                                              ".pki",
-                                                              ".var",
-                                                              ".var/app",
-                                                              "snap",
-                                                              ".local/share/Trash",
-                                                              ".npm",
-                                                              ".yarn",
-                                                              ".m2",
-                                                              ".gradle",
-                                                              ".cargo",
-                                                              ".rustup",
-                                                              "go",
-                                                              "go/pkg",
-                                                              ".conda",
-                                                              ".pyenv",
-                                                              ".pyenv/versions",
-                                                              ".nvm",
-                                                              ".sdkman",
-                                                              ".vscode-server",
-                                                              "Android",
-                                                              "Android/Sdk",
-                                                              "miniconda3",
-                                                              "anaconda3",
-                                                              ".nuget"};
 
 inline constexpr const char* deviceBackupFolder = "Library/Application Support/MobileSync/Backup";
 inline constexpr const char* simulatorDevicesFolder = "Library/Developer/CoreSimulator/Devices";

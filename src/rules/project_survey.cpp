@@ -1,7 +1,7 @@
 #include "rules/project_survey.h"
 
+#include "core/platform_folders.h"
 #include "rules/fixed_locations.h"
-#include "rules/platform_folders.h"
 #include "rules/rule_support.h"
 #include "scan/cancellation.h"
 #include "scan/parallel_walks.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/scan_item.h"
+#include "core/scan_item.h"
 
 #include <QByteArray>
 #include <QString>

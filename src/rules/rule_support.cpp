@@ -1,6 +1,6 @@
 #include "rules/rule_support.h"
 
-#include "rules/platform_folders.h"
+#include "core/platform_folders.h"
 #include "rules/rules.h"
 #include "scan/disk_sizer.h"
 

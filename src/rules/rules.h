@@ -1,7 +1,9 @@
 #pragma once
 
-#include "model/scan_item.h"
-#include "scan/scan_unit.h"
+#include "core/guard.h"
+#include "core/home.h"
+#include "core/scan_item.h"
+#include "core/scan_unit.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,20 +16,6 @@
 // Where developer leftovers live. Everything here is stateless apart from the constants that
 // are computed once per process (the home folder, the protected locations).
 namespace Rules {
-
-// The user's home folder ($HOME, else the password database), read once per process. A
-// trailing "/" is dropped unless the home is "/".
-const FilePath& home();
-const FilePath& homePath();
-// home() + "/" + relative
-FilePath inHome(const QByteArray& relative);
-
-const QList<FilePath>& allowedRoots();
-const QList<QByteArray>& protectedLocations();
-// What the guard refuses: the protected locations and this platform's own (its settings, key
-// and tool folders, its cache, data and state folders, the user's folders), relative to the
-// home folder.
-const QList<QByteArray>& guardedLocations();
 
 class ProjectSurvey;
 
@@ -50,10 +38,6 @@ using Classifier = std::function<std::optional<Classification>(const FilePath& c
 // The direct children of `folder` as items, in listing order.
 QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category, qint64 minimumBytes,
                               const Classifier& classify);
-
-// May this path be offered and cleaned at all? Answers false whenever anything about the path
-// cannot be established.
-bool isSafeToClean(const FilePath& path);
 
 struct ToolResult {
     int status = 0;

@@ -1,7 +1,7 @@
 #include "rules/rule_support.h"
 #include "rules/rules.h"
 
-#include "clean/unique_fd.h"
+#include "core/unique_fd.h"
 #include "scan/cancellation.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "rules/toolchain_tools.h"
 
-#include "rules/platform_folders.h"
+#include "core/platform_folders.h"
 #include "rules/project_survey.h"
 #include "rules/small_file.h"
 #include "scan/cancellation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/hard_links.h"
+#include "core/hard_links.h"
 #include "scan/tree_walk.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "scan/scan_unit.h"
+#include "core/scan_unit.h"
+#include "scan/scan_batch.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "scan/tree_walk.h"
 
+#include "core/mount_points.h"
 #include "scan/cancellation.h"
-#include "scan/mount_points.h"
 #include "scan/unreadable_folders.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "palette.h"
 
-#include "model/category_record.h"
+#include "core/category_record.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/cleanup_category.h"
+#include "core/cleanup_category.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #include "ui/app_bridge.h"
 
-#include "model/byte_text.h"
+#include "core/byte_text.h"
 #include "ui/category_list_model.h"
 #include "ui/quick_dialogs.h"
 #include "ui/throttled_update.h"

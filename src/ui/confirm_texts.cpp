@@ -1,6 +1,6 @@
 #include "ui/confirm_texts.h"
 
-#include "model/byte_text.h"
+#include "core/byte_text.h"
 
 QString confirmTitle(bool permanentDelete, bool emptyLogsInPlace, bool allLogs, bool hasLogs,
                      qint64 total) {

@@ -3,8 +3,8 @@
 #include "ui/app_bridge.h"
 #include "ui/confirm_texts.h"
 
-#include "model/byte_text.h"
-#include "model/category_record.h"
+#include "core/byte_text.h"
+#include "core/category_record.h"
 #include "rules/rules.h"
 
 ConfirmationModel::ConfirmationModel(QObject* parent) : QAbstractListModel(parent) {

@@ -4,8 +4,8 @@
 #include "ui/file_reveal.h"
 #include "ui/relative_date.h"
 
-#include "model/byte_text.h"
-#include "model/category_record.h"
+#include "core/byte_text.h"
+#include "core/category_record.h"
 #include "model/reclaim_tally.h"
 
 #include <QDateTime>

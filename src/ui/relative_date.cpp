@@ -1,6 +1,6 @@
 #include "ui/relative_date.h"
 
-#include "model/byte_text.h"
+#include "core/byte_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "model/byte_text.h"
-#include "model/category_record.h"
+#include "core/byte_text.h"
+#include "core/category_record.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "ui/app_bridge.h"

@@ -1,6 +1,6 @@
 #include "window_harness.h"
 
-#include "model/byte_text.h"
+#include "core/byte_text.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 

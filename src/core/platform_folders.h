@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/scan_item.h"
-#include "rules/fixed_locations.h"
+#include "core/home.h"
+#include "core/scan_item.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +13,12 @@
 // Where this system keeps caches, application data, state and the user's own folders. Worked
 // out once per process, together with the home folder, so every rule and the guard agree.
 namespace Rules {
+
+namespace Locations {
+// The folder a fixed location starts from: the home folder, or the cache, data or state folder
+// of the platform (which the environment may move elsewhere).
+enum class Base { home, cache, data, state };
+} // namespace Locations
 
 enum class UserFolder {
     desktop,
@@ -51,13 +57,5 @@ FilePath userFolder(UserFolder which);
 // rules must not look there: a folder outside the home, the home itself, or one that overlaps a
 // user folder — the guard would refuse what lies there, or what lies there is the user's own.
 std::optional<FilePath> inBase(Locations::Base base, const QByteArray& relative);
-
-// The home-relative places of this platform the guard protects besides its fixed ones: the
-// protected folders of the table, the resolved cache, data and state folders, the Trash, and
-// the user folders.
-QList<QByteArray> platformProtectedLocations();
-
-// The path relative to the home folder, when it lies strictly inside it.
-std::optional<QByteArray> relativeToHome(const FilePath& path);
 
 } // namespace Rules

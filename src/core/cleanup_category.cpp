@@ -1,8 +1,8 @@
-#include "cleanup_category.h"
+#include "core/cleanup_category.h"
 
-#include "model/category_record.h"
-#include "rules/platform_folders.h"
-#include "rules/rules.h"
+#include "core/category_record.h"
+#include "core/home.h"
+#include "core/platform_folders.h"
 
 const std::array<CleanupCategory, cleanupCategoryCount>& allCategories() {
     static const std::array<CleanupCategory, cleanupCategoryCount> all = [] {

@@ -1,6 +1,6 @@
-#include "scan_unit.h"
+#include "core/scan_unit.h"
 
-#include "model/category_record.h"
+#include "core/category_record.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cleanup_category.h"
-#include "hard_links.h"
-#include "risk.h"
+#include "core/cleanup_category.h"
+#include "core/hard_links.h"
+#include "core/risk.h"
 
 #include <QByteArray>
 #include <QList>

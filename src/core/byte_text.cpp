@@ -1,4 +1,4 @@
-#include "byte_text.h"
+#include "core/byte_text.h"
 
 #include <cmath>
 #include <cstdlib>

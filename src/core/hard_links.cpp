@@ -1,4 +1,4 @@
-#include "model/hard_links.h"
+#include "core/hard_links.h"
 
 namespace {
 

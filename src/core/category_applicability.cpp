@@ -1,6 +1,6 @@
-#include "model/category_applicability.h"
+#include "core/category_applicability.h"
 
-#include "model/category_record.h"
+#include "core/category_record.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "disk_status.h"
+#include "core/disk_status.h"
 
-#include "rules/rules.h"
+#include "core/home.h"
 
 #include <dirent.h>
 #include <sys/statvfs.h>

@@ -1,4 +1,4 @@
-#include "scan_item.h"
+#include "core/scan_item.h"
 
 #include <array>
 

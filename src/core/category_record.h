@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/cleanup_category.h"
-#include "scan/scan_unit.h"
+#include "core/cleanup_category.h"
+#include "core/scan_unit.h"
 
 #include <span>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "model/cleanup_category.h"
-#include "model/scan_item.h"
-#include "scan/disk_sizer.h"
+#include "core/cleanup_category.h"
+#include "core/scan_item.h"
 
 #include <QList>
 #include <QString>
@@ -32,10 +31,3 @@ const std::array<ScanUnit, scanUnitCount>& allScanUnits();
 // The categories the unit fills, as their records say.
 QList<CleanupCategory> categories(ScanUnit unit);
 QString unitName(ScanUnit unit);
-
-struct ScanBatch {
-    ScanUnit unit = ScanUnit::derivedData;
-    QList<ScanItem> items;
-    // The folders the unit could not read, by identity.
-    QSet<DiskSizer::Inode> unreadable = {};
-};

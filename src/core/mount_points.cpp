@@ -1,4 +1,4 @@
-#include "scan/mount_points.h"
+#include "core/mount_points.h"
 
 #include <QList>
 

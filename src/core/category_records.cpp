@@ -1,4 +1,4 @@
-#include "model/category_record.h"
+#include "core/category_record.h"
 
 namespace {
 

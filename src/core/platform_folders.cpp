@@ -1,6 +1,6 @@
-#include "rules/platform_folders.h"
+#include "core/platform_folders.h"
 
-#include "rules/rules.h"
+#include "core/home.h"
 
 #include <QFile>
 
@@ -136,45 +136,6 @@ std::optional<FilePath> inBase(Locations::Base base, const QByteArray& relative)
             return std::nullopt;
     }
     return joined(folder, relative);
-}
-
-QList<QByteArray> platformProtectedLocations() {
-    QList<QByteArray> locations;
-    for (const char* folder : Locations::protectedFolders)
-        locations.append(folder);
-    const PlatformFolders& folders = platformFolders();
-    QList<FilePath> resolved{folders.cache, folders.data, folders.state,
-                             joined(folders.data, "Trash")};
-    for (const FilePath& user : folders.user)
-        resolved.append(user);
-    for (const FilePath& folder : resolved) {
-        const std::optional<QByteArray> relative = relativeToHome(folder);
-        if (relative && !locations.contains(*relative))
-            locations.append(*relative);
-    }
-    return locations;
-}
-
-const QList<QByteArray>& guardedLocations() {
-    static const QList<QByteArray> locations = [] {
-        QList<QByteArray> all = protectedLocations();
-        for (const QByteArray& location : platformProtectedLocations()) {
-            if (!all.contains(location))
-                all.append(location);
-        }
-        return all;
-    }();
-    return locations;
-}
-
-std::optional<QByteArray> relativeToHome(const FilePath& path) {
-    const FilePath& base = home();
-    if (!base.startsWith('/') || base.size() < 2 || !path.startsWith(base + '/'))
-        return std::nullopt;
-    const QByteArray rest = path.mid(base.size() + 1);
-    if (rest.isEmpty())
-        return std::nullopt;
-    return rest;
 }
 
 } // namespace Rules
