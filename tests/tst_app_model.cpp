@@ -110,9 +110,9 @@ private slots:
              {item("/h/p/old", 50, CleanupCategory::oldProjects, Risk::review),
               item("/h/p/x/node_modules", 20, CleanupCategory::nodeModules)}},
         }));
-        QList<std::optional<Spring>> mergeSprings;
+        QList<AppModel::Change> mergeChanges;
         connect(&model, &AppModel::resultsChanged, this,
-                [&] { mergeSprings.append(model.transaction()); });
+                [&] { mergeChanges.append(model.change()); });
         QSignalSpy finished(&model, &AppModel::scanFinished);
         model.startScan();
         QCOMPARE(model.phase(), AppModel::Phase::scanning);
@@ -127,11 +127,12 @@ private slots:
         QVERIFY(model.selection().contains(logs.at(0).id()));
         QVERIFY(model.selection().contains("/h/p/x/node_modules#nodeModules"));
         QVERIFY(!model.selection().contains("/h/p/old#oldProjects"));
-        // Merges carry their spring; the final sort is not animated.
-        QVERIFY(mergeSprings.size() >= 3);
-        QCOMPARE(mergeSprings.at(0), std::optional(Spring{0.6, 0.8}));
-        QCOMPARE(mergeSprings.at(1), std::optional(Spring{0.6, 0.8}));
-        QCOMPARE(mergeSprings.last(), std::optional<Spring>());
+        // Merges say what they are, so views can animate them; the final sort is no change of
+        // that kind.
+        QVERIFY(mergeChanges.size() >= 3);
+        QCOMPARE(mergeChanges.at(0), AppModel::Change::batchMerged);
+        QCOMPARE(mergeChanges.at(1), AppModel::Change::batchMerged);
+        QCOMPARE(mergeChanges.last(), AppModel::Change::none);
         QVERIFY(model.hasScanTask()); // a scan that ended on its own stays the last task
     }
 

@@ -1,5 +1,5 @@
 #include "core/cleanup_category.h"
-#include "model/spring.h"
+#include "theme/spring.h"
 #include "theme/palette.h"
 #include "theme/palette_singleton.h"
 #include "theme/particle_motion.h"

@@ -124,21 +124,13 @@ QDateTime AppModel::burstDateTime() const {
     return burst_ ? QDateTime::fromSecsSinceEpoch(*burst_) : QDateTime();
 }
 
-// --- transactions ------------------------------------------------------------------------------
+// --- changes ---------------------------------------------------------------------------------
 
-void AppModel::withTransaction(Spring spring, const std::function<void()>& changes) {
-    const std::optional<Spring> outer = transaction_;
-    transaction_ = spring;
+void AppModel::during(Change change, const std::function<void()>& changes) {
+    const Change outer = change_;
+    change_ = change;
     changes();
-    transaction_ = outer;
-}
-
-double AppModel::transactionResponse() const {
-    return transaction_ ? transaction_->response : 0.0;
-}
-
-double AppModel::transactionDampingFraction() const {
-    return transaction_ ? transaction_->dampingFraction : 1.0;
+    change_ = outer;
 }
 
 // --- summaries -----------------------------------------------------------------------------
@@ -224,7 +216,7 @@ void AppModel::beginScan() {
     applicable_ = applicableCategories(Rules::home());
     keepShown_ = true;
     updateShown();
-    withTransaction({0.5, 1.0}, [this] { resetForScan(); });
+    during(Change::scanStarting, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
     // the event loop, so startScan() itself never delivers a batch.
     auto* stream = new ScanStream(unitRunner_ ? unitRunner_ : Rules::runnerForOneScan(), this);
@@ -257,7 +249,7 @@ void AppModel::runScan() {
     connect(stream, &ScanStream::batchArrived, this, [this, stream](const ScanBatch& batch) {
         if (scanTask_ != stream || stream->isCancelled())
             return;
-        withTransaction({0.6, 0.8}, [this, &batch] { merge(batch); });
+        during(Change::batchMerged, [this, &batch] { merge(batch); });
     });
     connect(stream, &ScanStream::finished, this, [this, stream] { finishScan(stream); });
     stream->start();
@@ -275,7 +267,7 @@ void AppModel::finishScan(ScanStream* stream) {
     keepShown_ = false;
     updateShown();
     setDisk(readDiskStatus());
-    withTransaction({0.5, 1.0}, [this] { setPhase(Phase::ready); });
+    during(Change::scanSettled, [this] { setPhase(Phase::ready); });
     emit scanFinished();
 }
 
@@ -324,7 +316,7 @@ void AppModel::cancelScan() {
     setScanTask(nullptr);
     keepShown_ = false;
     updateShown();
-    withTransaction({0.4, 1.0}, [this] { settlePhase(); });
+    during(Change::scanCancelled, [this] { settlePhase(); });
 }
 
 void AppModel::settlePhase() {

@@ -7,7 +7,6 @@
 #include "core/scan_unit.h"
 #include "model/dialogs.h"
 #include "model/selection_index.h"
-#include "model/spring.h"
 #include "scan/scan_driver.h"
 
 #include <QByteArray>
@@ -67,6 +66,19 @@ public:
     Q_ENUM(Phase)
     enum class CheckState { none, some, all };
     Q_ENUM(CheckState)
+    enum class Change {
+        none,
+        scanStarting,
+        batchMerged,
+        scanSettled,
+        scanCancelled,
+        cleanStarting,
+        itemsCleaned,
+        cleanFinished,
+        restoreStarting,
+        itemsRestored,
+    };
+    Q_ENUM(Change)
 
     using Results = QHash<CleanupCategory, QList<ScanItem>>;
     using Plan = QList<QPair<ScanItem, CleanAction>>;
@@ -116,13 +128,10 @@ public:
     // The signals panel's clear action assigns the empty set.
     void setSelection(const QSet<QByteArray>& selection);
 
-    // --- the animated transaction in progress -------------------------------------------
-    // Views read this when a change arrives; outside a transaction it is absent (no animation).
-    std::optional<Spring> transaction() const { return transaction_; }
-    Q_INVOKABLE bool inTransaction() const { return transaction_.has_value(); }
-    Q_INVOKABLE double transactionResponse() const;
-    Q_INVOKABLE double transactionDampingFraction() const;
-    void withTransaction(Spring spring, const std::function<void()>& changes);
+    // --- the change under way -------------------------------------------------------------
+    // Set while the model makes one of the changes below, so that views can tell what moved
+    // them (and animate it their way); none otherwise.
+    Change change() const { return change_; }
 
     // --- summaries of results ------------------------------------------------------------
     qint64 bytes(CleanupCategory category) const;
@@ -250,6 +259,7 @@ private:
     void moveToDriveStep(CleanupCategory category);
     void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
     bool busyOrRunning() const;
+    void during(Change change, const std::function<void()>& changes);
     template <class Visit> void forEachSelected(Visit&& visit) const;
     // The selection laid out for queries, brought up to date with the results and selection.
     const SelectionIndex& selectionIndex() const;
@@ -291,7 +301,7 @@ private:
     // rebuilding the window's cards.
     bool keepShown_ = false;
 
-    std::optional<Spring> transaction_;
+    Change change_ = Change::none;
     UnitRunner unitRunner_;
     Dialogs* dialogs_ = nullptr;
     std::function<void()> stepGate_;

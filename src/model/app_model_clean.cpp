@@ -48,7 +48,7 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
     if (isBusy())
         return;
     setUndoSummary({});
-    withTransaction({0.4, 1.0}, [this, &plan] {
+    during(Change::cleanStarting, [this, &plan] {
         setPhase(Phase::cleaning);
         setCleanDone(0);
         setCleanTotal(plan.size());
@@ -124,7 +124,7 @@ void AppModel::takePlanSteps() {
     if (failed)
         emit failuresChanged();
     if (!cleaned.isEmpty()) {
-        withTransaction({0.9, 1.0}, [this, &cleaned, freed] {
+        during(Change::itemsCleaned, [this, &cleaned, freed] {
             setReclaimed(reclaimed_ + freed);
             removeCleaned(cleaned);
         });
@@ -216,7 +216,7 @@ void AppModel::finishPlan() {
     setEmptyLogsInPlace(false);
     setSummary(run->summary(restorable_.size()));
     setDisk(readDiskStatus());
-    withTransaction({0.6, 0.75}, [this] {
+    during(Change::cleanFinished, [this] {
         setPhase(Phase::finished);
         setBurst(QDateTime::currentSecsSinceEpoch());
     });

@@ -11,7 +11,7 @@ void AppModel::restore() {
     for (auto it = restorable_.crbegin(); it != restorable_.crend(); ++it)
         run->entries.append(*it);
     setUndoSummary({});
-    withTransaction({0.4, 1.0}, [this, &run] {
+    during(Change::restoreStarting, [this, &run] {
         setPhase(Phase::restoring);
         setCleanDone(0);
         setCleanTotal(run->entries.size());
@@ -42,8 +42,8 @@ void AppModel::takeRestoreSteps() {
     }
     if (bytes > 0) {
         run->restoredBytes += bytes;
-        withTransaction({0.8, 1.0},
-                        [this, bytes] { setReclaimed(std::max<qint64>(0, reclaimed_ - bytes)); });
+        during(Change::itemsRestored,
+               [this, bytes] { setReclaimed(std::max<qint64>(0, reclaimed_ - bytes)); });
     }
     setCleanDone(cleanDone_ + steps.size());
     if (ended)

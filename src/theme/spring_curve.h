@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/spring.h"
+#include "theme/spring.h"
 
 #include <QHash>
 #include <QList>

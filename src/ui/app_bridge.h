@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/app_model.h"
+#include "ui/change_springs.h"
 
 #include <QList>
 #include <QObject>
@@ -140,10 +141,12 @@ public:
     Q_INVOKABLE void moveToDrive(const QString& raw);
 
     // --- the animated change in progress -------------------------------------------------
-    Q_INVOKABLE bool inTransaction() const { return model_->inTransaction(); }
-    Q_INVOKABLE double transactionResponse() const { return model_->transactionResponse(); }
+    Q_INVOKABLE bool inTransaction() const { return currentSpring(*model_).has_value(); }
+    Q_INVOKABLE double transactionResponse() const {
+        return currentSpring(*model_).value_or(Spring{}).response;
+    }
     Q_INVOKABLE double transactionDampingFraction() const {
-        return model_->transactionDampingFraction();
+        return currentSpring(*model_).value_or(Spring{}).dampingFraction;
     }
 
     // --- texts -----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "ui/category_list_model.h"
 
+#include "ui/change_springs.h"
+
 #include "ui/throttled_update.h"
 
 #include <algorithm>
@@ -191,8 +193,9 @@ void CategoryListModel::reorder() {
         if (!moved) {
             // The cards slide with the spring of the change that reordered them.
             moved = true;
-            const double response = model_->inTransaction() ? model_->transactionResponse() : 0;
-            const double damping = model_->transactionDampingFraction();
+            const Spring spring = currentSpring(*model_).value_or(Spring{});
+            const double response = spring.response;
+            const double damping = spring.dampingFraction;
             if (response != moveResponse_ || damping != moveDampingFraction_) {
                 moveResponse_ = response;
                 moveDampingFraction_ = damping;

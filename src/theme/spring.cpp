@@ -1,4 +1,4 @@
-#include "spring.h"
+#include "theme/spring.h"
 
 #include <algorithm>
 #include <cmath>
