@@ -2,8 +2,8 @@
 
 #include "rules/rules.h"
 #include "support/fixture.h"
-#include "ui/folder_places.h"
-#include "ui/quick_dialogs.h"
+#include "ui/dialogs/folder_places.h"
+#include "ui/dialogs/quick_dialogs.h"
 
 #include "model/report.h"
 

@@ -1,4 +1,4 @@
-#include "ui/confirm_texts.h"
+#include "ui/sheet/confirm_texts.h"
 
 #include "model/byte_text.h"
 

@@ -1,4 +1,4 @@
-#include "ui/window_setup.h"
+#include "ui/shell/window_setup.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

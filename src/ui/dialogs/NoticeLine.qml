@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Halcyra.Theme
+import Halcyra.UI
 
 // One line the user may read and let go: where a report went, where an item lies when no file
 // manager showed it. It waits at the bottom of the window until dismissed or replaced, and goes

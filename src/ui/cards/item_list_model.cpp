@@ -1,8 +1,8 @@
-#include "ui/item_list_model.h"
+#include "ui/cards/item_list_model.h"
 
-#include "ui/app_bridge.h"
-#include "ui/file_reveal.h"
-#include "ui/relative_date.h"
+#include "ui/cards/relative_date.h"
+#include "ui/dialogs/file_reveal.h"
+#include "ui/shell/app_bridge.h"
 
 #include "model/byte_text.h"
 #include "model/category_record.h"

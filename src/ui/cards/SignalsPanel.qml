@@ -38,7 +38,7 @@ Item {
         layer.effect: ShaderEffect {
             property real fadeTop: 0.02
             property real fadeBottom: 0.95
-            fragmentShader: "qrc:/qt/qml/Halcyra/UI/shaders/fade_mask.frag.qsb"
+            fragmentShader: "qrc:/qt/qml/Halcyra/UI/cards/shaders/fade_mask.frag.qsb"
         }
 
         delegate: CategoryCard {

@@ -1,4 +1,4 @@
-#include "ui/file_reveal.h"
+#include "ui/dialogs/file_reveal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

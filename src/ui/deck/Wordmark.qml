@@ -1,5 +1,6 @@
 import QtQuick
 import Halcyra.Theme
+import Halcyra.UI
 
 // The emblem and the product's name.
 Row {

@@ -1,10 +1,10 @@
-#include "ui/app_bridge.h"
+#include "ui/shell/app_bridge.h"
 
 #include "model/byte_text.h"
-#include "ui/category_list_model.h"
-#include "ui/quick_dialogs.h"
-#include "ui/throttled_update.h"
-#include "ui/updater.h"
+#include "ui/cards/category_list_model.h"
+#include "ui/common/throttled_update.h"
+#include "ui/dialogs/quick_dialogs.h"
+#include "ui/shell/updater.h"
 
 #include <QJSEngine>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "ui/confirmation_model.h"
+#include "ui/sheet/confirmation_model.h"
 
-#include "ui/app_bridge.h"
-#include "ui/confirm_texts.h"
+#include "ui/sheet/confirm_texts.h"
+#include "ui/shell/app_bridge.h"
 
 #include "model/byte_text.h"
 #include "model/category_record.h"

@@ -1,4 +1,4 @@
-#include "ui/window_pace.h"
+#include "ui/shell/window_pace.h"
 
 #include <QEvent>
 

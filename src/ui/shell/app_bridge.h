@@ -25,9 +25,9 @@ class AppBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(App)
     QML_SINGLETON
-    Q_MOC_INCLUDE("ui/category_list_model.h")
-    Q_MOC_INCLUDE("ui/quick_dialogs.h")
-    Q_MOC_INCLUDE("ui/updater.h")
+    Q_MOC_INCLUDE("ui/cards/category_list_model.h")
+    Q_MOC_INCLUDE("ui/dialogs/quick_dialogs.h")
+    Q_MOC_INCLUDE("ui/shell/updater.h")
 
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY phaseChanged)

@@ -1,8 +1,8 @@
-#include "ui/quick_dialogs.h"
+#include "ui/dialogs/quick_dialogs.h"
 
 #include "rules/rules.h"
-#include "ui/file_reveal.h"
-#include "ui/folder_places.h"
+#include "ui/dialogs/file_reveal.h"
+#include "ui/dialogs/folder_places.h"
 
 #include <QFile>
 #include <QMetaMethod>

@@ -1,4 +1,4 @@
-#include "ui/updater.h"
+#include "ui/shell/updater.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "ui/relative_date.h"
+#include "ui/cards/relative_date.h"
 
 #include "model/byte_text.h"
 

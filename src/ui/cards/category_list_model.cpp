@@ -1,6 +1,6 @@
-#include "ui/category_list_model.h"
+#include "ui/cards/category_list_model.h"
 
-#include "ui/throttled_update.h"
+#include "ui/common/throttled_update.h"
 
 #include <algorithm>
 

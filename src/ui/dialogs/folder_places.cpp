@@ -1,4 +1,4 @@
-#include "ui/folder_places.h"
+#include "ui/dialogs/folder_places.h"
 
 #include "rules/rules.h"
 
