@@ -24,13 +24,13 @@ Column {
     FontMetrics {
         id: nameMetrics
         font.family: Fonts.system
-        font.pixelSize: 13
+        font.pixelSize: Metrics.textCallout
         font.weight: Font.Medium
     }
     FontMetrics {
         id: detailMetrics
         font.family: Fonts.system
-        font.pixelSize: 11
+        font.pixelSize: Metrics.textSmall
     }
 
     // Bound here, not later, so the rows are never built for more than the window.
@@ -153,7 +153,7 @@ Column {
         text: "+ " + itemModel.hiddenCount + " smaller items"
         help: "Show the next " + Math.min(itemModel.hiddenCount, 150)
         font.family: Fonts.system
-        font.pixelSize: 10
+        font.pixelSize: Metrics.textCaption
         font.weight: Font.Normal
         onClicked: itemModel.showMore()
     }

@@ -34,11 +34,11 @@ Item {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: Metrics.cardInset
+        anchors.rightMargin: Metrics.cardInset
         anchors.topMargin: 13
         anchors.bottomMargin: 13
-        spacing: 14
+        spacing: Metrics.spacingSection
 
         Item {
             Layout.preferredWidth: 18
@@ -98,7 +98,7 @@ Item {
                     text: header.card.title
                     color: Colors.textPrimary
                     font.family: Fonts.system
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.textTitle
                     font.weight: Font.DemiBold
                 }
                 RiskBadge {
@@ -111,7 +111,7 @@ Item {
                 text: header.card.blurb
                 color: Colors.textSecondary
                 font.family: Fonts.system
-                font.pixelSize: 12
+                font.pixelSize: Metrics.textBody
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

@@ -32,7 +32,7 @@ Item {
             text: App.byteText(status.card.bytes)
             color: status.card.tint
             font.family: Fonts.monospaced
-            font.pixelSize: 14
+            font.pixelSize: Metrics.textTitle
             font.weight: Font.DemiBold
         }
         Text {
@@ -41,7 +41,7 @@ Item {
             text: App.countedNoun(status.card.itemCount, "item")
             color: Colors.textSecondary
             font.family: Fonts.monospaced
-            font.pixelSize: 10
+            font.pixelSize: Metrics.textCaption
         }
     }
 
@@ -64,7 +64,7 @@ Item {
             text: "SCANNING"
             color: Colors.textSecondary
             font.family: Fonts.monospaced
-            font.pixelSize: 10
+            font.pixelSize: Metrics.textCaption
             font.weight: Font.Medium
             font.letterSpacing: 1.2
         }
@@ -78,7 +78,7 @@ Item {
         text: status.word
         color: Colors.textSecondary
         font.family: Fonts.monospaced
-        font.pixelSize: 10
+        font.pixelSize: Metrics.textCaption
         font.weight: Font.Medium
         font.letterSpacing: 1.2
     }

@@ -37,7 +37,7 @@ Item {
 
     FocusRing {
         tint: row.tint
-        radius: 6
+        radius: Metrics.radiusRow
         offset: -2
     }
 
@@ -71,7 +71,7 @@ Item {
         objectName: "revealButton"
         readonly property bool hovered: revealHover.hovered
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: Metrics.cardInset
         anchors.verticalCenter: parent.verticalCenter
         width: 16
         height: 16
@@ -80,7 +80,7 @@ Item {
         Keys.onSpacePressed: row.items.reveal(row.position)
         FocusRing {
             tint: row.tint
-            radius: 4
+            radius: Metrics.radiusSmall
         }
         opacity: enabled ? (revealArea.pressed ? 0.55 : 1) : 0.35
         Accessible.role: Accessible.Button
@@ -116,7 +116,7 @@ Item {
         text: row.sizeText
         color: Colors.textPrimary
         font.family: Fonts.monospaced
-        font.pixelSize: 12
+        font.pixelSize: Metrics.textBody
         font.weight: Font.Medium
     }
 
@@ -130,7 +130,7 @@ Item {
         text: row.relativeDate
         color: Colors.textSecondary
         font.family: Fonts.monospaced
-        font.pixelSize: 10
+        font.pixelSize: Metrics.textCaption
     }
 
     // The texts take what is left between the check and the date (at least 8 points from it).
@@ -147,7 +147,7 @@ Item {
         text: row.name
         color: Colors.textPrimary
         font.family: Fonts.system
-        font.pixelSize: 13
+        font.pixelSize: Metrics.textCallout
         font.weight: Font.Medium
         elide: Text.ElideMiddle
         maximumLineCount: 1
@@ -171,7 +171,7 @@ Item {
         text: row.detail
         color: Colors.textSecondary
         font.family: Fonts.system
-        font.pixelSize: 11
+        font.pixelSize: Metrics.textSmall
         elide: row.hasNote ? Text.ElideRight : Text.ElideMiddle
         maximumLineCount: 1
     }

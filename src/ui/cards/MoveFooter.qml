@@ -18,11 +18,11 @@ Item {
     RowLayout {
         id: layout
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: Metrics.cardInset
+        anchors.rightMargin: Metrics.cardInset
         anchors.topMargin: 8
         anchors.bottomMargin: 4
-        spacing: 10
+        spacing: Metrics.spacingMedium
 
         SymbolIcon {
             symbol: "externaldrive.fill"
@@ -37,7 +37,7 @@ Item {
                     + App.byteText(footer.items.selectedBytesInCategory) + ") off this computer"
             color: Colors.textSecondary
             font.family: Fonts.system
-            font.pixelSize: 12
+            font.pixelSize: Metrics.textBody
             elide: Text.ElideRight
         }
         PlasmaButton {
@@ -51,7 +51,7 @@ Item {
             rightPadding: 14
             topPadding: 6
             bottomPadding: 6
-            font.pixelSize: 12
+            font.pixelSize: Metrics.textBody
             onClicked: App.moveToDrive(footer.raw)
         }
     }

@@ -18,7 +18,7 @@ RowLayout {
             text: "SIGNALS"
             color: Colors.lime
             font.family: Fonts.monospaced
-            font.pixelSize: 12
+            font.pixelSize: Metrics.textBody
             font.weight: Font.Bold
             font.letterSpacing: 4
         }
@@ -42,7 +42,7 @@ RowLayout {
         objectName: "bulkButtons"
         Layout.alignment: Qt.AlignBottom
         visible: header.bulkShown
-        spacing: 14
+        spacing: Metrics.spacingSection
 
         PlainButton {
             objectName: "selectSafeButton"

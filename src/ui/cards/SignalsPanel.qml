@@ -22,7 +22,7 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         clip: true
-        spacing: 10
+        spacing: Metrics.spacingMedium
         bottomMargin: 28
         boundsBehavior: Flickable.StopAtBounds
         // Cards are cheap; their open item lists are not, so only those near the view are kept.

@@ -16,9 +16,9 @@ T.AbstractButton {
     // Tab reaches it; a click does not take the focus (and so leaves no ring).
     focusPolicy: Qt.TabFocus
     padding: 0
-    spacing: 5
+    spacing: Metrics.spacingIcon
     font.family: Fonts.monospaced
-    font.pixelSize: 11
+    font.pixelSize: Metrics.textSmall
     font.weight: Font.Medium
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -46,7 +46,7 @@ T.AbstractButton {
 
     FocusRing {
         tint: control.color
-        radius: 4
+        radius: Metrics.radiusSmall
         offset: 4
     }
 

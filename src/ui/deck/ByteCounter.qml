@@ -48,7 +48,7 @@ Item {
         glitching: counter.glitchShown
         minimumScale: 0.5
         font.family: Fonts.rounded
-        font.pixelSize: 60
+        font.pixelSize: Metrics.textDisplay
         font.weight: Font.Bold
     }
 }

@@ -54,9 +54,9 @@ Item {
         PhaseActions {
             id: actions
             Layout.fillWidth: true
-            Layout.preferredHeight: 64
-            Layout.minimumHeight: 64
-            Layout.maximumHeight: 64
+            Layout.preferredHeight: Metrics.actionsHeight
+            Layout.minimumHeight: Metrics.actionsHeight
+            Layout.maximumHeight: Metrics.actionsHeight
         }
         Item {
             Layout.fillHeight: true

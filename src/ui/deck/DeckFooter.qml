@@ -10,14 +10,14 @@ Column {
 
     readonly property int failureCount: App.failures.length
 
-    spacing: 6
+    spacing: Metrics.spacingSmall
 
     // Kept through the scan the undo ends with, which would otherwise replace it at once.
     Row {
         objectName: "undoSummaryLine"
         anchors.horizontalCenter: parent.horizontalCenter
         visible: App.undoSummary !== ""
-        spacing: 5
+        spacing: Metrics.spacingIcon
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -31,7 +31,7 @@ Column {
             text: App.undoSummary
             color: Colors.amber
             font.family: Fonts.system
-            font.pixelSize: 10
+            font.pixelSize: Metrics.textCaption
         }
     }
 
@@ -44,7 +44,7 @@ Column {
 
         Row {
             id: failureRow
-            spacing: 5
+            spacing: Metrics.spacingIcon
 
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -59,7 +59,7 @@ Column {
                       + " could not be processed — hover for details"
                 color: Colors.amber
                 font.family: Fonts.system
-                font.pixelSize: 10
+                font.pixelSize: Metrics.textCaption
             }
         }
 
@@ -73,7 +73,7 @@ Column {
         objectName: "unreadableLine"
         anchors.horizontalCenter: parent.horizontalCenter
         visible: !App.onMac && App.unreadableFolders > 0
-        spacing: 5
+        spacing: Metrics.spacingIcon
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -87,7 +87,7 @@ Column {
             text: App.countedNoun(App.unreadableFolders, "folder") + " could not be read"
             color: Colors.textSecondary
             font.family: Fonts.system
-            font.pixelSize: 10
+            font.pixelSize: Metrics.textCaption
         }
     }
 
@@ -95,7 +95,7 @@ Column {
         objectName: "accessGranted"
         anchors.horizontalCenter: parent.horizontalCenter
         visible: App.onMac && App.hasFullDiskAccess
-        spacing: 5
+        spacing: Metrics.spacingIcon
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -108,7 +108,7 @@ Column {
             text: "Full Disk Access granted"
             color: Colors.opacity(Colors.lime, 0.7)
             font.family: Fonts.system
-            font.pixelSize: 10
+            font.pixelSize: Metrics.textCaption
         }
     }
 
@@ -120,7 +120,7 @@ Column {
         symbol: "lock.shield"
         color: Colors.textSecondary
         font.family: Fonts.system
-        font.pixelSize: 10
+        font.pixelSize: Metrics.textCaption
         font.weight: Font.Normal
         help: "Some caches and device backups are only readable with Full Disk Access. "
               + "Add Halcyra in System Settings, then rescan."

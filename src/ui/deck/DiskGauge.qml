@@ -19,7 +19,7 @@ Column {
                                                + App.byteText(total)
                                              : "Free space unknown"
 
-    spacing: 6
+    spacing: Metrics.spacingSmall
 
     Accessible.role: Accessible.StaticText
     Accessible.name: "Startup disk: " + freeText
@@ -52,7 +52,7 @@ Column {
             text: App.onMac ? "STARTUP DISK" : "HOME DISK"
             color: Colors.textSecondary
             font.family: Fonts.monospaced
-            font.pixelSize: 9
+            font.pixelSize: Metrics.textMicro
             font.weight: Font.DemiBold
             font.letterSpacing: 2
         }
@@ -64,7 +64,7 @@ Column {
             text: gauge.freeText
             color: Colors.opacity(Colors.textPrimary, 0.8)
             font.family: Fonts.monospaced
-            font.pixelSize: 10
+            font.pixelSize: Metrics.textCaption
             font.weight: Font.Medium
         }
     }

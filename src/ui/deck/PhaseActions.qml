@@ -15,7 +15,7 @@ Item {
     // Keys act only on the window itself, not through a sheet or dialog in front of it.
     property bool keysEnabled: true
 
-    implicitHeight: 64
+    implicitHeight: Metrics.actionsHeight
 
     function defaultAction() {
         if (phase === App.Idle)
@@ -56,19 +56,19 @@ Item {
     Column {
         anchors.centerIn: parent
         visible: actions.phase === App.Scanning
-        spacing: 10
+        spacing: Metrics.spacingMedium
 
         TintedProgressBar {
             objectName: "scanProgress"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 240
+            width: Metrics.actionWidth
             from: 0
             to: App.categoryCount
             value: App.completedCount
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 14
+            spacing: Metrics.spacingSection
 
             Text {
                 objectName: "sectorText"
@@ -76,7 +76,7 @@ Item {
                 text: "SECTOR " + App.completedCount + "/" + App.categoryCount
                 color: Colors.textSecondary
                 font.family: Fonts.monospaced
-                font.pixelSize: 11
+                font.pixelSize: Metrics.textSmall
                 font.weight: Font.Medium
                 font.letterSpacing: 1.5
             }
@@ -85,7 +85,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Abort"
                 color: Colors.rose
-                font.pixelSize: 11
+                font.pixelSize: Metrics.textSmall
                 font.weight: Font.Bold
                 onClicked: App.abortScan()
             }
@@ -95,19 +95,19 @@ Item {
     Column {
         anchors.centerIn: parent
         visible: actions.phase === App.Cleaning
-        spacing: 10
+        spacing: Metrics.spacingMedium
 
         TintedProgressBar {
             objectName: "cleanProgress"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 240
+            width: Metrics.actionWidth
             from: 0
             to: Math.max(App.cleanTotal, 1)
             value: App.cleanDone
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 14
+            spacing: Metrics.spacingSection
 
             Text {
                 objectName: "reclaimingText"
@@ -115,7 +115,7 @@ Item {
                 text: "RECLAIMING " + App.cleanDone + "/" + App.cleanTotal
                 color: Colors.textSecondary
                 font.family: Fonts.monospaced
-                font.pixelSize: 11
+                font.pixelSize: Metrics.textSmall
                 font.weight: Font.Medium
                 font.letterSpacing: 1.5
             }
@@ -125,7 +125,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Stop"
                 color: Colors.rose
-                font.pixelSize: 11
+                font.pixelSize: Metrics.textSmall
                 font.weight: Font.Bold
                 onClicked: App.stopClean()
             }
@@ -136,12 +136,12 @@ Item {
     Column {
         anchors.centerIn: parent
         visible: actions.phase === App.Restoring
-        spacing: 10
+        spacing: Metrics.spacingMedium
 
         TintedProgressBar {
             objectName: "restoreProgress"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 240
+            width: Metrics.actionWidth
             from: 0
             to: Math.max(App.cleanTotal, 1)
             value: App.cleanDone
@@ -152,7 +152,7 @@ Item {
             text: "RESTORING " + App.cleanDone + "/" + App.cleanTotal
             color: Colors.textSecondary
             font.family: Fonts.monospaced
-            font.pixelSize: 11
+            font.pixelSize: Metrics.textSmall
             font.weight: Font.Medium
             font.letterSpacing: 1.5
         }

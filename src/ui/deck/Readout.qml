@@ -44,7 +44,7 @@ Column {
         }
     }
 
-    spacing: 6
+    spacing: Metrics.spacingSmall
 
     CrossFadeText {
         objectName: "readoutLabel"
@@ -52,7 +52,7 @@ Column {
         text: readout.label
         color: Colors.textSecondary
         font.family: Fonts.monospaced
-        font.pixelSize: 11
+        font.pixelSize: Metrics.textSmall
         font.weight: Font.DemiBold
         font.letterSpacing: 3
     }
@@ -89,6 +89,6 @@ Column {
         color: Colors.textSecondary
         wrapMode: Text.WordWrap
         font.family: Fonts.system
-        font.pixelSize: 12
+        font.pixelSize: Metrics.textBody
     }
 }

@@ -8,7 +8,7 @@ T.ProgressBar {
 
     property color tint: Colors.lime
 
-    implicitWidth: 240
+    implicitWidth: Metrics.actionWidth
     implicitHeight: 4
 
     background: Rectangle {

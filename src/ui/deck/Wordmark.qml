@@ -4,7 +4,7 @@ import Halcyra.UI
 
 // The emblem and the product's name.
 Row {
-    spacing: 12
+    spacing: Metrics.spacingLarge
 
     Emblem {
         anchors.verticalCenter: parent.verticalCenter
@@ -12,7 +12,7 @@ Row {
 
     Column {
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Metrics.spacingLine
 
         Text {
             text: "HALCYRA"
@@ -26,7 +26,7 @@ Row {
             text: "DEEP-SPACE STORAGE RECLAMATION"
             color: Colors.opacity(Colors.lime, 0.65)
             font.family: Fonts.monospaced
-            font.pixelSize: 9
+            font.pixelSize: Metrics.textMicro
             font.weight: Font.Medium
             font.letterSpacing: 1.6
         }

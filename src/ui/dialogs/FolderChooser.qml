@@ -76,7 +76,7 @@ Popup {
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.97)
-        radius: 12
+        radius: Metrics.radiusDialog
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.12)
     }
@@ -88,10 +88,10 @@ Popup {
         leftPadding: 8
         rightPadding: 8
         font.family: Fonts.system
-        font.pixelSize: 12
+        font.pixelSize: Metrics.textBody
         color: current ? Colors.lime : Colors.textPrimary
         background: Rectangle {
-            radius: 6
+            radius: Metrics.radiusRow
             color: parent.current ? Colors.opacity(Colors.lime, 0.12)
                                   : parent.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
         }
@@ -115,7 +115,7 @@ Popup {
     }
 
     contentItem: ColumnLayout {
-        spacing: 12
+        spacing: Metrics.spacingLarge
 
         Text {
             objectName: "chooserMessage"
@@ -123,7 +123,7 @@ Popup {
             text: chooser.title
             color: Colors.textPrimary
             font.family: Fonts.system
-            font.pixelSize: 14
+            font.pixelSize: Metrics.textTitle
             font.weight: Font.Bold
             wrapMode: Text.WordWrap
         }
@@ -131,7 +131,7 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12
+            spacing: Metrics.spacingLarge
 
             // The drives, removable ones first and the home's own drive last.
             ColumnLayout {
@@ -144,7 +144,7 @@ Popup {
                     text: "DRIVES"
                     color: Colors.textSecondary
                     font.family: Fonts.monospaced
-                    font.pixelSize: 10
+                    font.pixelSize: Metrics.textCaption
                     font.weight: Font.Bold
                     font.letterSpacing: 2
                     bottomPadding: 4
@@ -184,7 +184,7 @@ Popup {
                         objectName: "upButton"
                         text: "\u2191 Up"
                         font.family: Fonts.system
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.textBody
                         help: "The enclosing folder"
                         enabled: App.dialogs.parentFolder(chooser.selectedFolder).toString()
                                  !== chooser.selectedFolder.toString()
@@ -198,7 +198,7 @@ Popup {
                                                  .replace(/^file:\/\//, ""))
                         color: Colors.textPrimary
                         font.family: Fonts.monospaced
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.textSmall
                         elide: Text.ElideMiddle
                     }
                 }
@@ -206,7 +206,7 @@ Popup {
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    radius: 8
+                    radius: Metrics.radiusMenu
                     color: Qt.rgba(1, 1, 1, 0.04)
                     border.width: 1
                     border.color: Qt.rgba(1, 1, 1, 0.08)
@@ -238,7 +238,7 @@ Popup {
                               + " puts the projects right here."
                         color: Colors.textSecondary
                         font.family: Fonts.system
-                        font.pixelSize: 11
+                        font.pixelSize: Metrics.textSmall
                     }
                 }
 
@@ -253,7 +253,7 @@ Popup {
                         Layout.fillWidth: true
                         placeholderText: "Name of the new folder"
                         font.family: Fonts.system
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.textBody
                         onAccepted: chooser.createFolder()
                         Keys.onShortcutOverride: event => event.accepted =
                                                  event.key === Qt.Key_Return
@@ -267,7 +267,7 @@ Popup {
                         bottomPadding: 6
                         leftPadding: 14
                         rightPadding: 14
-                        font.pixelSize: 12
+                        font.pixelSize: Metrics.textBody
                         onClicked: chooser.createFolder()
                     }
                 }
@@ -278,7 +278,7 @@ Popup {
                     text: chooser.folderError
                     color: Colors.rose
                     font.family: Fonts.system
-                    font.pixelSize: 11
+                    font.pixelSize: Metrics.textSmall
                     wrapMode: Text.WordWrap
                 }
             }
@@ -286,7 +286,7 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Metrics.spacingMedium
 
             PlasmaButton {
                 objectName: "newFolderButton"

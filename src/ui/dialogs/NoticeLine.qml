@@ -43,7 +43,7 @@ Popup {
     }
 
     contentItem: RowLayout {
-        spacing: 12
+        spacing: Metrics.spacingLarge
         SymbolIcon {
             symbol: "info.circle"
             size: 14
@@ -55,7 +55,7 @@ Popup {
             text: notice.text
             color: Colors.textPrimary
             font.family: Fonts.system
-            font.pixelSize: 12
+            font.pixelSize: Metrics.textBody
             elide: Text.ElideMiddle
             maximumLineCount: 1
         }

@@ -42,7 +42,7 @@ Popup {
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.97)
-        radius: 12
+        radius: Metrics.radiusDialog
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.12)
     }
@@ -54,10 +54,10 @@ Popup {
     }
 
     contentItem: ColumnLayout {
-        spacing: 10
+        spacing: Metrics.spacingMedium
 
         RowLayout {
-            spacing: 12
+            spacing: Metrics.spacingLarge
             SymbolIcon {
                 Layout.alignment: Qt.AlignTop
                 symbol: "exclamationmark.triangle.fill"
@@ -65,13 +65,13 @@ Popup {
                 color: Colors.amber
             }
             ColumnLayout {
-                spacing: 6
+                spacing: Metrics.spacingSmall
                 Text {
                     Layout.fillWidth: true
                     text: alert.message
                     color: Colors.textPrimary
                     font.family: Fonts.system
-                    font.pixelSize: 14
+                    font.pixelSize: Metrics.textTitle
                     font.weight: Font.Bold
                     wrapMode: Text.WordWrap
                 }
@@ -80,7 +80,7 @@ Popup {
                     text: alert.informativeText
                     color: Colors.opacity(Colors.textPrimary, 0.75)
                     font.family: Fonts.system
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.textBody
                     wrapMode: Text.WordWrap
                 }
             }
@@ -91,7 +91,7 @@ Popup {
             objectName: "alertButtons"
             Layout.fillWidth: true
             Layout.topMargin: 8
-            spacing: 10
+            spacing: Metrics.spacingMedium
             Item {
                 Layout.fillWidth: true
             }

@@ -120,7 +120,7 @@ Item {
             text: blip.label
             color: Colors.opacity(Colors.tint(blip.category), 0.5 + 0.5 * blip.glow)
             font.family: Fonts.monospaced
-            font.pixelSize: 9
+            font.pixelSize: Metrics.textMicro
             font.weight: Font.Medium
         }
     }

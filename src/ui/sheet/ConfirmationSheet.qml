@@ -74,7 +74,7 @@ Popup {
         spacing: 18
 
         RowLayout {
-            spacing: 14
+            spacing: Metrics.spacingSection
 
             Item {
                 Layout.preferredWidth: 44
@@ -117,7 +117,7 @@ Popup {
                           + App.byteText(list.totalBytes)
                     color: Colors.textSecondary
                     font.family: Fonts.monospaced
-                    font.pixelSize: 13
+                    font.pixelSize: Metrics.textCallout
                     font.weight: Font.Medium
                 }
             }
@@ -178,14 +178,14 @@ Popup {
                             text: entry.title
                             color: Colors.textPrimary
                             font.family: Fonts.system
-                            font.pixelSize: 12
+                            font.pixelSize: Metrics.textBody
                             font.weight: Font.DemiBold
                         }
                         Text {
                             text: entry.sizeText
                             color: Colors.tint(entry.raw)
                             font.family: Fonts.monospaced
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.textSmall
                             font.weight: Font.DemiBold
                         }
                     }
@@ -202,7 +202,7 @@ Popup {
                             text: entry.text
                             color: Colors.opacity(Colors.textPrimary, 0.8)
                             font.family: Fonts.monospaced
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.textSmall
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
                         }
@@ -210,7 +210,7 @@ Popup {
                             text: entry.sizeText
                             color: Colors.textSecondary
                             font.family: Fonts.monospaced
-                            font.pixelSize: 11
+                            font.pixelSize: Metrics.textSmall
                         }
                     }
                 }
@@ -244,7 +244,7 @@ Popup {
         Row {
             objectName: "simulatorsNote"
             visible: list.hasSimulators
-            spacing: 5
+            spacing: Metrics.spacingIcon
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "info.circle"
@@ -256,7 +256,7 @@ Popup {
                 text: "Unavailable simulators are always deleted permanently via simctl."
                 color: Colors.amber
                 font.family: Fonts.system
-                font.pixelSize: 10
+                font.pixelSize: Metrics.textCaption
             }
         }
 

@@ -51,13 +51,13 @@ T.Switch {
     }
 
     contentItem: Column {
-        spacing: 2
+        spacing: Metrics.spacingLine
 
         Text {
             text: control.text
             color: Colors.textPrimary
             font.family: Fonts.system
-            font.pixelSize: 13
+            font.pixelSize: Metrics.textCallout
             font.weight: Font.DemiBold
         }
         Text {
@@ -65,7 +65,7 @@ T.Switch {
             text: control.explanation
             color: control.explanationColor
             font.family: Fonts.system
-            font.pixelSize: 10
+            font.pixelSize: Metrics.textCaption
             wrapMode: Text.WordWrap
             width: control.availableWidth
         }

@@ -48,13 +48,13 @@ Item {
         id: command
         property string hint
         font.family: Fonts.system
-        font.pixelSize: 13
+        font.pixelSize: Metrics.textCallout
         leftPadding: 12
         rightPadding: 12
         implicitHeight: 32
         background: Rectangle {
             objectName: "commandBackground"
-            radius: 6
+            radius: Metrics.radiusRow
             color: command.highlighted && command.enabled ? Colors.opacity(Colors.cyan, 0.16)
                                                           : "transparent"
         }
@@ -77,7 +77,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: command.hint
                 font.family: Fonts.monospaced
-                font.pixelSize: 11
+                font.pixelSize: Metrics.textSmall
                 color: Colors.textSecondary
             }
         }
@@ -93,7 +93,7 @@ Item {
         background: Rectangle {
             implicitWidth: 200
             color: Colors.opacity(Colors.spaceBlack, 0.97)
-            radius: 8
+            radius: Metrics.radiusMenu
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.12)
         }

@@ -24,7 +24,7 @@ Popup {
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.97)
-        radius: 12
+        radius: Metrics.radiusDialog
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.12)
     }
@@ -54,13 +54,13 @@ Popup {
     }
 
     contentItem: ColumnLayout {
-        spacing: 10
+        spacing: Metrics.spacingMedium
         Text {
             Layout.fillWidth: true
             text: notice.heading
             color: Colors.textPrimary
             font.family: Fonts.system
-            font.pixelSize: 14
+            font.pixelSize: Metrics.textTitle
             font.weight: Font.Bold
             wrapMode: Text.WordWrap
         }
@@ -69,7 +69,7 @@ Popup {
             text: notice.message
             color: Colors.opacity(Colors.textPrimary, 0.75)
             font.family: Fonts.system
-            font.pixelSize: 12
+            font.pixelSize: Metrics.textBody
             wrapMode: Text.WordWrap
         }
         RowLayout {
