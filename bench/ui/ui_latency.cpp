@@ -6,7 +6,7 @@
 #include "support/fixture.h"
 #include "window_harness.h"
 
-#include "ui/item_list_model.h"
+#include "ui/cards/item_list_model.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -8,10 +8,10 @@
 #ifdef HALCYRA_HAS_WINDOW
 #include "model/app_model.h"
 #include "theme/allocator_tuning.h"
-#include "ui/app_bridge.h"
-#include "ui/quick_dialogs.h"
-#include "ui/updater.h"
-#include "ui/window_setup.h"
+#include "ui/dialogs/quick_dialogs.h"
+#include "ui/shell/app_bridge.h"
+#include "ui/shell/updater.h"
+#include "ui/shell/window_setup.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -4,7 +4,7 @@
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/scripted_dialogs.h"
-#include "ui/quick_dialogs.h"
+#include "ui/dialogs/quick_dialogs.h"
 
 #include "model/report.h"
 

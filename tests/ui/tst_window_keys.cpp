@@ -2,8 +2,8 @@
 
 #include "rules/rules.h"
 #include "support/fixture.h"
-#include "ui/folder_places.h"
-#include "ui/quick_dialogs.h"
+#include "ui/dialogs/folder_places.h"
+#include "ui/dialogs/quick_dialogs.h"
 
 #include "model/report.h"
 
@@ -173,9 +173,15 @@ private slots:
         window_->settle();
         QQuickItem* list = find(QStringLiteral("cardList"));
         QTRY_VERIFY(list->property("contentHeight").toReal() > 2 * list->height());
-        list->setProperty("contentY", list->property("contentHeight").toReal());
-        window_->settle();
         QQuickItem* header = find(QStringLiteral("cardHeader_") + logsRaw);
+        QVERIFY(header);
+        // Just past the header: the card's own rows still fill the view, so the list keeps the
+        // card (scrolled further, it may let the card go, and its header with it).
+        const auto content = list->property("contentItem").value<QQuickItem*>();
+        QVERIFY(content);
+        list->setProperty("contentY",
+                          header->mapToItem(content, QPointF(0, header->height())).y() + 40);
+        window_->settle();
         const auto inView = [&] {
             const qreal top = header->mapToItem(list, QPointF(0, 0)).y();
             return top >= 0 && top + header->height() <= list->height();

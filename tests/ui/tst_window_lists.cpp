@@ -1,8 +1,8 @@
 #include "window_harness.h"
 
 #include "support/fixture.h"
-#include "ui/category_list_model.h"
-#include "ui/item_list_model.h"
+#include "ui/cards/category_list_model.h"
+#include "ui/cards/item_list_model.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include "rules/rules.h"
 #include "support/fixture.h"
-#include "ui/quick_dialogs.h"
+#include "ui/dialogs/quick_dialogs.h"
 
 #include <QDateTime>
 #include <QDir>

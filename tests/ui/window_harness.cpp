@@ -1,7 +1,7 @@
 #include "window_harness.h"
 
-#include "ui/quick_dialogs.h"
-#include "ui/window_setup.h"
+#include "ui/dialogs/quick_dialogs.h"
+#include "ui/shell/window_setup.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/app_model.h"
-#include "ui/app_bridge.h"
+#include "ui/shell/app_bridge.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Layouts
+import Halcyra.Theme
+import Halcyra.UI
+import "card_keys.js" as CardKeys
+
+// A card's header row: check box, icon, title with risk, blurb, status, share bar, chevron.
+// A tap anywhere but the check box opens or closes the card.
+Item {
+    id: header
+
+    required property Item card
+
+    objectName: "cardHeader_" + card.raw
+    implicitHeight: row.implicitHeight + 26
+
+    // Keys: Space selects the category, Return opens or closes it, Right opens and Left closes.
+    activeFocusOnTab: true
+    Keys.onShortcutOverride: event => event.accepted = header.card.hasItems
+                                               && CardKeys.opensOrCloses(event.key, header.card.expanded)
+    Keys.onPressed: event => event.accepted = CardKeys.press(event.key, header.card)
+    FocusRing {
+        tint: header.card.tint
+        radius: 14
+        offset: -1
+    }
+
+    MouseArea {
+        objectName: "cardHeaderArea"
+        anchors.fill: parent
+        onClicked: if (header.card.hasItems) App.toggleExpanded(header.card.raw)
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: Metrics.cardInset
+        anchors.rightMargin: Metrics.cardInset
+        anchors.topMargin: 13
+        anchors.bottomMargin: 13
+        spacing: Metrics.spacingSection
+
+        Item {
+            Layout.preferredWidth: 18
+            Layout.preferredHeight: 18
+
+            GlowCheck {
+                objectName: "cardCheck"
+                anchors.fill: parent
+                visible: header.card.hasItems
+                checkState: header.card.checkState
+                tint: header.card.tint
+                Accessible.role: Accessible.Button
+                Accessible.name: "Select all " + header.card.title
+            }
+            MouseArea {
+                objectName: "cardCheckArea"
+                anchors.fill: parent
+                anchors.margins: -4
+                enabled: header.card.hasItems
+                onClicked: App.toggleCategory(header.card.raw)
+            }
+        }
+
+        Item {
+            Layout.preferredWidth: 34
+            Layout.preferredHeight: 34
+
+            SoftShadow {
+                anchors.fill: parent
+                anchors.margins: -padding
+                visible: header.card.hasItems
+                color: header.card.tint
+                radius: 8
+                cornerRadius: 17
+                opacity: 0.5
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 17
+                color: Colors.opacity(header.card.tint, header.card.hasItems ? 0.14 : 0.06)
+            }
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: header.card.symbol
+                size: 14
+                color: header.card.tint
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 3
+
+            RowLayout {
+                spacing: 8
+                Text {
+                    text: header.card.title
+                    color: Colors.textPrimary
+                    font.family: Fonts.system
+                    font.pixelSize: Metrics.textTitle
+                    font.weight: Font.DemiBold
+                }
+                RiskBadge {
+                    visible: header.card.hasItems
+                    risk: header.card.hasReview ? "review" : "safe"
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: header.card.blurb
+                color: Colors.textSecondary
+                font.family: Fonts.system
+                font.pixelSize: Metrics.textBody
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        Item {
+            Layout.minimumWidth: 8
+        }
+
+        Column {
+            spacing: 5
+
+            CardStatus {
+                anchors.right: parent.right
+                card: header.card
+            }
+
+            Item {
+                objectName: "shareBar"
+                width: 90
+                height: 3
+
+                SpringFollower {
+                    id: shareShown
+                    target: header.card.share
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 1.5
+                    color: Colors.opacity(header.card.tint, 0.12)
+                }
+                Item {
+                    objectName: "shareFill"
+                    width: Math.max(0, shareShown.value) * 90
+                    height: 3
+                    opacity: header.card.bytes > 0 ? 1 : 0
+
+                    SoftShadow {
+                        anchors.fill: parent
+                        anchors.margins: -padding
+                        color: header.card.tint
+                        radius: 3
+                        cornerRadius: 1.5
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 1.5
+                        color: header.card.tint
+                    }
+                }
+            }
+        }
+
+        SymbolIcon {
+            objectName: "chevron"
+            symbol: "chevron.right"
+            size: 11
+            font.weight: Font.Bold
+            color: Colors.textSecondary
+            opacity: header.card.hasItems ? 1 : 0
+            rotation: header.card.open ? 90 : 0
+
+            Behavior on rotation {
+                enabled: !header.card.reduceMotion
+                Spring {
+                    response: 0.35
+                    dampingFraction: 1.0
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import Halcyra.Theme
+import Halcyra.UI
+
+// A card's total and item count; while its unit is still scanning, a spinner; else a dash
+// before the first scan and CLEAR after one.
+Item {
+    id: status
+
+    required property Item card
+
+    readonly property bool hasBytes: card.bytes >= 1
+    readonly property bool scanning: !hasBytes && App.phase === App.Scanning && !card.completed
+    readonly property string word: App.phase === App.Idle ? "—" : "CLEAR"
+
+    implicitWidth: hasBytes ? totals.implicitWidth : scanning ? spinnerRow.implicitWidth
+                                                              : wordText.implicitWidth
+    implicitHeight: hasBytes ? totals.implicitHeight : scanning ? spinnerRow.implicitHeight
+                                                                : wordText.implicitHeight
+
+    Column {
+        id: totals
+        objectName: "statusTotals"
+        anchors.right: parent.right
+        visible: status.hasBytes
+        spacing: 1
+
+        Text {
+            objectName: "statusBytes"
+            anchors.right: parent.right
+            text: App.byteText(status.card.bytes)
+            color: status.card.tint
+            font.family: Fonts.monospaced
+            font.pixelSize: Metrics.textTitle
+            font.weight: Font.DemiBold
+        }
+        Text {
+            objectName: "statusCount"
+            anchors.right: parent.right
+            text: App.countedNoun(status.card.itemCount, "item")
+            color: Colors.textSecondary
+            font.family: Fonts.monospaced
+            font.pixelSize: Metrics.textCaption
+        }
+    }
+
+    Row {
+        id: spinnerRow
+        anchors.right: parent.right
+        visible: status.scanning
+        spacing: 6
+
+        BusyIndicator {
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: 12
+            implicitHeight: 12
+            padding: 0
+            running: status.scanning
+        }
+        Text {
+            objectName: "statusScanning"
+            anchors.verticalCenter: parent.verticalCenter
+            text: "SCANNING"
+            color: Colors.textSecondary
+            font.family: Fonts.monospaced
+            font.pixelSize: Metrics.textCaption
+            font.weight: Font.Medium
+            font.letterSpacing: 1.2
+        }
+    }
+
+    Text {
+        id: wordText
+        objectName: "statusWord"
+        anchors.right: parent.right
+        visible: !status.hasBytes && !status.scanning
+        text: status.word
+        color: Colors.textSecondary
+        font.family: Fonts.monospaced
+        font.pixelSize: Metrics.textCaption
+        font.weight: Font.Medium
+        font.letterSpacing: 1.2
+    }
+}

@@ -1,0 +1,178 @@
+import QtQuick
+import Halcyra.Theme
+import Halcyra.UI
+
+// One item of an open card: check, name with its risk, note or path, age, size in a column,
+// and a button that shows the item in the file manager. A tap anywhere toggles it. Rows are
+// built as they scroll into view, so the row is laid out by hand, without layouts or controls,
+// and its help texts are made only when asked for.
+Item {
+    id: row
+
+    required property int position
+    required property string name
+    required property string detail
+    required property bool hasNote
+    required property string path
+    required property string relativeDate
+    required property string sizeText
+    required property bool review
+    required property bool canReveal
+    required property bool selected
+    property color tint
+    property ItemListModel items
+    // Shows a help text after the pointer rests: function (item, text), or nothing.
+    property var showHelp: null
+
+    readonly property bool hovering: hover.hovered
+
+    objectName: "itemRow_" + position
+    activeFocusOnTab: true
+    Keys.onSpacePressed: items.toggle(position)
+
+    HoverHandler {
+        id: hover
+        onHoveredChanged: if (row.showHelp) row.showHelp(hovered ? row : null, row.path)
+    }
+
+    FocusRing {
+        tint: row.tint
+        radius: Metrics.radiusRow
+        offset: -2
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: row.hovering
+        color: Qt.rgba(1, 1, 1, 0.035)
+    }
+
+    MouseArea {
+        objectName: "itemRowArea"
+        anchors.fill: parent
+        onClicked: row.items.toggle(row.position)
+    }
+
+    GlowCheck {
+        id: check
+        objectName: "itemCheck"
+        x: 46
+        anchors.verticalCenter: parent.verticalCenter
+        checkState: row.selected ? 2 : 0
+        tint: row.tint
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: row.name
+        Accessible.checked: row.selected
+    }
+
+    // Right to left: the reveal button, the size column, the date.
+    Item {
+        id: reveal
+        objectName: "revealButton"
+        readonly property bool hovered: revealHover.hovered
+        anchors.right: parent.right
+        anchors.rightMargin: Metrics.cardInset
+        anchors.verticalCenter: parent.verticalCenter
+        width: 16
+        height: 16
+        enabled: row.canReveal
+        activeFocusOnTab: enabled
+        Keys.onSpacePressed: row.items.reveal(row.position)
+        FocusRing {
+            tint: row.tint
+            radius: Metrics.radiusSmall
+        }
+        opacity: enabled ? (revealArea.pressed ? 0.55 : 1) : 0.35
+        Accessible.role: Accessible.Button
+        Accessible.name: "Show " + row.name + " in File Manager"
+
+        SymbolIcon {
+            anchors.centerIn: parent
+            symbol: "arrow.up.forward.square"
+            size: 12
+            color: row.hovering ? row.tint : Colors.opacity(Colors.textSecondary, 0.6)
+        }
+        HoverHandler {
+            id: revealHover
+            onHoveredChanged: if (row.showHelp)
+                                  row.showHelp(hovered ? reveal : (row.hovering ? row : null),
+                                               hovered ? "Show in File Manager" : row.path)
+        }
+        MouseArea {
+            id: revealArea
+            anchors.fill: parent
+            onClicked: row.items.reveal(row.position)
+        }
+    }
+
+    Text {
+        id: sizeText
+        objectName: "itemSize"
+        anchors.right: reveal.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        width: 78
+        horizontalAlignment: Text.AlignRight
+        text: row.sizeText
+        color: Colors.textPrimary
+        font.family: Fonts.monospaced
+        font.pixelSize: Metrics.textBody
+        font.weight: Font.Medium
+    }
+
+    Text {
+        id: dateText
+        objectName: "itemDate"
+        anchors.right: sizeText.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        visible: row.relativeDate !== ""
+        text: row.relativeDate
+        color: Colors.textSecondary
+        font.family: Fonts.monospaced
+        font.pixelSize: Metrics.textCaption
+    }
+
+    // The texts take what is left between the check and the date (at least 8 points from it).
+    readonly property real textLeft: check.x + check.width + 12
+    readonly property real textRight: (dateText.visible ? dateText.x : sizeText.x) - 20
+
+    Text {
+        id: nameText
+        x: row.textLeft
+        y: 7
+        height: Math.ceil(implicitHeight)
+        width: Math.min(implicitWidth,
+                        row.textRight - x - (badge.active ? badge.width + 6 : 0))
+        text: row.name
+        color: Colors.textPrimary
+        font.family: Fonts.system
+        font.pixelSize: Metrics.textCallout
+        font.weight: Font.Medium
+        elide: Text.ElideMiddle
+        maximumLineCount: 1
+    }
+
+    Loader {
+        id: badge
+        x: nameText.x + nameText.width + 6
+        anchors.verticalCenter: nameText.verticalCenter
+        active: row.review
+        sourceComponent: RiskBadge {
+            risk: "review"
+        }
+    }
+
+    Text {
+        id: detailText
+        x: row.textLeft
+        y: nameText.y + nameText.height + 2
+        width: Math.max(0, row.textRight - x)
+        text: row.detail
+        color: Colors.textSecondary
+        font.family: Fonts.system
+        font.pixelSize: Metrics.textSmall
+        elide: row.hasNote ? Text.ElideRight : Text.ElideMiddle
+        maximumLineCount: 1
+    }
+}

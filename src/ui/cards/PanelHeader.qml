@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import Halcyra.Theme
+import Halcyra.UI
+
+// The panel's title, what the scan found so far, and the bulk actions once it has settled.
+RowLayout {
+    id: header
+
+    readonly property bool bulkShown: (App.phase === App.Ready || App.phase === App.Finished)
+                                      && App.foundCount >= 1
+
+    Column {
+        Layout.alignment: Qt.AlignBaseline
+        spacing: 4
+
+        Text {
+            text: "SIGNALS"
+            color: Colors.lime
+            font.family: Fonts.monospaced
+            font.pixelSize: Metrics.textBody
+            font.weight: Font.Bold
+            font.letterSpacing: 4
+        }
+        Text {
+            objectName: "countLine"
+            text: App.phase === App.Idle
+                  ? App.categoryCount + " sectors on watch"
+                  : App.foundCount + " objects · " + App.byteText(App.foundBytes)
+            color: Colors.textPrimary
+            font.family: Fonts.rounded
+            font.pixelSize: 22
+            font.weight: Font.DemiBold
+        }
+    }
+
+    Item {
+        Layout.fillWidth: true
+    }
+
+    Row {
+        objectName: "bulkButtons"
+        Layout.alignment: Qt.AlignBottom
+        visible: header.bulkShown
+        spacing: Metrics.spacingSection
+
+        PlainButton {
+            objectName: "selectSafeButton"
+            text: "Select Safe"
+            color: Colors.cyan
+            onClicked: App.selectSafe()
+        }
+        PlainButton {
+            objectName: "selectNoneButton"
+            text: "Select None"
+            color: Colors.cyan
+            onClicked: App.selectNone()
+        }
+        PlainButton {
+            objectName: "exportButton"
+            text: "Export"
+            symbol: "square.and.arrow.up"
+            color: Colors.cyan
+            help: "Save the full list as a CSV report"
+            onClicked: App.exportReport()
+        }
+    }
+}

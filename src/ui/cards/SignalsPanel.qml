@@ -1,0 +1,77 @@
+import QtQuick
+import Halcyra.Theme
+import Halcyra.UI
+
+// The right column: the header and one card per category, largest first. Cards take their new
+// places as batches reorder them; those that jumped fade in there (the card draws its own fade).
+Item {
+    id: panel
+
+    PanelHeader {
+        id: header
+        x: 28
+        y: 40
+        width: parent.width - 56
+    }
+
+    ListView {
+        id: list
+        objectName: "cardList"
+        anchors.top: header.bottom
+        anchors.topMargin: 16
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        spacing: Metrics.spacingMedium
+        bottomMargin: 28
+        boundsBehavior: Flickable.StopAtBounds
+        // Cards are cheap; their open item lists are not, so only those near the view are kept.
+        cacheBuffer: 400
+        // No current card: a view keeps its current delegate alive wherever it has moved to,
+        // at a place it does not lay out again, so a reordered card could be drawn over others.
+        currentIndex: -1
+        model: App.categories
+
+        // The cards fade out at the top and bottom edges; where shaders cannot run they are
+        // simply cut at the edges.
+        layer.enabled: Shaders.available
+        layer.effect: ShaderEffect {
+            property real fadeTop: 0.02
+            property real fadeBottom: 0.95
+            fragmentShader: "qrc:/qt/qml/Halcyra/UI/cards/shaders/fade_mask.frag.qsb"
+        }
+
+        delegate: CategoryCard {
+            x: 28
+            width: list.width - 56
+        }
+    }
+
+    // Keyboard focus that moves to a card or a row out of sight brings it into view.
+    Connections {
+        target: panel.Window.window
+        function onActiveFocusItemChanged() {
+            panel.revealFocused()
+        }
+    }
+
+    function revealFocused() {
+        const item = panel.Window.activeFocusItem
+        if (!item)
+            return
+        let inside = item.parent
+        while (inside && inside !== list.contentItem)
+            inside = inside.parent
+        if (!inside)
+            return
+        const top = item.mapToItem(list.contentItem, 0, 0).y
+        const margin = 12
+        const lowest = list.originY - list.topMargin
+        const highest = Math.max(lowest, list.originY + list.contentHeight + list.bottomMargin
+                                         - list.height)
+        if (top - margin < list.contentY)
+            list.contentY = Math.max(lowest, top - margin)
+        else if (top + item.height + margin > list.contentY + list.height)
+            list.contentY = Math.min(highest, top + item.height + margin - list.height)
+    }
+}

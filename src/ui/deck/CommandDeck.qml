@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Layouts
+import Halcyra.Theme
+import Halcyra.UI
+
+// The left column: wordmark, disk gauge, radar, readout, the phase's actions and the footer.
+Item {
+    id: deck
+
+    property alias keysEnabled: actions.keysEnabled
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 40
+        anchors.leftMargin: 30
+        anchors.rightMargin: 30
+        anchors.bottomMargin: 22
+        spacing: 0
+
+        Wordmark {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignLeft
+        }
+        DiskGauge {
+            objectName: "diskGauge"
+            Layout.fillWidth: true
+            Layout.topMargin: 18
+        }
+        Item {
+            Layout.fillHeight: true
+            Layout.minimumHeight: 14
+        }
+        RadarView {
+            objectName: "radar"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillHeight: true
+            Layout.preferredWidth: 330
+            Layout.maximumWidth: 330
+            Layout.preferredHeight: 330
+            Layout.maximumHeight: 330
+            Layout.minimumHeight: 100
+        }
+        Item {
+            Layout.fillHeight: true
+            Layout.minimumHeight: 18
+        }
+        Readout {
+            Layout.fillWidth: true
+        }
+        Item {
+            Layout.fillHeight: true
+            Layout.minimumHeight: 22
+        }
+        PhaseActions {
+            id: actions
+            Layout.fillWidth: true
+            Layout.preferredHeight: Metrics.actionsHeight
+            Layout.minimumHeight: Metrics.actionsHeight
+            Layout.maximumHeight: Metrics.actionsHeight
+        }
+        Item {
+            Layout.fillHeight: true
+            Layout.minimumHeight: 18
+        }
+        DeckFooter {
+            Layout.fillWidth: true
+        }
+    }
+}

@@ -1,0 +1,129 @@
+import QtQuick
+import Halcyra.Theme
+import Halcyra.UI
+
+// What the last undo did, what went wrong in the last clean or undo (the details on hover), and
+// whether the protected folders can be read: on a Mac the access the system grants, elsewhere
+// the folders the scan was refused.
+Column {
+    id: footer
+
+    readonly property int failureCount: App.failures.length
+
+    spacing: Metrics.spacingSmall
+
+    // Kept through the scan the undo ends with, which would otherwise replace it at once.
+    Row {
+        objectName: "undoSummaryLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: App.undoSummary !== ""
+        spacing: Metrics.spacingIcon
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "arrow.uturn.backward"
+            size: 10
+            color: Colors.amber
+        }
+        Text {
+            objectName: "undoSummaryText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: App.undoSummary
+            color: Colors.amber
+            font.family: Fonts.system
+            font.pixelSize: Metrics.textCaption
+        }
+    }
+
+    Item {
+        objectName: "failureLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: footer.failureCount > 0
+        implicitWidth: failureRow.implicitWidth
+        implicitHeight: failureRow.implicitHeight
+
+        Row {
+            id: failureRow
+            spacing: Metrics.spacingIcon
+
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "exclamationmark.triangle.fill"
+                size: 11
+                color: Colors.amber
+            }
+            Text {
+                objectName: "failureText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: App.countedNoun(footer.failureCount, "item")
+                      + " could not be processed — hover for details"
+                color: Colors.amber
+                font.family: Fonts.system
+                font.pixelSize: Metrics.textCaption
+            }
+        }
+
+        HoverHelp {
+            objectName: "failureHelp"
+            text: App.failures.join("\n")
+        }
+    }
+
+    Row {
+        objectName: "unreadableLine"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: !App.onMac && App.unreadableFolders > 0
+        spacing: Metrics.spacingIcon
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "lock.shield"
+            size: 10
+            color: Colors.textSecondary
+        }
+        Text {
+            objectName: "unreadableText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: App.countedNoun(App.unreadableFolders, "folder") + " could not be read"
+            color: Colors.textSecondary
+            font.family: Fonts.system
+            font.pixelSize: Metrics.textCaption
+        }
+    }
+
+    Row {
+        objectName: "accessGranted"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: App.onMac && App.hasFullDiskAccess
+        spacing: Metrics.spacingIcon
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "checkmark.shield.fill"
+            size: 10
+            color: Colors.opacity(Colors.lime, 0.7)
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Full Disk Access granted"
+            color: Colors.opacity(Colors.lime, 0.7)
+            font.family: Fonts.system
+            font.pixelSize: Metrics.textCaption
+        }
+    }
+
+    PlainButton {
+        objectName: "accessButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: App.onMac && !App.hasFullDiskAccess
+        text: "Grant Full Disk Access for a deeper scan…"
+        symbol: "lock.shield"
+        color: Colors.textSecondary
+        font.family: Fonts.system
+        font.pixelSize: Metrics.textCaption
+        font.weight: Font.Normal
+        help: "Some caches and device backups are only readable with Full Disk Access. "
+              + "Add Halcyra in System Settings, then rescan."
+        onClicked: App.openFullDiskAccessSettings()
+    }
+}

@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls
+import Halcyra.Theme
+import Halcyra.UI
+
+// The buttons of the current phase, with their keys: Return for the default action, Escape to
+// abort a scan or stop a clean, Ctrl+Z to undo (Qt maps Ctrl to Command on macOS).
+Item {
+    id: actions
+
+    readonly property int phase: App.phase
+    readonly property bool settled: phase === App.Ready || phase === App.Finished
+    readonly property bool cleanShown: settled && (phase === App.Ready || App.selectedCount > 0)
+    readonly property bool undoShown: phase === App.Finished && App.restorableCount > 0
+    // Keys act only on the window itself, not through a sheet or dialog in front of it.
+    property bool keysEnabled: true
+
+    implicitHeight: Metrics.actionsHeight
+
+    function defaultAction() {
+        if (phase === App.Idle)
+            App.startScan()
+        else if (cleanShown && App.selectedCount > 0)
+            App.requestClean()
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: actions.keysEnabled && (actions.phase === App.Idle
+                                         || (actions.cleanShown && App.selectedCount > 0))
+        onActivated: actions.defaultAction()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: actions.keysEnabled && (actions.phase === App.Scanning
+                                         || actions.phase === App.Cleaning)
+        onActivated: actions.phase === App.Scanning ? App.abortScan() : App.stopClean()
+    }
+    Shortcut {
+        sequence: "Ctrl+Z"
+        enabled: actions.keysEnabled && actions.undoShown
+        onActivated: App.restore()
+    }
+
+    PlasmaButton {
+        objectName: "initiateScanButton"
+        anchors.centerIn: parent
+        visible: actions.phase === App.Idle
+        text: "Initiate Scan"
+        symbol: "dot.radiowaves.left.and.right"
+        tint: Colors.lime
+        prominent: true
+        onClicked: App.startScan()
+    }
+
+    Column {
+        anchors.centerIn: parent
+        visible: actions.phase === App.Scanning
+        spacing: Metrics.spacingMedium
+
+        TintedProgressBar {
+            objectName: "scanProgress"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Metrics.actionWidth
+            from: 0
+            to: App.categoryCount
+            value: App.completedCount
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: Metrics.spacingSection
+
+            Text {
+                objectName: "sectorText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "SECTOR " + App.completedCount + "/" + App.categoryCount
+                color: Colors.textSecondary
+                font.family: Fonts.monospaced
+                font.pixelSize: Metrics.textSmall
+                font.weight: Font.Medium
+                font.letterSpacing: 1.5
+            }
+            PlainButton {
+                objectName: "abortButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Abort"
+                color: Colors.rose
+                font.pixelSize: Metrics.textSmall
+                font.weight: Font.Bold
+                onClicked: App.abortScan()
+            }
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        visible: actions.phase === App.Cleaning
+        spacing: Metrics.spacingMedium
+
+        TintedProgressBar {
+            objectName: "cleanProgress"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Metrics.actionWidth
+            from: 0
+            to: Math.max(App.cleanTotal, 1)
+            value: App.cleanDone
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: Metrics.spacingSection
+
+            Text {
+                objectName: "reclaimingText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "RECLAIMING " + App.cleanDone + "/" + App.cleanTotal
+                color: Colors.textSecondary
+                font.family: Fonts.monospaced
+                font.pixelSize: Metrics.textSmall
+                font.weight: Font.Medium
+                font.letterSpacing: 1.5
+            }
+            // What is done stays done; the rest stays selected.
+            PlainButton {
+                objectName: "stopButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Stop"
+                color: Colors.rose
+                font.pixelSize: Metrics.textSmall
+                font.weight: Font.Bold
+                onClicked: App.stopClean()
+            }
+        }
+    }
+
+    // An undo runs to its end: half the items back would leave the rest where nobody looks.
+    Column {
+        anchors.centerIn: parent
+        visible: actions.phase === App.Restoring
+        spacing: Metrics.spacingMedium
+
+        TintedProgressBar {
+            objectName: "restoreProgress"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Metrics.actionWidth
+            from: 0
+            to: Math.max(App.cleanTotal, 1)
+            value: App.cleanDone
+        }
+        Text {
+            objectName: "restoringText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "RESTORING " + App.cleanDone + "/" + App.cleanTotal
+            color: Colors.textSecondary
+            font.family: Fonts.monospaced
+            font.pixelSize: Metrics.textSmall
+            font.weight: Font.Medium
+            font.letterSpacing: 1.5
+        }
+    }
+
+    // With three buttons the row can outgrow the column: the buttons then draw closer, and
+    // whatever still does not fit is scaled down as a whole.
+    Row {
+        id: settledRow
+        readonly property bool crowded: actions.cleanShown && actions.undoShown
+        anchors.centerIn: parent
+        visible: actions.settled
+        spacing: crowded ? 8 : 12
+        scale: Math.min(1, actions.width / Math.max(1, implicitWidth))
+
+        PlasmaButton {
+            objectName: "cleanButton"
+            leftPadding: settledRow.crowded ? 14 : 22
+            rightPadding: settledRow.crowded ? 14 : 22
+            visible: actions.cleanShown
+            enabled: App.selectedCount > 0
+            text: App.selectedBytes < 1 ? "Select items to clean"
+                                        : "Clean " + App.byteText(App.selectedBytes)
+            symbol: "sparkles"
+            tint: Colors.lime
+            prominent: true
+            onClicked: App.requestClean()
+        }
+        PlasmaButton {
+            objectName: "undoButton"
+            leftPadding: settledRow.crowded ? 14 : 22
+            rightPadding: settledRow.crowded ? 14 : 22
+            visible: actions.undoShown
+            text: "Undo"
+            symbol: "arrow.uturn.backward"
+            tint: Colors.amber
+            prominent: false
+            onClicked: App.restore()
+            ToolTip.visible: hovered
+            ToolTip.text: "Put the items back where they were"
+            ToolTip.delay: 600
+        }
+        PlasmaButton {
+            objectName: "rescanButton"
+            leftPadding: settledRow.crowded ? 14 : 22
+            rightPadding: settledRow.crowded ? 14 : 22
+            text: actions.phase === App.Finished ? "Scan Again" : "Rescan"
+            symbol: "arrow.clockwise"
+            tint: Colors.cyan
+            prominent: actions.phase === App.Finished && App.selectedCount === 0
+            onClicked: App.startScan()
+        }
+    }
+}

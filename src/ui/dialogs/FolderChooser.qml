@@ -1,0 +1,321 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Halcyra.Theme
+import Halcyra.UI
+
+// Where to move projects: the mounted drives on the left, the folders inside the shown folder on
+// the right. A click on a folder opens it, so the folder shown is always the one chosen: the
+// confirm button takes it as it is, empty or not (a freshly mounted drive has nothing inside).
+Popup {
+    id: chooser
+
+    property string title
+    property string acceptLabel: "Choose"
+    // The folder shown, and so the one chosen; setting it opens that folder.
+    property url selectedFolder
+    property var folders: []
+    property var drives: []
+    property string folderError
+    signal accepted
+    signal rejected
+
+    property bool answered: false
+
+    function accept() {
+        if (answered)
+            return
+        answered = true
+        close()
+        accepted()
+    }
+    function reject() {
+        if (answered)
+            return
+        answered = true
+        close()
+        rejected()
+    }
+    function refresh() {
+        folders = App.dialogs ? App.dialogs.subfolders(selectedFolder) : []
+    }
+    function createFolder() {
+        const name = newName.text
+        folderError = App.dialogs.makeFolder(selectedFolder, name)
+        if (folderError !== "")
+            return
+        newFolderRow.visible = false
+        selectedFolder = selectedFolder.toString().replace(/\/$/, "") + "/"
+                         + encodeURIComponent(name.trim())
+    }
+
+    onSelectedFolderChanged: refresh()
+    onAboutToShow: {
+        answered = false
+        folderError = ""
+        newFolderRow.visible = false
+        drives = App.dialogs ? App.dialogs.drives() : []
+        refresh()
+    }
+    // Escape and a click outside close it: that is a cancel.
+    onClosed: reject()
+
+    objectName: "folderDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 660
+    height: 480
+    padding: 20
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
+
+    background: Rectangle {
+        color: Colors.opacity(Colors.spaceBlack, 0.97)
+        radius: Metrics.radiusDialog
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+    }
+
+    component Place: PlainButton {
+        property bool current: false
+        Layout.fillWidth: true
+        implicitHeight: 26
+        leftPadding: 8
+        rightPadding: 8
+        font.family: Fonts.system
+        font.pixelSize: Metrics.textBody
+        color: current ? Colors.lime : Colors.textPrimary
+        background: Rectangle {
+            radius: Metrics.radiusRow
+            color: parent.current ? Colors.opacity(Colors.lime, 0.12)
+                                  : parent.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        }
+        contentItem: Row {
+            spacing: 7
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: parent.parent.symbol
+                size: 13
+                color: parent.parent.color
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.parent.availableWidth - 20
+                text: parent.parent.text
+                font: parent.parent.font
+                color: parent.parent.color
+                elide: Text.ElideMiddle
+            }
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: Metrics.spacingLarge
+
+        Text {
+            objectName: "chooserMessage"
+            Layout.fillWidth: true
+            text: chooser.title
+            color: Colors.textPrimary
+            font.family: Fonts.system
+            font.pixelSize: Metrics.textTitle
+            font.weight: Font.Bold
+            wrapMode: Text.WordWrap
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: Metrics.spacingLarge
+
+            // The drives, removable ones first and the home's own drive last.
+            ColumnLayout {
+                objectName: "driveList"
+                Layout.preferredWidth: 170
+                Layout.fillHeight: true
+                spacing: 2
+
+                Text {
+                    text: "DRIVES"
+                    color: Colors.textSecondary
+                    font.family: Fonts.monospaced
+                    font.pixelSize: Metrics.textCaption
+                    font.weight: Font.Bold
+                    font.letterSpacing: 2
+                    bottomPadding: 4
+                }
+                Repeater {
+                    model: chooser.drives
+                    Place {
+                        required property var modelData
+                        objectName: "drive_" + modelData.name
+                        text: modelData.name
+                        symbol: modelData.home ? "folder" : "externaldrive.fill"
+                        current: chooser.selectedFolder.toString().startsWith(
+                                     modelData.url.toString())
+                        onClicked: chooser.selectedFolder = modelData.url
+                    }
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
+
+            Rectangle {
+                Layout.fillHeight: true
+                width: 1
+                color: Qt.rgba(1, 1, 1, 0.08)
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 6
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    PlainButton {
+                        objectName: "upButton"
+                        text: "\u2191 Up"
+                        font.family: Fonts.system
+                        font.pixelSize: Metrics.textBody
+                        help: "The enclosing folder"
+                        enabled: App.dialogs.parentFolder(chooser.selectedFolder).toString()
+                                 !== chooser.selectedFolder.toString()
+                        onClicked: chooser.selectedFolder =
+                                   App.dialogs.parentFolder(chooser.selectedFolder)
+                    }
+                    Text {
+                        objectName: "shownFolder"
+                        Layout.fillWidth: true
+                        text: decodeURIComponent(chooser.selectedFolder.toString()
+                                                 .replace(/^file:\/\//, ""))
+                        color: Colors.textPrimary
+                        font.family: Fonts.monospaced
+                        font.pixelSize: Metrics.textSmall
+                        elide: Text.ElideMiddle
+                    }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    radius: Metrics.radiusMenu
+                    color: Qt.rgba(1, 1, 1, 0.04)
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.08)
+
+                    ListView {
+                        id: folderList
+                        objectName: "folderList"
+                        anchors.fill: parent
+                        anchors.margins: 6
+                        clip: true
+                        model: chooser.folders
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: Place {
+                            required property var modelData
+                            required property int index
+                            objectName: "folder_" + index
+                            width: folderList.width - 10
+                            text: modelData.name
+                            symbol: "folder"
+                            onClicked: chooser.selectedFolder = modelData.url
+                        }
+                    }
+                    Text {
+                        objectName: "emptyFolderNote"
+                        anchors.centerIn: parent
+                        visible: chooser.folders.length === 0
+                        text: "No folders inside \u2014 " + chooser.acceptLabel
+                              + " puts the projects right here."
+                        color: Colors.textSecondary
+                        font.family: Fonts.system
+                        font.pixelSize: Metrics.textSmall
+                    }
+                }
+
+                RowLayout {
+                    id: newFolderRow
+                    Layout.fillWidth: true
+                    visible: false
+                    spacing: 8
+                    TextField {
+                        id: newName
+                        objectName: "newFolderName"
+                        Layout.fillWidth: true
+                        placeholderText: "Name of the new folder"
+                        font.family: Fonts.system
+                        font.pixelSize: Metrics.textBody
+                        onAccepted: chooser.createFolder()
+                        Keys.onShortcutOverride: event => event.accepted =
+                                                 event.key === Qt.Key_Return
+                                                 || event.key === Qt.Key_Enter
+                    }
+                    PlasmaButton {
+                        objectName: "createFolderButton"
+                        text: "Create"
+                        tint: Colors.lime
+                        topPadding: 6
+                        bottomPadding: 6
+                        leftPadding: 14
+                        rightPadding: 14
+                        font.pixelSize: Metrics.textBody
+                        onClicked: chooser.createFolder()
+                    }
+                }
+                Text {
+                    objectName: "folderError"
+                    Layout.fillWidth: true
+                    visible: chooser.folderError !== ""
+                    text: chooser.folderError
+                    color: Colors.rose
+                    font.family: Fonts.system
+                    font.pixelSize: Metrics.textSmall
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Metrics.spacingMedium
+
+            PlasmaButton {
+                objectName: "newFolderButton"
+                text: "New Folder"
+                symbol: "folder"
+                tint: Colors.cyan
+                onClicked: {
+                    chooser.folderError = ""
+                    newName.text = ""
+                    newFolderRow.visible = true
+                    newName.forceActiveFocus(Qt.TabFocusReason)
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            PlasmaButton {
+                objectName: "chooserCancelButton"
+                text: "Cancel"
+                tint: Colors.textSecondary
+                onClicked: chooser.reject()
+            }
+            PlasmaButton {
+                objectName: "chooserAcceptButton"
+                text: chooser.acceptLabel
+                tint: Colors.lime
+                prominent: true
+                onClicked: chooser.accept()
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Halcyra.Theme
+import Halcyra.UI
+
+// One line the user may read and let go: where a report went, where an item lies when no file
+// manager showed it. It waits at the bottom of the window until dismissed or replaced, and goes
+// by itself after a while; it blocks nothing.
+Popup {
+    id: notice
+
+    property string text
+
+    function show(line) {
+        text = line
+        open()
+        hideLater.restart()
+    }
+
+    objectName: "noticeLine"
+    parent: Overlay.overlay
+    x: Math.round((parent.width - width) / 2)
+    y: parent.height - height - 28
+    width: Math.min(parent.width - 80, implicitWidth)
+    padding: 12
+    leftPadding: 18
+    modal: false
+    focus: false
+    closePolicy: Popup.CloseOnEscape
+
+    background: Rectangle {
+        color: Colors.opacity(Colors.spaceBlack, 0.95)
+        radius: 10
+        border.width: 1
+        border.color: Colors.opacity(Colors.cyan, 0.45)
+    }
+
+    Timer {
+        id: hideLater
+        interval: 8000
+        onTriggered: notice.close()
+    }
+
+    contentItem: RowLayout {
+        spacing: Metrics.spacingLarge
+        SymbolIcon {
+            symbol: "info.circle"
+            size: 14
+            color: Colors.cyan
+        }
+        Text {
+            objectName: "noticeText"
+            Layout.fillWidth: true
+            text: notice.text
+            color: Colors.textPrimary
+            font.family: Fonts.system
+            font.pixelSize: Metrics.textBody
+            elide: Text.ElideMiddle
+            maximumLineCount: 1
+        }
+        PlainButton {
+            objectName: "noticeCloseButton"
+            symbol: "xmark"
+            symbolSize: 13
+            help: "Dismiss"
+            Accessible.name: "Dismiss"
+            onClicked: notice.close()
+        }
+    }
+}

@@ -1,0 +1,290 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Halcyra.Theme
+import Halcyra.UI
+
+// The last word before anything is removed: what will go, grouped by category, how (Trash or
+// permanent, logs emptied or not) and a confirm button that says exactly that. Its presence
+// mirrors App.showConfirmation both ways.
+Popup {
+    id: sheet
+
+    readonly property bool permanent: App.permanentDelete
+    readonly property color accent: permanent ? Colors.rose : Colors.lime
+    readonly property string confirmTitle: {
+        // The title follows the list's content as well as the two switches.
+        list.totalBytes, list.hasLogs, list.allLogs
+        return list.confirmTitle(App.permanentDelete, App.emptyLogsInPlace)
+    }
+
+    function confirm() {
+        if (!opened)
+            return
+        close()
+        App.clean()
+    }
+
+    objectName: "confirmationSheet"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 580
+    padding: 26
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
+
+    background: Rectangle {
+        color: Colors.opacity(Colors.spaceBlack, 0.96)
+        radius: 14
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.1)
+    }
+
+    ConfirmationModel {
+        id: list
+        active: sheet.visible
+    }
+
+    Connections {
+        target: App
+        function onShowConfirmationChanged() {
+            if (App.showConfirmation)
+                sheet.open()
+            else
+                sheet.close()
+        }
+    }
+    Component.onCompleted: if (App.showConfirmation) open()
+    onClosed: App.showConfirmation = false
+    // The keyboard starts on the harmless choice: Space on the first focus never removes a thing.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+
+    Shortcut {
+        sequence: "Ctrl+Backspace"
+        enabled: sheet.opened
+        onActivated: sheet.confirm()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 18
+
+        RowLayout {
+            spacing: Metrics.spacingSection
+
+            Item {
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+
+                SoftShadow {
+                    anchors.fill: parent
+                    anchors.margins: -padding
+                    color: sheet.accent
+                    radius: 10
+                    cornerRadius: 22
+                    opacity: 0.5
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 22
+                    color: Colors.opacity(sheet.accent, 0.15)
+                }
+                SymbolIcon {
+                    objectName: "sheetIcon"
+                    anchors.centerIn: parent
+                    symbol: sheet.permanent ? "flame.fill" : "trash.fill"
+                    size: 18
+                    color: sheet.accent
+                }
+            }
+
+            Column {
+                spacing: 3
+                Text {
+                    text: "Confirm cleanup"
+                    color: Colors.textPrimary
+                    font.family: Fonts.rounded
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                }
+                Text {
+                    objectName: "sheetCount"
+                    text: App.countedNoun(list.itemCount, "item") + " · "
+                          + App.byteText(list.totalBytes)
+                    color: Colors.textSecondary
+                    font.family: Fonts.monospaced
+                    font.pixelSize: Metrics.textCallout
+                    font.weight: Font.Medium
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(300, listView.contentHeight + 28)
+            radius: 12
+            color: Qt.rgba(1, 1, 1, 0.04)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.08)
+
+            ListView {
+                id: listView
+                objectName: "sheetList"
+                anchors.fill: parent
+                anchors.margins: 14
+                clip: true
+                model: list
+                boundsBehavior: Flickable.StopAtBounds
+                // Shown while the list overflows. Before its first layout the list is less than
+                // empty (its margins exceed a frame of no height): without the height check the
+                // bar would turn on there and fade out over the first frames the window draws.
+                ScrollBar.vertical: ScrollBar {
+                    policy: listView.height > 0 && listView.contentHeight > listView.height
+                            ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
+
+                delegate: Item {
+                    id: entry
+
+                    required property int index
+                    required property bool heading
+                    required property string raw
+                    required property string title
+                    required property string symbol
+                    required property string text
+                    required property string sizeText
+
+                    readonly property real gap: index === 0 ? 0 : heading ? 14 : 6
+
+                    width: listView.width - 10
+                    height: gap + (heading ? headingRow.implicitHeight : itemRow.implicitHeight)
+
+                    RowLayout {
+                        id: headingRow
+                        visible: entry.heading
+                        y: entry.gap
+                        width: parent.width
+                        SymbolIcon {
+                            symbol: entry.symbol
+                            size: 13
+                            color: Colors.tint(entry.raw)
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: entry.title
+                            color: Colors.textPrimary
+                            font.family: Fonts.system
+                            font.pixelSize: Metrics.textBody
+                            font.weight: Font.DemiBold
+                        }
+                        Text {
+                            text: entry.sizeText
+                            color: Colors.tint(entry.raw)
+                            font.family: Fonts.monospaced
+                            font.pixelSize: Metrics.textSmall
+                            font.weight: Font.DemiBold
+                        }
+                    }
+
+                    RowLayout {
+                        id: itemRow
+                        visible: !entry.heading
+                        y: entry.gap
+                        x: 22
+                        width: parent.width - 22
+                        Text {
+                            objectName: "sheetItemText"
+                            Layout.fillWidth: true
+                            text: entry.text
+                            color: Colors.opacity(Colors.textPrimary, 0.8)
+                            font.family: Fonts.monospaced
+                            font.pixelSize: Metrics.textSmall
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
+                        }
+                        Text {
+                            text: entry.sizeText
+                            color: Colors.textSecondary
+                            font.family: Fonts.monospaced
+                            font.pixelSize: Metrics.textSmall
+                        }
+                    }
+                }
+            }
+        }
+
+        SheetSwitch {
+            objectName: "permanentSwitch"
+            Layout.fillWidth: true
+            text: "Delete permanently"
+            explanation: "Skips the Trash. This cannot be undone."
+            explanationColor: checked ? Colors.rose : Colors.textSecondary
+            tint: Colors.rose
+            checked: App.permanentDelete
+            onToggled: App.permanentDelete = checked
+        }
+
+        SheetSwitch {
+            objectName: "emptyLogsSwitch"
+            Layout.fillWidth: true
+            visible: list.hasLogs
+            text: "Empty log files instead of trashing them"
+            explanation: "Frees the space immediately, even while a program (like watchman) "
+                         + "keeps the log open. Cannot be undone."
+            tint: Colors.amber
+            reduceMotion: true
+            checked: App.emptyLogsInPlace
+            onToggled: App.emptyLogsInPlace = checked
+        }
+
+        Row {
+            objectName: "simulatorsNote"
+            visible: list.hasSimulators
+            spacing: Metrics.spacingIcon
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "info.circle"
+                size: 11
+                color: Colors.amber
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Unavailable simulators are always deleted permanently via simctl."
+                color: Colors.amber
+                font.family: Fonts.system
+                font.pixelSize: Metrics.textCaption
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Item {
+                Layout.fillWidth: true
+            }
+            PlasmaButton {
+                id: cancelButton
+                objectName: "cancelButton"
+                text: "Cancel"
+                tint: Colors.textSecondary
+                prominent: false
+                onClicked: sheet.close()
+            }
+            PlasmaButton {
+                objectName: "confirmButton"
+                text: sheet.confirmTitle
+                tint: sheet.accent
+                prominent: true
+                onClicked: sheet.confirm()
+                ToolTip.visible: hovered
+                ToolTip.text: "Click, or press Ctrl+Backspace"
+                ToolTip.delay: 600
+                Accessible.description: sheet.permanent ? "Destructive" : ""
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Templates as T
+import Halcyra.Theme
+
+// A switch with a title and a line of explanation beside it.
+T.Switch {
+    id: control
+
+    property string explanation
+    property color explanationColor: Colors.textSecondary
+    property color tint: Colors.lime
+    property bool reduceMotion: Motion.reduceMotion
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight)
+    leftPadding: indicator.width + 12
+    padding: 0
+    focusPolicy: Qt.TabFocus
+
+    indicator: Rectangle {
+        x: 0
+        FocusRing {
+            target: parent
+            tint: control.tint
+            visible: control.activeFocus
+        }
+        anchors.verticalCenter: control.verticalCenter
+        implicitWidth: 34
+        implicitHeight: 20
+        radius: height / 2
+        color: control.checked ? control.tint : Qt.rgba(1, 1, 1, 0.12)
+        border.width: 1
+        border.color: control.checked ? control.tint : Qt.rgba(1, 1, 1, 0.18)
+
+        Rectangle {
+            width: 16
+            height: 16
+            radius: 8
+            y: 2
+            x: control.checked ? parent.width - width - 2 : 2
+            color: "white"
+
+            Behavior on x {
+                enabled: !control.reduceMotion
+                Spring {
+                    response: 0.3
+                    dampingFraction: 1.0
+                }
+            }
+        }
+    }
+
+    contentItem: Column {
+        spacing: Metrics.spacingLine
+
+        Text {
+            text: control.text
+            color: Colors.textPrimary
+            font.family: Fonts.system
+            font.pixelSize: Metrics.textCallout
+            font.weight: Font.DemiBold
+        }
+        Text {
+            objectName: "explanation"
+            text: control.explanation
+            color: control.explanationColor
+            font.family: Fonts.system
+            font.pixelSize: Metrics.textCaption
+            wrapMode: Text.WordWrap
+            width: control.availableWidth
+        }
+    }
+}

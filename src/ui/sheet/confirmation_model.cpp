@@ -1,0 +1,125 @@
+#include "ui/sheet/confirmation_model.h"
+
+#include "ui/sheet/confirm_texts.h"
+#include "ui/shell/app_bridge.h"
+
+#include "core/byte_text.h"
+#include "core/category_record.h"
+#include "rules/rules.h"
+
+ConfirmationModel::ConfirmationModel(QObject* parent) : QAbstractListModel(parent) {
+    if (AppBridge* bridge = AppBridge::instance())
+        model_ = bridge->model();
+    followTotal();
+}
+
+ConfirmationModel::ConfirmationModel(AppModel* model, QObject* parent)
+    : QAbstractListModel(parent), model_(model) {
+    followTotal();
+}
+
+void ConfirmationModel::followTotal() {
+    if (!model_)
+        return;
+    // Emptying logs instead of removing them frees less when a log has other names.
+    connect(model_, &AppModel::emptyLogsInPlaceChanged, this, [this] {
+        if (!active_ || total_ == model_->selectedBytes())
+            return;
+        total_ = model_->selectedBytes();
+        emit contentChanged();
+    });
+}
+
+void ConfirmationModel::setActive(bool on) {
+    if (on == active_)
+        return;
+    active_ = on;
+    emit activeChanged();
+    if (active_)
+        refresh();
+}
+
+void ConfirmationModel::refresh() {
+    QList<ScanItem> items;
+    if (model_)
+        items = model_->selectedItems();
+
+    QHash<CleanupCategory, QList<const ScanItem*>> groups;
+    qint64 total = 0;
+    bool logs = false;
+    bool onlyLogs = !items.isEmpty();
+    bool simulators = false;
+    for (const ScanItem& item : items) {
+        groups[item.category].append(&item);
+        total += item.size;
+        const CategoryRecord& record = categoryRecord(item.category);
+        logs = logs || record.emptiedInPlace;
+        onlyLogs = onlyLogs && record.emptiedInPlace;
+        simulators = simulators || record.removedByItsTool;
+    }
+
+    const FilePath& home = Rules::homePath();
+    QList<Row> rows;
+    rows.reserve(items.size() + groups.size());
+    for (CleanupCategory c : allCategories()) {
+        const auto it = groups.constFind(c);
+        if (it == groups.cend())
+            continue;
+        qint64 groupBytes = 0;
+        for (const ScanItem* item : *it)
+            groupBytes += item->size;
+        rows.append(Row{true, c, title(c), groupBytes});
+        for (const ScanItem* item : *it) {
+            const QString text = item->kind == ScanItem::Kind::path
+                                     ? homeRelativeText(item->url, home)
+                                     : item->displayName;
+            rows.append(Row{false, c, text, item->size});
+        }
+    }
+
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+    itemCount_ = int(items.size());
+    // The sheet promises what the disk gains; the rows keep the items' own sizes.
+    total_ = model_ ? model_->selectedBytes() : total;
+    hasLogs_ = logs;
+    allLogs_ = onlyLogs;
+    hasSimulators_ = simulators;
+    emit contentChanged();
+}
+
+int ConfirmationModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant ConfirmationModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row& row = rows_.at(index.row());
+    switch (role) {
+    case HeadingRole:
+        return row.heading;
+    case RawRole:
+        return rawValue(row.category);
+    case TitleRole:
+        return title(row.category);
+    case SymbolRole:
+        return symbolName(row.category);
+    case TextRole:
+        return row.text;
+    case SizeTextRole:
+        return byteText(row.size);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ConfirmationModel::roleNames() const {
+    return {{HeadingRole, "heading"}, {RawRole, "raw"},   {TitleRole, "title"},
+            {SymbolRole, "symbol"},   {TextRole, "text"}, {SizeTextRole, "sizeText"}};
+}
+
+QString ConfirmationModel::confirmTitle(bool permanentDelete, bool emptyLogsInPlace) const {
+    return ::confirmTitle(permanentDelete, emptyLogsInPlace, allLogs_, hasLogs_, total_);
+}

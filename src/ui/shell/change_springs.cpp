@@ -1,0 +1,25 @@
+#include "ui/shell/change_springs.h"
+
+std::optional<Spring> springFor(AppModel::Change change) {
+    using Change = AppModel::Change;
+    switch (change) {
+    case Change::none:
+        return std::nullopt;
+    case Change::scanStarting:
+    case Change::scanSettled:
+        return Spring{0.5, 1.0};
+    case Change::batchMerged:
+        return Spring{0.6, 0.8};
+    case Change::scanCancelled:
+    case Change::cleanStarting:
+    case Change::restoreStarting:
+        return Spring{0.4, 1.0};
+    case Change::itemsCleaned:
+        return Spring{0.9, 1.0};
+    case Change::cleanFinished:
+        return Spring{0.6, 0.75};
+    case Change::itemsRestored:
+        return Spring{0.8, 1.0};
+    }
+    return std::nullopt;
+}

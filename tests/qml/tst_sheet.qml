@@ -1,0 +1,105 @@
+import QtQuick
+import QtTest
+import Halcyra.UI
+
+// The confirmation sheet over the scanned small home (logs 500 MB in two files, build caches
+// 900 MB): its switches set how the clean goes, and the confirm button says exactly that.
+Item {
+    id: root
+    width: 900
+    height: 800
+
+    ConfirmationSheet {
+        id: sheet
+    }
+
+    TestCase {
+        name: "Sheet"
+        when: windowShown
+
+        readonly property real logBytes: 500e6
+        readonly property real cacheBytes: 900e6
+
+        function part(name) {
+            return findChild(sheet.contentItem, name)
+        }
+
+        function select(raws) {
+            for (const raw of raws)
+                App.toggleCategory(raw)
+            App.showConfirmation = true
+            tryCompare(sheet, "opened", true)
+        }
+
+        function init() {
+            App.selectNone()
+            App.permanentDelete = false
+            App.emptyLogsInPlace = false
+        }
+
+        function cleanup() {
+            App.showConfirmation = false
+            tryCompare(sheet, "visible", false)
+        }
+
+        function test_switchChangesTheAction_data() {
+            return [
+                { tag: "permanent", raws: ["logs"], toggle: "permanentSwitch",
+                  before: "Move " + App.byteText(logBytes) + " to Trash",
+                  after: "Delete " + App.byteText(logBytes) + " Permanently",
+                  permanent: true, emptyLogs: false },
+                { tag: "empty logs", raws: ["logs"], toggle: "emptyLogsSwitch",
+                  before: "Move " + App.byteText(logBytes) + " to Trash",
+                  after: "Empty " + App.byteText(logBytes) + " of Logs",
+                  permanent: false, emptyLogs: true },
+                { tag: "empty logs among others", raws: ["logs", "buildCaches"],
+                  toggle: "emptyLogsSwitch",
+                  before: "Move " + App.byteText(logBytes + cacheBytes) + " to Trash",
+                  after: "Clean " + App.byteText(logBytes + cacheBytes),
+                  permanent: false, emptyLogs: true },
+            ]
+        }
+
+        function test_switchChangesTheAction(data) {
+            select(data.raws)
+            const confirm = part("confirmButton")
+            tryCompare(confirm, "text", data.before)
+            const toggle = part(data.toggle)
+            verify(toggle.visible)
+            mouseClick(toggle)
+            tryCompare(confirm, "text", data.after)
+            compare(App.permanentDelete, data.permanent)
+            compare(App.emptyLogsInPlace, data.emptyLogs)
+
+            mouseClick(toggle)
+            tryCompare(confirm, "text", data.before)
+        }
+
+        // The logs switch is offered while logs are among what goes, and only then.
+        function test_emptyLogsSwitchOnlyWithLogs_data() {
+            return [
+                { tag: "caches only", raws: ["buildCaches"], bytes: cacheBytes, shown: false },
+                { tag: "logs among others", raws: ["logs", "buildCaches"],
+                  bytes: logBytes + cacheBytes, shown: true },
+            ]
+        }
+
+        function test_emptyLogsSwitchOnlyWithLogs(data) {
+            select(data.raws)
+            tryCompare(part("confirmButton"), "text", "Move " + App.byteText(data.bytes)
+                       + " to Trash")
+            compare(part("emptyLogsSwitch").visible, data.shown)
+            verify(part("permanentSwitch").visible)
+        }
+
+        // Escape closes the sheet, and the model hears of it; nothing is cleaned.
+        function test_escapeCloses() {
+            select(["logs"])
+            keyClick(Qt.Key_Escape)
+            tryCompare(App, "showConfirmation", false)
+            tryCompare(sheet, "visible", false)
+            compare(App.phase, App.Ready)
+            compare(App.selectedCount, 2)
+        }
+    }
+}
