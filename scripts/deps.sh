@@ -4,7 +4,7 @@
 set -euo pipefail
 
 HALCYRA_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-shadertools-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-dialogs
