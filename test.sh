@@ -10,6 +10,9 @@ source scripts/compiler_cache.sh
 halcyra_install_missing
 halcyra_use_compiler_cache
 
+# Nothing includes a layer above its own (ARCHITECTURE.md).
+scripts/check_layers.sh
+
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
