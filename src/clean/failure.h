@@ -9,32 +9,32 @@ enum class OutcomeCode {
     protectedLocation,
     alreadyGone,
     notAFile,
-    sharedLink, // a file that another name shares the data of
+    sharedLink, // a file whose data another name shares
     holdsMount,
     destinationInside,
-    // Met on the way.
+    // Met on the way; the ones with an error number say so.
     toolFailed,
-    notRemovable,    // a move across volumes found part of the item unremovable; errorNumber
-    partlyMoved,     // the copy is whole at `path` but part of the original stayed; errorNumber
-    trashNotMade,    // errorNumber
-    noVolumeTrash,   // the item's volume has no Trash that can be used
+    notRemovable, // errorNumber: part of the item cannot go, so nothing was copied across
+    partlyMoved,  // errorNumber, path: the copy at `path` is whole, part of the original stayed
+    trashNotMade, // errorNumber
+    noVolumeTrash,
     trashNotOpened,  // errorNumber
     trashNotWritten, // errorNumber
     systemError,     // errorNumber, which may be changedMidwayError
-    // Moving back.
-    notThere,           // the entry put there is no longer there; fromTrash
+    // Moving back; the ones marked fromTrash say where the item was left.
+    notThere,           // fromTrash: the entry put there is no longer there
     placeProtected,     // fromTrash
-    wayBackReplaced,    // a folder on the way back is no longer a real folder; fromTrash
+    wayBackReplaced,    // fromTrash: a folder on the way back is no longer a real folder
     originalFolderGone, // fromTrash
-    placeTaken,         // `path` is the name something else holds now
-    copiedBackPartly, // back across volumes whole, but part of the moved entry stayed; errorNumber
+    placeTaken,         // path: the name something else holds now
+    copiedBackPartly,   // errorNumber: back whole across volumes, but part of it also stayed
 };
 
 struct Failure {
     OutcomeCode code = OutcomeCode::systemError;
-    int errorNumber = 0;    // the system's error number, for the codes noted above
-    FilePath path{};        // for the codes noted above
-    bool fromTrash = false; // the item waits in the Trash rather than where a move put it
+    int errorNumber = 0; // the system's error number
+    FilePath path{};
+    bool fromTrash = false; // the item waits in the Trash, not where a move put it
 
     static Failure system(int errorNumber) { return {OutcomeCode::systemError, errorNumber}; }
     friend bool operator==(const Failure&, const Failure&) = default;
