@@ -5,6 +5,7 @@
 //   bench_clean [rounds]     (default 3; the median round is printed)
 
 #include "clean/cleaner.h"
+#include "clean/outcome_text.h"
 #include "clean/trash.h"
 
 #include <QDir>
@@ -129,8 +130,9 @@ int main(int argc, char** argv) {
                 const ScanItem item{path, {}, 1, {}, CleanupCategory::oldProjects, Risk::review};
                 const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), item);
                 if (!outcome.movedTo) {
-                    std::fprintf(stderr, "trash failed: %s\n",
-                                 qPrintable(outcome.error.value_or(QString())));
+                    std::fprintf(
+                        stderr, "trash failed: %s\n",
+                        qPrintable(outcome.error ? outcomeText(*outcome.error) : QString()));
                     return 1;
                 }
                 trashed.append(*outcome.movedTo);
@@ -139,8 +141,9 @@ int main(int argc, char** argv) {
             oursTrash.append(timer.nsecsElapsed() / 1e9);
             timer.restart();
             for (qsizetype i = items.size() - 1; i >= 0; --i) {
-                if (const auto error = Cleaner::moveBack(trashed[i], items[i], placed[i])) {
-                    std::fprintf(stderr, "move back failed: %s\n", qPrintable(*error));
+                if (const auto failure = Cleaner::moveBack(trashed[i], items[i], placed[i])) {
+                    std::fprintf(stderr, "move back failed: %s\n",
+                                 qPrintable(outcomeText(*failure)));
                     return 1;
                 }
             }

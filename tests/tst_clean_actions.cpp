@@ -4,6 +4,7 @@
 #include "core/unique_fd.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
+#include "support/outcome_print.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -23,12 +24,11 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(CleanAction)
+Q_DECLARE_METATYPE(OutcomeCode)
+Q_DECLARE_METATYPE(std::optional<OutcomeCode>)
+Q_DECLARE_METATYPE(Failure)
 
 namespace {
-
-const QString protectedText = QStringLiteral("Protected location — skipped");
-const QString goneText = QStringLiteral("Already gone");
-const QString sharedText = QStringLiteral("Shared with another file — skipped");
 
 bool exists(const FilePath& path) {
     struct stat st {};
@@ -267,26 +267,27 @@ private slots:
             QCOMPARE(outcome, (CleanOutcome{7777, std::nullopt, std::nullopt, std::nullopt}));
             QCOMPARE(readAll(arguments), QByteArray("simctl delete unavailable\n"));
         } else {
-            QCOMPARE(outcome, CleanOutcome::failure(
-                                  QStringLiteral("xcrun simctl delete unavailable failed")));
+            QCOMPARE(outcome, CleanOutcome::failure(OutcomeCode::toolFailed));
         }
     }
 
     void guardRefusesBeforeAnythingIsTouched_data() {
         QTest::addColumn<QByteArray>("where"); // relative to a fresh folder's parent levels
-        QTest::addColumn<QString>("error");
-        QTest::newRow("outside home") << QByteArray("outside") << protectedText;
-        QTest::newRow("directly in home") << QByteArray("home top") << protectedText;
-        QTest::newRow("protected location") << QByteArray("Library/Caches") << protectedText;
-        QTest::newRow("foreign owner") << QByteArray("foreign") << protectedText;
-        QTest::newRow("relative path") << QByteArray("relative") << protectedText;
-        QTest::newRow("missing outside home") << QByteArray("missing outside") << protectedText;
-        QTest::newRow("missing in home") << QByteArray("missing") << goneText;
-        QTest::newRow("missing folder on the way") << QByteArray("missing parent") << goneText;
+        QTest::addColumn<OutcomeCode>("error");
+        const OutcomeCode refused = OutcomeCode::protectedLocation;
+        const OutcomeCode gone = OutcomeCode::alreadyGone;
+        QTest::newRow("outside home") << QByteArray("outside") << refused;
+        QTest::newRow("directly in home") << QByteArray("home top") << refused;
+        QTest::newRow("protected location") << QByteArray("Library/Caches") << refused;
+        QTest::newRow("foreign owner") << QByteArray("foreign") << refused;
+        QTest::newRow("relative path") << QByteArray("relative") << refused;
+        QTest::newRow("missing outside home") << QByteArray("missing outside") << refused;
+        QTest::newRow("missing in home") << QByteArray("missing") << gone;
+        QTest::newRow("missing folder on the way") << QByteArray("missing parent") << gone;
     }
     void guardRefusesBeforeAnythingIsTouched() {
         QFETCH(QByteArray, where);
-        QFETCH(QString, error);
+        QFETCH(OutcomeCode, error);
         FilePath path;
         if (where == "outside") {
             path = freshOutside() + "/cache";
@@ -349,7 +350,8 @@ private slots:
         const auto before = snapshot(precious);
 
         const ScanItem& item = action.kind == CleanAction::Kind::emptyFile ? fileItem : folderItem;
-        QCOMPARE(Cleaner::apply(action, item), CleanOutcome::failure(protectedText));
+        QCOMPARE(Cleaner::apply(action, item),
+                 CleanOutcome::failure(OutcomeCode::protectedLocation));
         QCOMPARE(snapshot(precious), before);
     }
 
@@ -510,20 +512,21 @@ private slots:
     // another file, never data that another name shares.
     void emptyFile_data() {
         QTest::addColumn<QByteArray>("shape");
-        QTest::addColumn<QString>("error"); // empty: success
-        const QString notAFile = QStringLiteral("Not a file");
-        QTest::newRow("file") << QByteArray("file") << QString();
+        QTest::addColumn<std::optional<OutcomeCode>>("error"); // nothing: success
+        const std::optional notAFile = OutcomeCode::notAFile;
+        const std::optional shared = OutcomeCode::sharedLink;
+        QTest::newRow("file") << QByteArray("file") << std::optional<OutcomeCode>();
         QTest::newRow("folder") << QByteArray("folder") << notAFile;
         QTest::newRow("link to a file in home") << QByteArray("link in") << notAFile;
         QTest::newRow("link to a file outside") << QByteArray("link out") << notAFile;
         QTest::newRow("dangling link") << QByteArray("dangling") << notAFile;
         QTest::newRow("named pipe") << QByteArray("fifo") << notAFile;
-        QTest::newRow("hard link to a file in home") << QByteArray("hard in") << sharedText;
-        QTest::newRow("hard link to a file outside") << QByteArray("hard out") << sharedText;
+        QTest::newRow("hard link to a file in home") << QByteArray("hard in") << shared;
+        QTest::newRow("hard link to a file outside") << QByteArray("hard out") << shared;
     }
     void emptyFile() {
         QFETCH(QByteArray, shape);
-        QFETCH(QString, error);
+        QFETCH(std::optional<OutcomeCode>, error);
         const FilePath folder = freshFolder();
         const FilePath canaries = freshOutside();
         const FilePath canary = canaries + "/authorized_keys";
@@ -550,11 +553,11 @@ private slots:
         const QByteArray siblingBefore = readAll(sibling);
 
         const CleanOutcome outcome = Cleaner::apply(CleanAction::emptyFile(), itemAt(item, 98304));
-        if (error.isEmpty()) {
+        if (!error) {
             QCOMPARE(outcome, (CleanOutcome{98304, std::nullopt, std::nullopt, std::nullopt}));
             QCOMPARE(QFileInfo(QFile::decodeName(item)).size(), 0);
         } else {
-            QCOMPARE(outcome, CleanOutcome::failure(error));
+            QCOMPARE(outcome, CleanOutcome::failure(*error));
         }
         QCOMPARE(snapshot(canaries), canariesBefore);
         QCOMPARE(readAll(sibling), siblingBefore);
@@ -651,7 +654,7 @@ private slots:
         QVERIFY(Fixture::makeDir(drive + "/Big"));
 
         const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000));
-        QCOMPARE(outcome, CleanOutcome::failure(QString::fromLocal8Bit(strerror(ENOSPC))));
+        QCOMPARE(outcome, CleanOutcome::failure(Failure::system(ENOSPC)));
         QCOMPARE(snapshot(item), before);
         QCOMPARE(listing(drive), QList<QByteArray>{"Big"}); // no "Big 2" left behind
         QCOMPARE(listing(drive + "/Big"), QList<QByteArray>{});
@@ -663,7 +666,7 @@ private slots:
         QVERIFY(Fixture::writeFile(folder + "/notes.txt", "new\n"));
         QCOMPARE(Cleaner::moveBack(folder + "/moved/notes.txt", folder + "/notes.txt",
                                    placedAt(folder + "/moved/notes.txt")),
-                 std::optional(QStringLiteral("Something already exists at notes.txt")));
+                 std::optional(Failure{OutcomeCode::placeTaken, 0, "notes.txt"}));
         QCOMPARE(readAll(folder + "/moved/notes.txt"), QByteArray("moved\n"));
         QCOMPARE(readAll(folder + "/notes.txt"), QByteArray("new\n"));
     }
@@ -684,24 +687,20 @@ private slots:
     // allowed place. Anything else leaves the item in the Trash and everything else as it was.
     void undoStaysInsideTheAllowedPlaces_data() {
         QTest::addColumn<QByteArray>("change");
-        QTest::addColumn<QString>("error");
-        const QString replaced =
-            QStringLiteral("A folder on the way back was replaced — left in the Trash");
-        const QString protectedPlace =
-            QStringLiteral("Its original place is protected — left in the Trash");
+        QTest::addColumn<OutcomeCode>("error"); // the item is left in the Trash
+        const OutcomeCode replaced = OutcomeCode::wayBackReplaced;
+        const OutcomeCode protectedPlace = OutcomeCode::placeProtected;
         QTest::newRow("folder on the way now a link") << QByteArray("link") << replaced;
         QTest::newRow("link to a folder without the rest")
             << QByteArray("link to empty") << replaced;
         QTest::newRow("folder on the way now a file") << QByteArray("file") << replaced;
-        QTest::newRow("top folder gone")
-            << QByteArray("gone")
-            << QStringLiteral("Its original folder is gone — left in the Trash");
+        QTest::newRow("top folder gone") << QByteArray("gone") << OutcomeCode::originalFolderGone;
         QTest::newRow("protected place") << QByteArray("protected") << protectedPlace;
         QTest::newRow("outside home") << QByteArray("outside") << protectedPlace;
     }
     void undoStaysInsideTheAllowedPlaces() {
         QFETCH(QByteArray, change);
-        QFETCH(QString, error);
+        QFETCH(OutcomeCode, error);
         const FilePath root = home_ + "/undo-" + QByteArray::number(++folders_);
         FilePath original = root + "/q/r/node_modules";
         QVERIFY(Fixture::writeFile(original + "/pkg/index.js", "x\n"));
@@ -727,7 +726,7 @@ private slots:
         const auto homeBefore = snapshot(home_);
 
         QCOMPARE(Cleaner::moveBack(*outcome.movedTo, original, *outcome.placed),
-                 std::optional(error));
+                 std::optional(Failure{.code = error, .fromTrash = true}));
         QCOMPARE(snapshot(*outcome.movedTo), trashed);
         QVERIFY(exists(outcome.placed->infoFile));
         QCOMPARE(snapshot(elsewhere), elsewhereBefore);
@@ -737,18 +736,18 @@ private slots:
     // Undo takes back only the entry it put there; whatever took its name since is left alone.
     void undoTakesBackOnlyWhatItPut_data() {
         QTest::addColumn<QByteArray>("change");
-        QTest::addColumn<QString>("error");
-        const QString notInTrash = QStringLiteral("No longer in the Trash");
+        QTest::addColumn<Failure>("error");
+        const Failure notInTrash{.code = OutcomeCode::notThere, .fromTrash = true};
         QTest::newRow("Trash emptied, another item trashed under the name")
             << QByteArray("refilled") << notInTrash;
         QTest::newRow("item gone from the Trash") << QByteArray("gone") << notInTrash;
         QTest::newRow("info file written anew") << QByteArray("info") << notInTrash;
         QTest::newRow("moved item replaced")
-            << QByteArray("moved") << QStringLiteral("No longer where it was moved");
+            << QByteArray("moved") << Failure{.code = OutcomeCode::notThere, .fromTrash = false};
     }
     void undoTakesBackOnlyWhatItPut() {
         QFETCH(QByteArray, change);
-        QFETCH(QString, error);
+        QFETCH(Failure, error);
         const QByteArray name = "item-" + QByteArray::number(++folders_);
         const FilePath ours = freshFolder() + '/' + name;
         QVERIFY(Fixture::writeFile(ours, "ours\n"));
@@ -883,7 +882,7 @@ private slots:
             QCOMPARE(placed.entry.infoFile, trashInfo() + '/' + name + ".trashinfo");
         } else {
             QCOMPARE(placed.path, std::nullopt);
-            QVERIFY(!placed.error.isEmpty());
+            QVERIFY(placed.error);
             QCOMPARE(readAll(item + "/keep.txt"), QByteArray("keep\n"));
             QCOMPARE(listing(folder), QList<QByteArray>{name});
             QCOMPARE(infoNames, QList<QByteArray>{});
@@ -919,7 +918,7 @@ private slots:
             QVERIFY(outcome.error);
             // The mount point itself may also be refused for holding a mount.
             if (!inside.isEmpty())
-                QCOMPARE(*outcome.error, protectedText);
+                QCOMPARE(outcome.error->code, OutcomeCode::protectedLocation);
         }
         QCOMPARE(snapshot(home_ + "/Library"), library);
         QCOMPARE(snapshot(home_ + "/Documents"), documents);

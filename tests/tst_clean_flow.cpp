@@ -1,4 +1,5 @@
 #include "clean/cleaner.h"
+#include "clean/outcome_text.h"
 #include "core/byte_text.h"
 #include "model/app_model.h"
 #include "rules/rules.h"
@@ -26,6 +27,11 @@ const QString thisMachine = QStringLiteral("this computer");
 
 const QString trashSummary =
     QString::fromUtf8("In the Trash \u2014 empty it to release the space. Undo works until then.");
+
+// A line of the failure list: the item's name, then the words for why it failed.
+QString failureLine(const char* name, const Failure& failure) {
+    return QString::fromUtf8(name) + QStringLiteral(": ") + outcomeText(failure);
+}
 
 } // namespace
 
@@ -102,7 +108,8 @@ private slots:
         runClean(*model);
         QCOMPARE(model->cleanDone(), 3);
         QCOMPARE(model->cleanTotal(), 3);
-        QCOMPARE(model->failures(), QStringList{QStringLiteral("second.log: Already gone")});
+        QCOMPARE(model->failures(),
+                 QStringList{failureLine("second.log", {OutcomeCode::alreadyGone})});
         QCOMPARE(model->foundCount(), 1);
         QCOMPARE(model->results().value(CleanupCategory::logs).at(0).id(), second.id());
         QCOMPARE(model->selection(), QSet<QByteArray>{second.id()});
@@ -171,7 +178,8 @@ private slots:
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
-        QCOMPARE(model->failures(), QStringList{QStringLiteral("cache: No longer in the Trash")});
+        QCOMPARE(model->failures(), QStringList{failureLine("cache", {.code = OutcomeCode::notThere,
+                                                                      .fromTrash = true})});
         QVERIFY(!QFileInfo::exists(QFile::decodeName(ours.url)));
         QCOMPARE(Fixture::treeDigest(entry.current), theirsBefore);
         QCOMPARE(Fixture::treeDigest(entry.placed.infoFile).value("."), theirInfo);
@@ -201,8 +209,8 @@ private slots:
         QVERIFY(restored.wait(30000));
         QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
         QCOMPARE(model->failures(),
-                 QStringList{QStringLiteral(
-                     "node_modules: A folder on the way back was replaced — left in the Trash")});
+                 QStringList{failureLine(
+                     "node_modules", {.code = OutcomeCode::wayBackReplaced, .fromTrash = true})});
         QCOMPARE(Fixture::treeDigest(elsewhere), elsewhereBefore);
         QCOMPARE(Fixture::treeDigest(entry.current), trashed);
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);

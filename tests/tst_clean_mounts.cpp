@@ -4,6 +4,7 @@
 #include "core/mount_points.h"
 #include "core/unique_fd.h"
 #include "support/fixture.h"
+#include "support/outcome_print.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -24,9 +25,6 @@
 Q_DECLARE_METATYPE(CleanAction)
 
 namespace {
-
-const QString mountedText = QStringLiteral("Holds a mounted folder — unmount it first");
-const QString insideText = QStringLiteral("The destination lies inside the item");
 
 bool exists(const FilePath& path) {
     struct stat status {};
@@ -195,7 +193,8 @@ private slots:
 
         const auto itemBefore = Fixture::treeDigest(item);
         const auto insideBefore = Fixture::treeDigest(inside);
-        QCOMPARE(Cleaner::apply(action, itemAt(item)), CleanOutcome::failure(mountedText));
+        QCOMPARE(Cleaner::apply(action, itemAt(item)),
+                 CleanOutcome::failure(OutcomeCode::holdsMount));
         QCOMPARE(Fixture::treeDigest(item), itemBefore);
         QCOMPARE(Fixture::treeDigest(inside), insideBefore);
         QVERIFY(!exists(home_ + "/.local/share/Trash/files/old project"));
@@ -267,7 +266,7 @@ private slots:
             target = aliasPath + "/backup/old";
         }
         QCOMPARE(Cleaner::apply(CleanAction::moveTo(target), itemAt(item)),
-                 CleanOutcome::failure(insideText));
+                 CleanOutcome::failure(OutcomeCode::destinationInside));
         QCOMPARE(Fixture::treeDigest(item), before);
     }
 
@@ -299,9 +298,7 @@ private slots:
         QVERIFY(mounted.ok());
 
         QCOMPARE(Cleaner::apply(CleanAction::moveTo(drive), itemAt(item)),
-                 CleanOutcome::failure(
-                     QStringLiteral("Part of it cannot be removed, so it was not moved: ") +
-                     QString::fromLocal8Bit(strerror(EPERM))));
+                 CleanOutcome::failure(Failure{OutcomeCode::notRemovable, EPERM}));
         QCOMPARE(Fixture::treeDigest(item), before);
         QVERIFY(!exists(drive + "/App"));
     }
@@ -353,9 +350,7 @@ private slots:
 
         QCOMPARE(outcome.movedTo, std::optional(drive + "/App"));
         QCOMPARE(outcome.error,
-                 std::optional(QStringLiteral("Copied to ") + QString::fromLocal8Bit(drive) +
-                               QStringLiteral("/App, but part of it is still here: ") +
-                               QString::fromLocal8Bit(strerror(EPERM))));
+                 std::optional(Failure{OutcomeCode::partlyMoved, EPERM, drive + "/App"}));
         QCOMPARE(Fixture::treeDigest(drive + "/App"), before);
         QVERIFY(exists(locked));
     }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "clean/failure.h"
 #include "core/scan_item.h"
-
-#include <QString>
 
 #include <optional>
 
@@ -43,12 +42,13 @@ struct PlacedEntry {
 // the complete copy, which can still be moved back. `placed` accompanies `movedTo`.
 struct CleanOutcome {
     qint64 freed = 0;
-    std::optional<QString> error;
+    std::optional<Failure> error;
     std::optional<FilePath> movedTo;
     std::optional<PlacedEntry> placed;
 
-    static CleanOutcome failure(const QString& text) {
-        return {0, text, std::nullopt, std::nullopt};
+    static CleanOutcome failure(const Failure& failure) {
+        return {0, failure, std::nullopt, std::nullopt};
     }
+    static CleanOutcome failure(OutcomeCode code) { return failure(Failure{code}); }
     friend bool operator==(const CleanOutcome&, const CleanOutcome&) = default;
 };

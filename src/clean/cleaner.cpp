@@ -1,8 +1,8 @@
 #include "clean/cleaner.h"
 
+#include "clean/changed_midway.h"
 #include "clean/destination_check.h"
 #include "clean/entry_identity.h"
-#include "clean/error_text.h"
 #include "clean/folder_times.h"
 #include "clean/held_mounts.h"
 #include "clean/item_location.h"
@@ -24,11 +24,6 @@
 namespace Cleaner {
 
 namespace {
-
-const QString protectedText = QStringLiteral("Protected location — skipped");
-const QString goneText = QStringLiteral("Already gone");
-const QString notAFileText = QStringLiteral("Not a file");
-const QString sharedText = QStringLiteral("Shared with another file — skipped");
 
 QMutex toolMutex;
 QString& toolPath() {
@@ -64,22 +59,22 @@ std::variant<ItemLocation, CleanOutcome> admit(const FilePath& path) {
         // item removed since the scan.
         struct stat status {};
         if (Rules::liesInAllowedPlace(path) && ::lstat(path.constData(), &status) != 0)
-            return CleanOutcome::failure(goneText);
-        return CleanOutcome::failure(protectedText);
+            return CleanOutcome::failure(OutcomeCode::alreadyGone);
+        return CleanOutcome::failure(OutcomeCode::protectedLocation);
     }
     ItemLocation location = locateItem(path);
     switch (location.status) {
     case ItemLocation::Status::found:
         return location;
     case ItemLocation::Status::gone:
-        return CleanOutcome::failure(goneText);
+        return CleanOutcome::failure(OutcomeCode::alreadyGone);
     case ItemLocation::Status::failed:
-        return CleanOutcome::failure(errorText(location.error));
+        return CleanOutcome::failure(Failure::system(location.error));
     case ItemLocation::Status::outside:
     case ItemLocation::Status::redirected:
         break;
     }
-    return CleanOutcome::failure(protectedText);
+    return CleanOutcome::failure(OutcomeCode::protectedLocation);
 }
 
 // Cuts the item to length zero: only a regular file with a single link, so that no other name of
@@ -88,28 +83,28 @@ std::variant<ItemLocation, CleanOutcome> admit(const FilePath& path) {
 CleanOutcome emptyFile(const ItemLocation& location, const struct stat& checked,
                        const ScanItem& item) {
     if (!S_ISREG(checked.st_mode))
-        return CleanOutcome::failure(notAFileText);
+        return CleanOutcome::failure(OutcomeCode::notAFile);
     if (checked.st_nlink > 1)
-        return CleanOutcome::failure(sharedText);
+        return CleanOutcome::failure(OutcomeCode::sharedLink);
     const UniqueFd fd(::openat(location.parent.get(), location.name.constData(),
                                O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         const int error = errno;
         if (error == ELOOP || error == EISDIR)
-            return CleanOutcome::failure(notAFileText);
-        return CleanOutcome::failure(errorText(error));
+            return CleanOutcome::failure(OutcomeCode::notAFile);
+        return CleanOutcome::failure(Failure::system(error));
     }
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0)
-        return CleanOutcome::failure(errorText(errno));
+        return CleanOutcome::failure(Failure::system(errno));
     if (!S_ISREG(opened.st_mode))
-        return CleanOutcome::failure(notAFileText);
+        return CleanOutcome::failure(OutcomeCode::notAFile);
     if (opened.st_nlink > 1)
-        return CleanOutcome::failure(sharedText);
+        return CleanOutcome::failure(OutcomeCode::sharedLink);
     if (opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
-        return CleanOutcome::failure(errorText(changedMidwayError));
+        return CleanOutcome::failure(Failure::system(changedMidwayError));
     if (::ftruncate(fd.get(), 0) != 0)
-        return CleanOutcome::failure(errorText(errno));
+        return CleanOutcome::failure(Failure::system(errno));
     return success(item.size);
 }
 
@@ -117,18 +112,16 @@ CleanOutcome move(const ItemLocation& location, const ScanItem& item, const File
     const UniqueFd folderFd(
         ::open(trimmedPath(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd)
-        return CleanOutcome::failure(errorText(errno));
+        return CleanOutcome::failure(Failure::system(errno));
     if (liesInsideItem(folderFd.get(), location))
-        return CleanOutcome::failure(QStringLiteral("The destination lies inside the item"));
+        return CleanOutcome::failure(OutcomeCode::destinationInside);
     const FilePath destination = uniqueDestination(location.path, folder);
     const bool sameVolume = volumeIdentifier(location.path) == volumeIdentifier(destination);
     const MoveResult moved = moveEntryReporting(location.parent.get(), location.name,
                                                 folderFd.get(), lastComponent(destination));
     if (moved.error && moved.copiedWhole)
         // Both halves exist now; the copy is whole, so it is what Undo brings back.
-        return {0,
-                QStringLiteral("Copied to ") + displayText(destination) +
-                    QStringLiteral(", but part of it is still here: ") + *moved.error,
+        return {0, Failure{OutcomeCode::partlyMoved, moved.error->errorNumber, destination},
                 destination, std::nullopt};
     if (moved.error)
         return CleanOutcome::failure(*moved.error);
@@ -153,7 +146,7 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
             Rules::runTool(simulatorToolPath(), {QStringLiteral("simctl"), QStringLiteral("delete"),
                                                  QStringLiteral("unavailable")});
         if (!result || result->status != 0)
-            return CleanOutcome::failure(QStringLiteral("xcrun simctl delete unavailable failed"));
+            return CleanOutcome::failure(OutcomeCode::toolFailed);
         return success(item.size);
     }
 
@@ -167,14 +160,14 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
     struct statx entry {};
     if (::statx(location.parent.get(), location.name.constData(), AT_SYMLINK_NOFOLLOW,
                 STATX_BASIC_STATS | STATX_BTIME, &entry) != 0)
-        return CleanOutcome::failure(goneText);
+        return CleanOutcome::failure(OutcomeCode::alreadyGone);
     struct stat status {};
     status.st_mode = entry.stx_mode;
     status.st_nlink = entry.stx_nlink;
     status.st_dev = makedev(entry.stx_dev_major, entry.stx_dev_minor);
     status.st_ino = entry.stx_ino;
     if (action.kind != CleanAction::Kind::emptyFile && holdsMountPoint(location, entry))
-        return CleanOutcome::failure(QStringLiteral("Holds a mounted folder — unmount it first"));
+        return CleanOutcome::failure(OutcomeCode::holdsMount);
 
     // Taking the item out changes its folder's times, which the scan reads as recent use.
     switch (action.kind) {
@@ -183,12 +176,12 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
         Trash::Placed placed =
             Trash::put(location.parent.get(), location.name, location.path, &entry);
         if (!placed.path)
-            return CleanOutcome::failure(placed.error);
+            return CleanOutcome::failure(*placed.error);
         return success(item.size, std::move(placed.path), placed.entry);
     }
     case CleanAction::Kind::deleteItem:
         if (const int error = removeTree(location.parent.get(), location.name))
-            return CleanOutcome::failure(errorText(error));
+            return CleanOutcome::failure(Failure::system(error));
         return success(item.size);
     case CleanAction::Kind::emptyFile:
         return emptyFile(location, status, item);
@@ -200,57 +193,54 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
         return outcome;
     }
     }
-    return CleanOutcome::failure(errorText(EINVAL));
+    return CleanOutcome::failure(Failure::system(EINVAL));
 }
 
-std::optional<QString> moveBack(const FilePath& current, const FilePath& original,
+std::optional<Failure> moveBack(const FilePath& current, const FilePath& original,
                                 const PlacedEntry& placed) {
     // Only what was put there goes back: another item may have taken the name since (the Trash
     // emptied by hand, then something else trashed under the same name).
     const bool fromTrash = !placed.infoFile.isEmpty();
-    const QString notThereText = fromTrash ? QStringLiteral("No longer in the Trash")
-                                           : QStringLiteral("No longer where it was moved");
-    const QString leftText =
-        fromTrash ? QStringLiteral(" — left in the Trash") : QStringLiteral(" — left where it is");
+    const auto refused = [fromTrash](OutcomeCode code) {
+        return Failure{.code = code, .fromTrash = fromTrash};
+    };
     const FilePath name = lastComponent(current);
     const UniqueFd fromFd(::open(parentOf(current).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!fromFd || identityAt(fromFd.get(), name) != placed.entry ||
         (fromTrash && !Trash::holdsInfo(placed)))
-        return notThereText;
+        return refused(OutcomeCode::notThere);
 
     // The way back is held to the guard of a clean: only into an allowed place, reached without
     // following a link, with missing folders made only where an item could lie.
     if (!Rules::liesInAllowedPlace(original))
-        return QStringLiteral("Its original place is protected") + leftText;
+        return refused(OutcomeCode::placeProtected);
     const ItemLocation place = locatePlaceFor(original);
     switch (place.status) {
     case ItemLocation::Status::found:
         break;
     case ItemLocation::Status::outside:
-        return QStringLiteral("Its original place is protected") + leftText;
+        return refused(OutcomeCode::placeProtected);
     case ItemLocation::Status::redirected:
-        return QStringLiteral("A folder on the way back was replaced") + leftText;
+        return refused(OutcomeCode::wayBackReplaced);
     case ItemLocation::Status::gone:
-        return QStringLiteral("Its original folder is gone") + leftText;
+        return refused(OutcomeCode::originalFolderGone);
     case ItemLocation::Status::failed:
-        return errorText(place.error);
+        return Failure::system(place.error);
     }
-    const auto occupied = [&] {
-        return QStringLiteral("Something already exists at ") + displayText(place.name);
-    };
+    const Failure occupied{OutcomeCode::placeTaken, 0, place.name};
     if (identityAt(place.parent.get(), place.name))
-        return occupied();
+        return occupied;
 
     const KeptFolderTimes keptTimes(place.parent.get());
     const int renamed = renameNoReplace(fromFd.get(), name, place.parent.get(), place.name);
     if (renamed == EEXIST)
-        return occupied();
+        return occupied;
     if (renamed != 0 && renamed != EXDEV)
-        return errorText(renamed);
+        return Failure::system(renamed);
     if (renamed == EXDEV) {
-        if (std::optional<QString> error =
+        if (std::optional<Failure> failure =
                 moveEntry(fromFd.get(), name, place.parent.get(), place.name))
-            return error;
+            return failure;
     }
     Trash::forget(placed);
     return std::nullopt;

@@ -18,9 +18,9 @@ void setSimulatorToolPath(const QString& path);
 CleanOutcome apply(const CleanAction& action, const ScanItem& item);
 
 // Moves the entry that a trash or a move put at `current` back to `original`, provided it is
-// still the entry `placed` describes. Nothing on success, else the one-line reason; on failure
-// the entry stays where it is.
-std::optional<QString> moveBack(const FilePath& current, const FilePath& original,
+// still the entry `placed` describes. Nothing on success, else why not; on failure the entry
+// stays where it is.
+std::optional<Failure> moveBack(const FilePath& current, const FilePath& original,
                                 const PlacedEntry& placed);
 
 FilePath uniqueDestination(const FilePath& item, const FilePath& folder);

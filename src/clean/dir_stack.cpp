@@ -1,6 +1,6 @@
 #include "clean/dir_stack.h"
 
-#include "clean/error_text.h"
+#include "clean/changed_midway.h"
 #include "core/mount_points.h"
 
 #include <cerrno>

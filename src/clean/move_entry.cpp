@@ -1,6 +1,5 @@
 #include "clean/move_entry.h"
 
-#include "clean/error_text.h"
 #include "clean/removable.h"
 #include "clean/safe_remove.h"
 #include "clean/tree_copy.h"
@@ -30,22 +29,21 @@ MoveResult moveEntryReporting(int fromFd, const QByteArray& name, int toFd,
     if (renamed == 0)
         return {};
     if (renamed != EXDEV)
-        return {errorText(renamed)};
+        return {Failure::system(renamed)};
     if (const int unremovable = checkRemovable(fromFd, name))
-        return {QStringLiteral("Part of it cannot be removed, so it was not moved: ") +
-                errorText(unremovable)};
+        return {Failure{OutcomeCode::notRemovable, unremovable}};
     if (const int copied = copyTree(fromFd, name, toFd, toName))
-        return {errorText(copied)};
+        return {Failure::system(copied)};
     if (const int removed = removeTree(fromFd, name))
-        return {errorText(removed), true};
+        return {Failure::system(removed), true};
     return {};
 }
 
-std::optional<QString> moveEntry(int fromFd, const QByteArray& name, int toFd,
+std::optional<Failure> moveEntry(int fromFd, const QByteArray& name, int toFd,
                                  const QByteArray& toName) {
     MoveResult result = moveEntryReporting(fromFd, name, toFd, toName);
     if (result.copiedWhole)
-        return QStringLiteral("Copied, but the original could not be removed: ") + *result.error;
+        return Failure{OutcomeCode::copiedBackPartly, result.error->errorNumber};
     return std::move(result.error);
 }
 

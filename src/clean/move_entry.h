@@ -1,12 +1,13 @@
 #pragma once
 
+#include "clean/failure.h"
+
 #include <QByteArray>
-#include <QString>
 
 #include <optional>
 
 struct MoveResult {
-    std::optional<QString> error; // the one-line reason; nothing on success
+    std::optional<Failure> error; // nothing on success
     // With an error: the copy at the destination is complete, but part of the original could
     // not be removed and is still in place, so the item now lies in both places.
     bool copiedWhole = false;
@@ -20,8 +21,8 @@ struct MoveResult {
 MoveResult moveEntryReporting(int fromFd, const QByteArray& name, int toFd,
                               const QByteArray& toName);
 
-// The same, with a remainder of the original folded into the one-line reason.
-std::optional<QString> moveEntry(int fromFd, const QByteArray& name, int toFd,
+// The same, with a remainder of the original told as copiedBackPartly.
+std::optional<Failure> moveEntry(int fromFd, const QByteArray& name, int toFd,
                                  const QByteArray& toName);
 
 // Renames without replacing; answers 0 or the error number (EXDEV across file systems).

@@ -1,7 +1,6 @@
 #include "clean/trash.h"
 
 #include "clean/entry_identity.h"
-#include "clean/error_text.h"
 #include "clean/item_location.h"
 #include "clean/move_entry.h"
 #include "core/unique_fd.h"
@@ -233,7 +232,7 @@ QByteArray encodedPath(const FilePath& path) {
 
 Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
            const struct statx* known) {
-    const auto fail = [](const QString& text) { return Placed{std::nullopt, text, {}}; };
+    const auto fail = [](const Failure& failure) { return Placed{std::nullopt, failure, {}}; };
 
     // What is about to be moved: the entry an undo may take back, and nothing put in its place
     // meanwhile.
@@ -242,7 +241,7 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
         item = *known;
     else if (::statx(parentFd, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME,
                      &item) != 0)
-        return fail(errorText(errno));
+        return fail(Failure::system(errno));
     const dev_t device = makedev(item.stx_dev_major, item.stx_dev_minor);
 
     FilePath trash = homeTrash();
@@ -254,7 +253,7 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
                       S_ISDIR(trashStatus.st_mode) && trashStatus.st_dev == device;
     if (!homeVolume && deviceOf(trash) == device) {
         if (const int error = makeFolders(trash, S_IRWXU))
-            return fail(QStringLiteral("Could not make the Trash folder: ") + errorText(error));
+            return fail(Failure{OutcomeCode::trashNotMade, error});
         homeVolume = true;
     }
     if (!homeVolume) {
@@ -267,7 +266,7 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
         trash = topTrashFolder.path;
         madeTrash = topTrashFolder.made;
         if (trash.isEmpty())
-            return fail(QStringLiteral("This volume has no Trash that can be used"));
+            return fail(Failure{OutcomeCode::noVolumeTrash});
         const FilePath real = joined(folder, name);
         recordedPath = top == "/" ? real.mid(1) : real.mid(top.size() + 1);
     }
@@ -290,13 +289,13 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
         ::rmdir(trash.constData());
     }};
     if (!infoFd)
-        return fail(QStringLiteral("Could not open the Trash: ") + errorText(openError));
+        return fail(Failure{OutcomeCode::trashNotOpened, openError});
 
     const QByteArray info = "[Trash Info]\nPath=" + encodedPath(recordedPath) +
                             "\nDeletionDate=" + deletionDate() + '\n';
     const DraftInfo draft = writeDraft(infoFd.get(), info);
     if (draft.error)
-        return fail(QStringLiteral("Could not write to the Trash: ") + errorText(draft.error));
+        return fail(Failure{OutcomeCode::trashNotWritten, draft.error});
     const OnExit removeDraft{[&] {
         if (!draft.name.isEmpty())
             ::unlinkat(infoFd.get(), draft.name.constData(), 0);
@@ -309,7 +308,7 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
         if (!linkDraft(draft, infoFd.get(), infoName)) {
             if (errno == EEXIST)
                 continue;
-            return fail(QStringLiteral("Could not write to the Trash: ") + errorText(errno));
+            return fail(Failure{OutcomeCode::trashNotWritten, errno});
         }
         const int error = renameNoReplace(parentFd, name, filesFd.get(), candidate);
         if (error == 0) {
@@ -318,14 +317,14 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
             entry.entry = identityOf(item);
             entry.infoFile = joined(joined(trash, "info"), infoName);
             entry.info = draft.identity;
-            return Placed{joined(joined(trash, "files"), candidate), {}, entry};
+            return Placed{joined(joined(trash, "files"), candidate), std::nullopt, entry};
         }
         ::unlinkat(infoFd.get(), infoName.constData(), 0);
         if (error != EEXIST && error != ENOTEMPTY)
-            return fail(errorText(error));
+            return fail(Failure::system(error));
         // A leftover in files/ without its info file holds this name: try the next.
     }
-    return fail(errorText(EEXIST));
+    return fail(Failure::system(EEXIST));
 }
 
 bool holdsInfo(const PlacedEntry& placed) {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "clean/clean_action.h"
+#include "clean/failure.h"
 #include "core/scan_item.h"
-
-#include <QString>
 
 #include <optional>
 
@@ -16,7 +15,7 @@ namespace Trash {
 
 struct Placed {
     std::optional<FilePath> path; // where the item lies in the trash's files folder
-    QString error;                // set when `path` is absent
+    std::optional<Failure> error; // set when `path` is absent
     PlacedEntry entry;            // with `path`: the item there and the info file written
 };
 

@@ -1,7 +1,7 @@
 #include "clean/tree_copy.h"
 
+#include "clean/changed_midway.h"
 #include "clean/dir_stack.h"
-#include "clean/error_text.h"
 #include "clean/safe_remove.h"
 #include "core/unique_fd.h"
 

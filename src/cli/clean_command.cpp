@@ -1,5 +1,6 @@
 #include "cli/clean_command.h"
 
+#include "clean/outcome_text.h"
 #include "cli/clean_selection.h"
 #include "cli/cli_support.h"
 #include "cli/command_line.h"
@@ -143,11 +144,11 @@ int runCleanCommand(int argc, char** argv) {
     InterruptWatch watch;
     bool stopped = false;
     bool finished = false;
-    QList<QPair<ScanItem, QString>> failed;
+    QList<QPair<ScanItem, Failure>> failed;
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     QObject::connect(&model, &AppModel::stepFailed, &loop,
-                     [&failed](const ScanItem& item, const QString& reason) {
-                         failed.append({item, reason});
+                     [&failed](const ScanItem& item, const Failure& failure) {
+                         failed.append({item, failure});
                      });
     QObject::connect(&model, &AppModel::cleanDoneChanged, &loop, [&] {
         if (showProgress)
@@ -169,9 +170,9 @@ int runCleanCommand(int argc, char** argv) {
     if (showProgress)
         std::fprintf(stderr, "\33[2K\r");
 
-    for (const auto& [item, reason] : failed) {
+    for (const auto& [item, failure] : failed) {
         std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
-                     reason.toUtf8().constData());
+                     outcomeText(failure).toUtf8().constData());
     }
     const qint64 notAttempted = model.cleanTotal() - model.cleanDone();
     if (stopped && notAttempted > 0) {

@@ -223,7 +223,7 @@ signals:
     void restoreFinished();
     // One entry of the running plan failed; emitted as its outcome is taken, before the count
     // moves on (the terminal command reports each failure by its path).
-    void stepFailed(const ScanItem& item, const QString& reason);
+    void stepFailed(const ScanItem& item, const Failure& failure);
     // A scan stream ended on its own (not aborted) and the model settled in ready.
     void scanFinished();
 

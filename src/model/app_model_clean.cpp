@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "clean/outcome_text.h"
 #include "core/category_record.h"
 #include "model/app_model_runs.h"
 
@@ -111,7 +112,7 @@ void AppModel::takePlanSteps() {
             restorableGrew = true;
         }
         if (outcome.error) {
-            failures_.append(item.displayName + QStringLiteral(": ") + *outcome.error);
+            failures_.append(item.displayName + QStringLiteral(": ") + outcomeText(*outcome.error));
             failed = true;
             emit stepFailed(item, *outcome.error);
         } else {

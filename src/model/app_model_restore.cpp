@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "clean/outcome_text.h"
 #include "core/byte_text.h"
 #include "model/app_model_runs.h"
 
@@ -16,7 +17,7 @@ void AppModel::restore() {
         setCleanDone(0);
         setCleanTotal(run->entries.size());
     });
-    run->work = BatchRun<std::optional<QString>>::start(
+    run->work = BatchRun<std::optional<Failure>>::start(
         workPool_, run->entries.size(), [entries = run->entries, gate = stepGate_](qsizetype i) {
             if (gate)
                 gate();
@@ -36,7 +37,7 @@ void AppModel::takeRestoreSteps() {
         const Restorable& entry = run->entries.at(step.index);
         if (step.outcome)
             run->failures.append(QString::fromUtf8(lastComponent(entry.original)) +
-                                 QStringLiteral(": ") + *step.outcome);
+                                 QStringLiteral(": ") + outcomeText(*step.outcome));
         else
             bytes += entry.size;
     }

@@ -17,7 +17,7 @@ struct PlanRun {
 // The undo under way: the entries in the order they are moved back, last cleaned first.
 struct RestoreRun {
     QList<Restorable> entries;
-    std::shared_ptr<BatchRun<std::optional<QString>>> work;
+    std::shared_ptr<BatchRun<std::optional<Failure>>> work;
     qint64 restoredBytes = 0;
     QStringList failures;
 };

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <QString>
-
 // Not an error number of the system: part of a tree being worked on was moved or replaced
 // meanwhile, so the work stopped rather than go on somewhere else.
 inline constexpr int changedMidwayError = -1;
-
-// The system's one-line text for an error number, in the user's language.
-QString errorText(int error);
