@@ -132,6 +132,8 @@ public:
     // Set while the model makes one of the changes below, so that views can tell what moved
     // them (and animate it their way); none otherwise.
     Change change() const { return change_; }
+    // Makes `changes` as that kind of change (a scan batch, a clean's items going, …).
+    void during(Change change, const std::function<void()>& changes);
 
     // --- summaries of results ------------------------------------------------------------
     qint64 bytes(CleanupCategory category) const;
@@ -259,7 +261,6 @@ private:
     void moveToDriveStep(CleanupCategory category);
     void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
     bool busyOrRunning() const;
-    void during(Change change, const std::function<void()>& changes);
     template <class Visit> void forEachSelected(Visit&& visit) const;
     // The selection laid out for queries, brought up to date with the results and selection.
     const SelectionIndex& selectionIndex() const;

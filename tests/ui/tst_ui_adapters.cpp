@@ -231,7 +231,7 @@ private slots:
                  QList<CleanupCategory>(allCategories().begin(), allCategories().end()));
         QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
         QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-        model.withTransaction({0.6, 0.8}, [&] {
+        model.during(AppModel::Change::batchMerged, [&] {
             model.merge({ScanUnit::logs, {item("/u/big.log", 9000, CleanupCategory::logs)}});
         });
         QCOMPARE(list.order().first(), CleanupCategory::logs);
