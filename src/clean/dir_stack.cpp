@@ -1,11 +1,10 @@
 #include "clean/dir_stack.h"
 
 #include "clean/changed_midway.h"
+#include "core/folder_listing.h"
 #include "core/mount_points.h"
 
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 
 namespace {
@@ -18,25 +17,16 @@ int openFolder(int parentFd, const char* name) {
 }
 
 int readEntries(int fd, std::vector<DirStack::Entry>& entries) {
-    alignas(8) char buffer[32768];
-    for (;;) {
-        const ssize_t length = ::getdents64(fd, buffer, sizeof buffer);
-        if (length == 0)
-            return 0;
-        if (length < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        for (ssize_t offset = 0; offset < length;) {
-            const auto* record = reinterpret_cast<const struct dirent64*>(buffer + offset);
-            offset += record->d_reclen;
-            const char* name = record->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            entries.push_back({QByteArray(name), record->d_type});
-        }
-    }
+    // The walks that use the stack open every child without following links anyway, so a
+    // type the file system leaves unknown is not looked up here.
+    FolderListing listing({.resolveTypes = false});
+    const int error = listing.read(fd);
+    if (error != 0)
+        return error;
+    entries.reserve(std::size_t(listing.size()));
+    for (qsizetype i = 0; i < listing.size(); ++i)
+        entries.push_back({listing.name(i), listing.type(i)});
+    return 0;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "clean/volume_id.h"
 
+#include "core/folder_listing.h"
+
 #include <cerrno>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -25,23 +26,20 @@ std::optional<dev_t> deviceOf(const FilePath& path) {
 
 std::optional<QString> uuidOf(dev_t device) {
     static const char folder[] = "/dev/disk/by-uuid";
-    DIR* listing = ::opendir(folder);
-    if (!listing)
+    FolderListing listing;
+    if (listing.read(folder, LastLink::follow) != 0)
         return std::nullopt;
-    std::optional<QString> found;
-    while (const struct dirent* entry = ::readdir(listing)) {
-        if (entry->d_name[0] == '.')
+    for (qsizetype i = 0; i < listing.size(); ++i) {
+        const QByteArray name = listing.name(i);
+        if (name.startsWith('.'))
             continue;
-        const QByteArray node = QByteArray(folder) + '/' + entry->d_name;
+        const QByteArray node = QByteArray(folder) + '/' + name;
         struct stat status {};
         if (::stat(node.constData(), &status) == 0 && S_ISBLK(status.st_mode) &&
-            status.st_rdev == device) {
-            found = QString::fromLocal8Bit(entry->d_name);
-            break;
-        }
+            status.st_rdev == device)
+            return QString::fromLocal8Bit(name);
     }
-    ::closedir(listing);
-    return found;
+    return std::nullopt;
 }
 
 } // namespace

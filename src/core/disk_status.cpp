@@ -1,8 +1,8 @@
 #include "core/disk_status.h"
 
+#include "core/folder_listing.h"
 #include "core/home.h"
 
-#include <dirent.h>
 #include <sys/statvfs.h>
 
 DiskStatus readDiskStatus() {
@@ -19,10 +19,8 @@ bool probeFullDiskAccess() {
                                          "Library/Containers/com.apple.stocks"};
     for (const char* probe : probes) {
         const FilePath path = Rules::inHome(probe);
-        if (DIR* dir = ::opendir(path.constData())) {
-            ::closedir(dir);
+        if (openFolder(path, LastLink::follow))
             return true;
-        }
     }
     return false;
 }

@@ -5,10 +5,7 @@
 #include "scan/link_collector.h"
 #include "scan/tree_walk.h"
 
-#include <QHash>
-
 #include <algorithm>
-#include <dirent.h>
 
 namespace Rules {
 

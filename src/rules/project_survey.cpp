@@ -1,5 +1,6 @@
 #include "rules/project_survey.h"
 
+#include "core/folder_listing.h"
 #include "core/platform_folders.h"
 #include "rules/fixed_locations.h"
 #include "rules/rule_support.h"
@@ -14,9 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -135,80 +133,41 @@ bool marksProject(const QByteArray& name) {
     return projectMarkers.contains(name) || projectMarkerExtensions.contains(pathExtension(name));
 }
 
-// One folder of the search, listed once. The names share one buffer: a folder of a few hundred
-// thousand files costs a few megabytes while it is read, not a path string per file.
+// One folder of the search, listed once, links not followed, not even the last one.
 class SearchListing {
 public:
-    SearchListing() = default;
-    SearchListing(const SearchListing&) = delete;
-    SearchListing& operator=(const SearchListing&) = delete;
-    ~SearchListing() {
-        if (dir_)
-            ::closedir(dir_);
-    }
-
-    // False when the folder cannot be listed. Links are not followed, not even the last one.
+    // False when the folder cannot be listed.
     bool read(const FilePath& folder) {
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        dir_ = fd >= 0 ? ::fdopendir(fd) : nullptr;
-        if (!dir_) {
-            if (isReadRefusal(errno))
+        if (const int error = listing_.read(folder, LastLink::refuse)) {
+            if (isReadRefusal(error))
                 noteUnreadableFolder(folder);
-            if (fd >= 0)
-                ::close(fd);
             return false;
-        }
-        DIR* dir = dir_;
-        while (const dirent* entry = ::readdir(dir)) {
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            unsigned char type = entry->d_type;
-            if (type == DT_UNKNOWN) {
-                struct stat st {};
-                if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
-            }
-            offsets_.push_back({quint32(names_.size()), type});
-            names_.append(name, qsizetype(std::strlen(name)) + 1);
         }
         return true;
     }
 
-    // A descriptor of the folder listed, for a walk that follows: it need not be opened again.
-    int takeFolder() const { return dir_ ? ::fcntl(::dirfd(dir_), F_DUPFD_CLOEXEC, 0) : -1; }
+    // The folder listed, for a walk that follows: it need not be opened again.
+    int takeFolder() { return listing_.takeFolder(); }
 
-    qsizetype size() const { return qsizetype(offsets_.size()); }
-    QByteArray name(qsizetype i) const {
-        return QByteArray(names_.constData() + offsets_[i].first);
-    }
-    bool isDirectory(qsizetype i) const { return offsets_[i].second == DT_DIR; }
-    bool isSymbolicLink(qsizetype i) const { return offsets_[i].second == DT_LNK; }
+    qsizetype size() const { return listing_.size(); }
+    QByteArray name(qsizetype i) const { return listing_.name(i); }
+    bool isDirectory(qsizetype i) const { return listing_.isDirectory(i); }
 
     bool holdsMarker() const {
-        for (const auto& [offset, type] : offsets_) {
-            const char* entryName = names_.constData() + offset;
-            if (marksProject(QByteArray::fromRawData(entryName, qsizetype(std::strlen(entryName)))))
+        for (qsizetype i = 0; i < size(); ++i) {
+            const QByteArrayView name = listing_.nameView(i);
+            if (marksProject(QByteArray::fromRawData(name.data(), name.size())))
                 return true;
         }
         return false;
     }
 
     QList<ListedEntry> entries(const FilePath& folder) const {
-        const FilePath prefix = folder.endsWith('/') ? folder : folder + '/';
-        QList<ListedEntry> listed;
-        listed.reserve(size());
-        for (qsizetype i = 0; i < size(); ++i) {
-            const QByteArray entryName = name(i);
-            listed.append({prefix + entryName, entryName, isDirectory(i), isSymbolicLink(i)});
-        }
-        return listed;
+        return listedEntries(listing_, folder);
     }
 
 private:
-    DIR* dir_ = nullptr;
-    QByteArray names_;
-    std::vector<std::pair<quint32, unsigned char>> offsets_;
+    FolderListing listing_;
 };
 
 } // namespace

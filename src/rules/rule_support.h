@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/folder_listing.h"
 #include "core/scan_item.h"
 #include "rules/fixed_locations.h"
 #include "rules/rules.h"
@@ -17,6 +18,9 @@ inline constexpr qint64 MiB = 1024 * 1024;
 // The part of an entry name after its last ".", empty when there is none. A leading dot marks a
 // hidden name, not an extension.
 QByteArray pathExtension(const QByteArray& name);
+
+// The children of `listing`, made of `folder` with listFolder's paths.
+QList<ListedEntry> listedEntries(const FolderListing& listing, const FilePath& folder);
 
 // The path with every link and "." or ".." resolved; nothing when it cannot be.
 std::optional<FilePath> realPath(const FilePath& path);

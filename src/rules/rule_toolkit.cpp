@@ -2,13 +2,13 @@
 
 #include "rules/rule_support.h"
 
+#include "core/folder_listing.h"
 #include "core/mount_points.h"
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
 #include "scan/unreadable_folders.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -54,38 +54,29 @@ std::optional<Timestamp> modificationDate(const FilePath& path) {
 }
 
 QList<ListedEntry> listFolder(const FilePath& folder) {
-    QList<ListedEntry> entries;
     if (isCancelled())
-        return entries;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) {
-        if (isReadRefusal(errno))
-            noteUnreadableFolder(folder);
-        return entries;
-    }
-    const FilePath prefix = folder.endsWith('/') ? folder : folder + '/';
+        return {};
     // A folder of many thousand entries (Downloads, a cache) takes a while to list; an aborted
     // scan does not wait for the rest, which nobody will look at.
-    for (quint64 count = 1; const dirent* entry = ::readdir(dir); ++count) {
-        if (count % 256 == 0 && isCancelled())
-            break;
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        ListedEntry listed;
-        listed.path = prefix + name;
-        listed.name = name;
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
-        }
-        listed.isDirectory = type == DT_DIR;
-        listed.isSymbolicLink = type == DT_LNK;
-        entries.append(std::move(listed));
+    FolderListing listing({.stop = isCancelled});
+    // A link at the last step is followed, as opendir does: the rules name fixed folders, and
+    // a folder such as Downloads kept elsewhere behind a link is still the user's.
+    if (const int error = listing.read(folder, LastLink::follow)) {
+        if (isReadRefusal(error))
+            noteUnreadableFolder(folder);
+        return {};
     }
-    ::closedir(dir);
+    return listedEntries(listing, folder);
+}
+
+QList<ListedEntry> listedEntries(const FolderListing& listing, const FilePath& folder) {
+    const FilePath prefix = folder.endsWith('/') ? folder : folder + '/';
+    QList<ListedEntry> entries;
+    entries.reserve(listing.size());
+    for (qsizetype i = 0; i < listing.size(); ++i) {
+        const QByteArray name = listing.name(i);
+        entries.append({prefix + name, name, listing.isDirectory(i), listing.isLink(i)});
+    }
     return entries;
 }
 

@@ -1,5 +1,6 @@
 #include "scan/tree_walk.h"
 
+#include "core/folder_records.h"
 #include "core/mount_points.h"
 #include "scan/cancellation.h"
 #include "scan/unreadable_folders.h"
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,10 +23,6 @@ constexpr std::size_t readChunk = 32 * 1024;
 constexpr quint64 pollInterval = 64;
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-bool isDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 } // namespace
 
@@ -124,21 +119,18 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
     quint64 count = 1;
     while (!frames_.empty()) {
         Frame& frame = frames_.back();
-        if (frame.next == frame.end) {
+        FolderRecords::Record record;
+        if (!FolderRecords::next(arena_, frame.next, frame.end, record)) {
             if (!leave())
                 break;
             continue;
         }
-        const auto* record = reinterpret_cast<const struct dirent64*>(arena_ + frame.next);
-        frame.next += record->d_reclen;
-        const char* name = record->d_name;
-        if (isDotOrDotDot(name))
-            continue;
         if (++count % pollInterval == 0 && isCancelled())
             break;
-        const std::size_t length = std::strlen(name);
+        const char* name = record.name;
+        const std::size_t length = record.nameLength;
         if (isSkipped(name, length)) {
-            visitor.skipped(*this, name, length, record->d_type, int(frames_.size()));
+            visitor.skipped(*this, name, length, record.type, int(frames_.size()));
             continue;
         }
         struct stat child {};
@@ -269,12 +261,13 @@ bool TreeWalk::leave() {
 void TreeWalk::readEntries(Frame& frame) {
     frame.begin = arenaUsed_;
     while (reserve(readChunk)) {
-        const ssize_t n = ::getdents64(frame.fd, arena_ + arenaUsed_, arenaCapacity_ - arenaUsed_);
-        if (n < 0)
+        const FolderRecords::ReadResult got =
+            FolderRecords::read(frame.fd, arena_ + arenaUsed_, arenaCapacity_ - arenaUsed_);
+        if (got.error != 0)
             noteUnreadableFolder(frame.dev, frame.ino);
-        if (n <= 0)
+        if (got.bytes == 0)
             break;
-        arenaUsed_ += std::size_t(n);
+        arenaUsed_ += got.bytes;
         // A folder of a million entries takes a while to read.
         if (isCancelled())
             break;
