@@ -151,7 +151,8 @@ public:
     int foundCount() const { return found_.count; }
     // How many categories hold results.
     int categoriesFound() const { return found_.categories; }
-    // Each shown category's bytes, in the order of shownCategories().
+    // Each shown category's bytes, in the order of shownCategories(); as doubles, the numbers
+    // any view can index without a conversion of its own.
     QList<double> categoryBytes() const { return found_.perCategory; }
     QList<CleanupCategory> sortedCategories() const;
     // The categories the window lists, in declaration order: those that apply to the home
