@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         while (scanning.elapsed() < lead)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ScanStream* stream = model.scanTask();
-        if (!stream || model.phase() != AppModel::Phase::scanning) {
+        if (!stream || model.phase() != AppModel::Phase::Scanning) {
             std::fprintf(stderr, "the scan ended before it was cancelled\n");
             return 1;
         }

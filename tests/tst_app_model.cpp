@@ -71,7 +71,7 @@ private slots:
                                        item("/h/a/2", 9, CleanupCategory::installers),
                                        item("/h/a/3", 7, CleanupCategory::logs)};
         AppModel model(given);
-        QCOMPARE(model.phase(), AppModel::Phase::idle);
+        QCOMPARE(model.phase(), AppModel::Phase::Idle);
         QVERIFY(model.selection().isEmpty());
         QVERIFY(model.completed().isEmpty());
         QVERIFY(model.restorable().isEmpty());
@@ -115,11 +115,11 @@ private slots:
                 [&] { mergeChanges.append(model.change()); });
         QSignalSpy finished(&model, &AppModel::scanFinished);
         model.startScan();
-        QCOMPARE(model.phase(), AppModel::Phase::scanning);
+        QCOMPARE(model.phase(), AppModel::Phase::Scanning);
         QVERIFY(model.results().isEmpty()); // the task starts after startScan returns
         QVERIFY(finished.wait(20000));
 
-        QCOMPARE(model.phase(), AppModel::Phase::ready);
+        QCOMPARE(model.phase(), AppModel::Phase::Ready);
         QCOMPARE(model.completed().size(), cleanupCategoryCount);
         QCOMPARE(model.results().size(), 3);
         const auto logs = model.results().value(CleanupCategory::logs);
@@ -193,7 +193,7 @@ private slots:
         QSignalSpy finished(&model, &AppModel::scanFinished);
         model.startScan();
         QVERIFY(finished.wait(20000));
-        QCOMPARE(model.phase(), AppModel::Phase::ready);
+        QCOMPARE(model.phase(), AppModel::Phase::Ready);
         QVERIFY(model.results().isEmpty());
         QCOMPARE(model.completed().size(), cleanupCategoryCount);
     }
@@ -201,8 +201,8 @@ private slots:
     void abortKeepsWhatArrived_data() {
         QTest::addColumn<bool>("withItems");
         QTest::addColumn<AppModel::Phase>("settled");
-        QTest::newRow("after batches with items") << true << AppModel::Phase::ready;
-        QTest::newRow("before any item") << false << AppModel::Phase::idle;
+        QTest::newRow("after batches with items") << true << AppModel::Phase::Ready;
+        QTest::newRow("before any item") << false << AppModel::Phase::Idle;
     }
     void abortKeepsWhatArrived() {
         QFETCH(bool, withItems);
@@ -269,7 +269,7 @@ private slots:
             QVERIFY(first.isNull());
         } else {
             model->cancelScan();
-            QCOMPARE(model->phase(), AppModel::Phase::ready);
+            QCOMPARE(model->phase(), AppModel::Phase::Ready);
             QVERIFY(!model->hasScanTask());
             QVERIFY(first); // released only once its held unit ends
             if (then == "rescan") {

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(model->reclaimed(), first.size + third.size);
         QCOMPARE(model->restorable().size(), 2);
         QCOMPARE(model->summary(), trashSummary);
-        QCOMPARE(model->phase(), AppModel::Phase::finished);
+        QCOMPARE(model->phase(), AppModel::Phase::Finished);
         QCOMPARE(burst.size(), 1);
         QVERIFY(!QFile::exists(QFile::decodeName(first.url)));
 
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(model->reclaimed(), 0);
         QVERIFY(model->restorable().isEmpty());
         QVERIFY(model->failures().isEmpty());
-        QCOMPARE(model->phase(), AppModel::Phase::scanning); // undo ends by scanning again
+        QCOMPARE(model->phase(), AppModel::Phase::Scanning); // undo ends by scanning again
         QCOMPARE(Fixture::treeDigest(first.url), firstBefore);
         QCOMPARE(Fixture::treeDigest(third.url), thirdBefore);
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
@@ -251,12 +251,12 @@ private slots:
         const auto release = qScopeGuard([&] { gate->release(100); });
 
         model->restore();
-        QCOMPARE(model->phase(), AppModel::Phase::restoring);
+        QCOMPARE(model->phase(), AppModel::Phase::Restoring);
         QVERIFY(model->isBusy());
         const ScanStream* before = model->scanTask();
         model->startScan();
         model->restore();
-        QCOMPARE(model->phase(), AppModel::Phase::restoring);
+        QCOMPARE(model->phase(), AppModel::Phase::Restoring);
         QCOMPARE(model->scanTask(), before);
 
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
@@ -299,6 +299,28 @@ private slots:
         QVERIFY(!model->results().contains(CleanupCategory::oldProjects));
         // Another category's entry inside the removed folder stays listed until the next scan.
         QCOMPARE(model->results().value(CleanupCategory::logs).size(), 1);
+    }
+
+    // The deck counts what the running clean frees while the session's total keeps adding up;
+    // the count starts from nothing before anyone sees the new phase.
+    void aCleanCountsWhatItFreesFromItsStart() {
+        const ScanItem first = make("one.bin", 4096, CleanupCategory::installers);
+        const ScanItem second = make("two.bin", 8192, CleanupCategory::installers);
+        auto model = modelWith({first, second});
+        model->setSelection({first.id()});
+        runClean(*model);
+        QCOMPARE(model->cleanReclaimed(), first.size);
+
+        model->setSelection({second.id()});
+        qint64 atStart = -1;
+        connect(model.get(), &AppModel::phaseChanged, this, [&] {
+            if (model->phase() == AppModel::Phase::Cleaning)
+                atStart = model->cleanReclaimed();
+        });
+        runClean(*model);
+        QCOMPARE(atStart, 0);
+        QCOMPARE(model->cleanReclaimed(), second.size);
+        QCOMPARE(model->reclaimed(), first.size + second.size);
     }
 
     void rescanKeepsTheOutcomeOfTheLastClean() {
@@ -397,7 +419,7 @@ private slots:
         dialogs.script = {std::optional<FilePath>()};
         model->moveToDrive(CleanupCategory::oldProjects);
         QCOMPARE(dialogs.asked.size(), 1);
-        QCOMPARE(model->phase(), AppModel::Phase::idle);
+        QCOMPARE(model->phase(), AppModel::Phase::Idle);
         QCOMPARE(model->foundCount(), 1);
         model->moveToDrive(CleanupCategory::logs); // nothing selected there: no chooser
         QCOMPARE(dialogs.asked.size(), 1);

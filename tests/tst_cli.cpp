@@ -604,7 +604,7 @@ private slots:
         QVERIFY(finished.wait(30000));
         QCOMPARE(model.cleanDone(), 1);
         QCOMPARE(model.cleanTotal(), 3);
-        QCOMPARE(model.phase(), AppModel::Phase::finished);
+        QCOMPARE(model.phase(), AppModel::Phase::Finished);
         QCOMPARE(model.summary(), QStringLiteral("Deleted permanently."));
         QVERIFY(model.failures().isEmpty());
         QCOMPARE(model.foundCount(), 2);

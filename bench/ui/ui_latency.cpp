@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     QElapsedTimer mergeClock;
     double longestMerge = 0;
     QObject::connect(&model, &AppModel::resultsChanged, &model, [&] {
-        if (model.phase() == AppModel::Phase::scanning)
+        if (model.phase() == AppModel::Phase::Scanning)
             mergeClock.start();
     });
 
@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
         measure(
             w, meter, rescan, [&] { window.key(Qt::Key_R, Qt::ControlModifier); },
             [&] {
-                return model.phase() == AppModel::Phase::scanning && !meter.frames().isEmpty();
+                return model.phase() == AppModel::Phase::Scanning && !meter.frames().isEmpty();
             });
         if (!rescanned.wait(60000))
             return 1;

@@ -42,9 +42,9 @@ int runWindow(int argc, char** argv) {
     QuickDialogs dialogs;
     model.setDialogs(&dialogs);
     AppBridge bridge(&model, &dialogs, &updater);
-    AppBridge::setInstance(&bridge);
 
     QQmlApplicationEngine engine;
+    bridge.provideTo(engine);
     WindowSetup::prepareEngine(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &app,

@@ -49,7 +49,16 @@ AppModel::~AppModel() {
     } while (false)
 
 void AppModel::setPhase(Phase phase) {
-    HALCYRA_SET(phase_, phase, phaseChanged);
+    if (phase_ == phase)
+        return;
+    phase_ = phase;
+    // A clean counts what it frees from the session's total at its start; views that react to
+    // the new phase already read the fresh count.
+    if (phase_ == Phase::Cleaning && reclaimedBefore_ != reclaimed_) {
+        reclaimedBefore_ = reclaimed_;
+        emit reclaimedChanged();
+    }
+    emit phaseChanged();
 }
 void AppModel::setResults(const Results& results) {
     if (results_ == results)
@@ -59,7 +68,11 @@ void AppModel::setResults(const Results& results) {
     emit resultsChanged();
 }
 void AppModel::setCompleted(const QSet<CleanupCategory>& completed) {
-    HALCYRA_SET(completed_, completed, completedChanged);
+    if (completed_ == completed)
+        return;
+    completed_ = completed;
+    updateCompletedCount();
+    emit completedChanged();
 }
 void AppModel::setSelection(const QSet<QByteArray>& selection) {
     if (selection_ == selection)
@@ -145,22 +158,6 @@ qint64 AppModel::bytes(CleanupCategory category) const {
     return total;
 }
 
-qint64 AppModel::foundBytes() const {
-    qint64 total = 0;
-    for (const auto& list : results_) {
-        for (const ScanItem& item : list)
-            total += item.size;
-    }
-    return total;
-}
-
-int AppModel::foundCount() const {
-    qsizetype count = 0;
-    for (const auto& list : results_)
-        count += list.size();
-    return static_cast<int>(count);
-}
-
 QList<CleanupCategory> AppModel::sortedCategories() const {
     QList<QPair<CleanupCategory, qint64>> totals;
     for (CleanupCategory c : allCategories())
@@ -180,10 +177,41 @@ void AppModel::updateShown() {
             (keepShown_ && shown_.contains(c)))
             shown.append(c);
     }
-    if (shown == shown_)
+    if (shown == shown_) {
+        updateFound();
         return;
+    }
     shown_ = shown;
+    // Totals and counts first, so views that follow the categories read them fresh.
+    updateFound();
+    updateCompletedCount();
     emit shownCategoriesChanged();
+}
+
+void AppModel::updateFound() {
+    Found found;
+    found.perCategory.reserve(shown_.size());
+    for (CleanupCategory c : shown_) {
+        const qint64 bytes = this->bytes(c);
+        found.perCategory.append(double(bytes));
+        found.bytes += bytes;
+        found.count += int(results_.value(c).size());
+    }
+    found.categories = int(results_.size());
+    if (found == found_)
+        return;
+    found_ = found;
+    emit foundChanged();
+}
+
+void AppModel::updateCompletedCount() {
+    int count = 0;
+    for (CleanupCategory c : completed_)
+        count += isShown(c) ? 1 : 0;
+    if (count == completedCount_)
+        return;
+    completedCount_ = count;
+    emit completedCountChanged();
 }
 
 // --- scan lifecycle ------------------------------------------------------------------------
@@ -193,7 +221,7 @@ void AppModel::setUnitRunner(UnitRunner runner) {
 }
 
 bool AppModel::busyOrRunning() const {
-    return phase_ == Phase::scanning || phase_ == Phase::cleaning || phase_ == Phase::restoring;
+    return phase_ == Phase::Scanning || phase_ == Phase::Cleaning || phase_ == Phase::Restoring;
 }
 
 void AppModel::startScan() {
@@ -241,7 +269,7 @@ void AppModel::resetForScan() {
         unreadable_.clear();
         emit unreadableFoldersChanged();
     }
-    setPhase(Phase::scanning);
+    setPhase(Phase::Scanning);
 }
 
 void AppModel::runScan() {
@@ -267,7 +295,7 @@ void AppModel::finishScan(ScanStream* stream) {
     keepShown_ = false;
     updateShown();
     setDisk(readDiskStatus());
-    during(Change::scanSettled, [this] { setPhase(Phase::ready); });
+    during(Change::scanSettled, [this] { setPhase(Phase::Ready); });
     emit scanFinished();
 }
 
@@ -320,7 +348,7 @@ void AppModel::cancelScan() {
 }
 
 void AppModel::settlePhase() {
-    setPhase(results_.isEmpty() ? Phase::idle : Phase::ready);
+    setPhase(results_.isEmpty() ? Phase::Idle : Phase::Ready);
 }
 
 // --- disk status ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ struct Restorable {
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(bool busy READ busyOrRunning NOTIFY phaseChanged)
     Q_PROPERTY(bool permanentDelete READ permanentDelete WRITE setPermanentDelete NOTIFY
                    permanentDeleteChanged)
     Q_PROPERTY(bool emptyLogsInPlace READ emptyLogsInPlace WRITE setEmptyLogsInPlace NOTIFY
@@ -46,6 +48,7 @@ class AppModel : public QObject {
     Q_PROPERTY(qint64 cleanDone READ cleanDone NOTIFY cleanDoneChanged)
     Q_PROPERTY(qint64 cleanTotal READ cleanTotal NOTIFY cleanTotalChanged)
     Q_PROPERTY(qint64 reclaimed READ reclaimed NOTIFY reclaimedChanged)
+    Q_PROPERTY(qint64 cleanReclaimed READ cleanReclaimed NOTIFY reclaimedChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(QString undoSummary READ undoSummary NOTIFY undoSummaryChanged)
     Q_PROPERTY(QStringList failures READ failures NOTIFY failuresChanged)
@@ -54,15 +57,19 @@ class AppModel : public QObject {
     Q_PROPERTY(qint64 diskAvailable READ diskAvailable NOTIFY diskChanged)
     Q_PROPERTY(bool hasFullDiskAccess READ hasFullDiskAccess NOTIFY hasFullDiskAccessChanged)
     Q_PROPERTY(bool hasScanTask READ hasScanTask NOTIFY scanTaskChanged)
-    Q_PROPERTY(qint64 foundBytes READ foundBytes NOTIFY resultsChanged)
-    Q_PROPERTY(int foundCount READ foundCount NOTIFY resultsChanged)
+    Q_PROPERTY(qint64 foundBytes READ foundBytes NOTIFY foundChanged)
+    Q_PROPERTY(int foundCount READ foundCount NOTIFY foundChanged)
+    Q_PROPERTY(int categoriesFound READ categoriesFound NOTIFY foundChanged)
+    Q_PROPERTY(QList<double> categoryBytes READ categoryBytes NOTIFY foundChanged)
+    Q_PROPERTY(int categoryCount READ categoryCount NOTIFY shownCategoriesChanged)
+    Q_PROPERTY(int completedCount READ completedCount NOTIFY completedCountChanged)
     Q_PROPERTY(qint64 selectedBytes READ selectedBytes NOTIFY selectionChanged)
     Q_PROPERTY(int restorableCount READ restorableCount NOTIFY restorableChanged)
     Q_PROPERTY(int unreadableFolders READ unreadableFolders NOTIFY unreadableFoldersChanged)
 
 public:
     // Restoring: an undo is moving items back; the scan that follows it starts when it ends.
-    enum class Phase { idle, scanning, ready, cleaning, finished, restoring };
+    enum class Phase { Idle, Scanning, Ready, Cleaning, Finished, Restoring };
     Q_ENUM(Phase)
     enum class CheckState { none, some, all };
     Q_ENUM(CheckState)
@@ -104,6 +111,8 @@ public:
     qint64 cleanDone() const { return cleanDone_; }
     qint64 cleanTotal() const { return cleanTotal_; }
     qint64 reclaimed() const { return reclaimed_; }
+    // What the running clean (or the last one) freed, where `reclaimed` counts the session.
+    qint64 cleanReclaimed() const { return std::max<qint64>(0, reclaimed_ - reclaimedBefore_); }
     QString summary() const { return summary_; }
     // What the last undo did ("Restored 3 items."), kept through the scan that follows it
     // until the user starts a scan or a clean of their own; empty otherwise.
@@ -137,13 +146,22 @@ public:
 
     // --- summaries of results ------------------------------------------------------------
     qint64 bytes(CleanupCategory category) const;
-    qint64 foundBytes() const;
-    int foundCount() const;
+    // The found totals are kept up to date with the results, for views that read them often.
+    qint64 foundBytes() const { return found_.bytes; }
+    int foundCount() const { return found_.count; }
+    // How many categories hold results.
+    int categoriesFound() const { return found_.categories; }
+    // Each shown category's bytes, in the order of shownCategories(); as doubles, the numbers
+    // any view can index without a conversion of its own.
+    QList<double> categoryBytes() const { return found_.perCategory; }
     QList<CleanupCategory> sortedCategories() const;
     // The categories the window lists, in declaration order: those that apply to the home
     // (decided when the model starts and at each scan start) and any that holds results.
     const QList<CleanupCategory>& shownCategories() const { return shown_; }
     bool isShown(CleanupCategory category) const { return shown_.contains(category); }
+    int categoryCount() const { return int(shown_.size()); }
+    // How many of the shown categories their scan units have reported.
+    int completedCount() const { return completedCount_; }
 
     // --- scan lifecycle --------------------------------------------------------------------
     Q_INVOKABLE void startScan();
@@ -160,6 +178,7 @@ public:
     void toggleCategory(CleanupCategory category);
     void toggleExpanded(CleanupCategory category);
     Q_INVOKABLE void selectSafe();
+    Q_INVOKABLE void selectNone() { setSelection({}); }
     QList<ScanItem> selectedItems() const;
     // What a clean of the selection would give back to the disk (a file whose other names lie
     // outside the selection frees nothing).
@@ -176,7 +195,7 @@ public:
     void perform(const Plan& plan, const SummaryFunction& summary);
     // Ends the running plan after its current entry: the entries not yet attempted stay listed
     // and selected, and the plan finishes with its summary as usual.
-    void stopPlan();
+    Q_INVOKABLE void stopPlan();
     Q_INVOKABLE void restore();
     void moveToDrive(CleanupCategory category);
     Q_INVOKABLE void exportReport();
@@ -195,6 +214,8 @@ public:
     Dialogs* dialogs() const { return dialogs_; }
     // Set while a clean or move plan, or an undo, is running in the background.
     bool isBusy() const { return planRun_ != nullptr || restoreRun_ != nullptr; }
+    // Whether the phase is one of work under way: a scan, a clean or move, an undo.
+    bool busyOrRunning() const;
     // Runs on the worker before each step of a clean, move or undo; tests hold a run there.
     void setStepGate(std::function<void()> gate) { stepGate_ = std::move(gate); }
 
@@ -220,6 +241,8 @@ signals:
     void scanTaskChanged();
     void unreadableFoldersChanged();
     void shownCategoriesChanged();
+    void foundChanged();
+    void completedCountChanged();
     // A plan (clean or move) or an undo has run to its end; for tests and the CLI.
     void planFinished();
     void restoreFinished();
@@ -249,6 +272,8 @@ private:
     void beginScan();
     void resetForScan();
     void updateShown();
+    void updateFound();
+    void updateCompletedCount();
     void runScan();
     void finishScan(ScanStream* stream);
 
@@ -260,7 +285,6 @@ private:
     void finishRestore();
     void moveToDriveStep(CleanupCategory category);
     void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
-    bool busyOrRunning() const;
     template <class Visit> void forEachSelected(Visit&& visit) const;
     // The selection laid out for queries, brought up to date with the results and selection.
     const SelectionIndex& selectionIndex() const;
@@ -268,7 +292,7 @@ private:
     void selectionEdited() { choiceStale_ = true; }
     void addResult(Results& results, const ScanItem& item);
 
-    Phase phase_ = Phase::idle;
+    Phase phase_ = Phase::Idle;
     Results results_;
     QSet<CleanupCategory> completed_;
     QSet<QByteArray> selection_;
@@ -284,6 +308,7 @@ private:
     qint64 cleanDone_ = 0;
     qint64 cleanTotal_ = 0;
     qint64 reclaimed_ = 0;
+    qint64 reclaimedBefore_ = 0; // the session's total when the running clean began
     QString summary_;
     QString undoSummary_;
     QStringList failures_;
@@ -297,6 +322,15 @@ private:
     std::shared_ptr<LinkTable> linkTable_ = std::make_shared<LinkTable>();
     QList<CleanupCategory> applicable_;
     QList<CleanupCategory> shown_;
+    struct Found {
+        qint64 bytes = 0;
+        int count = 0;
+        int categories = 0;
+        QList<double> perCategory;
+        friend bool operator==(const Found&, const Found&) = default;
+    };
+    Found found_;
+    int completedCount_ = 0;
     // While a scan runs, the categories it started with stay listed: they would otherwise all
     // leave when it empties the results and come back one batch at a time, each time
     // rebuilding the window's cards.

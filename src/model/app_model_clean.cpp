@@ -50,7 +50,7 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
         return;
     setUndoSummary({});
     during(Change::cleanStarting, [this, &plan] {
-        setPhase(Phase::cleaning);
+        setPhase(Phase::Cleaning);
         setCleanDone(0);
         setCleanTotal(plan.size());
         setFailures({});
@@ -218,7 +218,7 @@ void AppModel::finishPlan() {
     setSummary(run->summary(restorable_.size()));
     setDisk(readDiskStatus());
     during(Change::cleanFinished, [this] {
-        setPhase(Phase::finished);
+        setPhase(Phase::Finished);
         setBurst(QDateTime::currentSecsSinceEpoch());
     });
     emit planFinished();

@@ -13,7 +13,7 @@ void AppModel::restore() {
         run->entries.append(*it);
     setUndoSummary({});
     during(Change::restoreStarting, [this, &run] {
-        setPhase(Phase::restoring);
+        setPhase(Phase::Restoring);
         setCleanDone(0);
         setCleanTotal(run->entries.size());
     });

@@ -45,8 +45,8 @@ ApplicationWindow {
     WindowPace {
         objectName: "windowPace"
         window: window
-        busy: App.phase === App.Scanning || App.phase === App.Cleaning
-              || App.phase === App.Restoring
-        phase: App.phase
+        busy: App.model.phase === AppModel.Scanning || App.model.phase === AppModel.Cleaning
+              || App.model.phase === AppModel.Restoring
+        phase: App.model.phase
     }
 }

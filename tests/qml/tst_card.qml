@@ -40,7 +40,7 @@ Item {
 
         // Nothing chosen, every card closed.
         function init() {
-            App.selectNone()
+            App.model.selectNone()
             for (const raw of ["logs", "buildCaches"]) {
                 const c = card(raw)
                 verify(c, raw)

@@ -43,7 +43,6 @@ public slots:
 
     // Each test file gets an engine of its own, and a freshly scanned model with it.
     void qmlEngineAvailable(QQmlEngine* engine) {
-        AppBridge::setInstance(nullptr);
         bridge_.reset();
         model_ = std::make_unique<AppModel>();
         model_->setUnitRunner(smallHome().runner());
@@ -52,12 +51,11 @@ public slots:
         if (!finished.wait(60000))
             qFatal("the scan of the small home did not finish");
         bridge_ = std::make_unique<AppBridge>(model_.get());
-        AppBridge::setInstance(bridge_.get());
+        bridge_->provideTo(*engine);
         WindowSetup::prepareEngine(*engine);
     }
 
     void cleanupTestCase() {
-        AppBridge::setInstance(nullptr);
         bridge_.reset();
         model_.reset();
     }

@@ -27,18 +27,18 @@ Item {
         function select(raws) {
             for (const raw of raws)
                 App.toggleCategory(raw)
-            App.showConfirmation = true
+            App.model.showConfirmation = true
             tryCompare(sheet, "opened", true)
         }
 
         function init() {
-            App.selectNone()
-            App.permanentDelete = false
-            App.emptyLogsInPlace = false
+            App.model.selectNone()
+            App.model.permanentDelete = false
+            App.model.emptyLogsInPlace = false
         }
 
         function cleanup() {
-            App.showConfirmation = false
+            App.model.showConfirmation = false
             tryCompare(sheet, "visible", false)
         }
 
@@ -68,8 +68,8 @@ Item {
             verify(toggle.visible)
             mouseClick(toggle)
             tryCompare(confirm, "text", data.after)
-            compare(App.permanentDelete, data.permanent)
-            compare(App.emptyLogsInPlace, data.emptyLogs)
+            compare(App.model.permanentDelete, data.permanent)
+            compare(App.model.emptyLogsInPlace, data.emptyLogs)
 
             mouseClick(toggle)
             tryCompare(confirm, "text", data.before)
@@ -96,9 +96,9 @@ Item {
         function test_escapeCloses() {
             select(["logs"])
             keyClick(Qt.Key_Escape)
-            tryCompare(App, "showConfirmation", false)
+            tryCompare(App.model, "showConfirmation", false)
             tryCompare(sheet, "visible", false)
-            compare(App.phase, App.Ready)
+            compare(App.model.phase, AppModel.Ready)
             compare(App.selectedCount, 2)
         }
     }

@@ -11,15 +11,22 @@
 #include "ui/sheet/confirmation_model.h"
 #include "ui/shell/app_bridge.h"
 #include "ui/shell/updater.h"
+#include "ui/shell/window_setup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(Halcyra_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Halcyra_UIPlugin)
 
 namespace {
 
@@ -104,9 +111,9 @@ private slots:
         AppBridge bridge(&model);
         const CategoryListModel& list = *bridge.categories();
         QCOMPARE(list.rowCount(), count);
-        QCOMPARE(bridge.categoryCount(), count);
+        QCOMPARE(model.categoryCount(), count);
         QCOMPARE(bridge.categoryOrder().size(), count);
-        QCOMPARE(bridge.categoryBytes().size(), count);
+        QCOMPARE(model.categoryBytes().size(), count);
         const bool xcode = developer && !asLinks;
         QCOMPARE(list.order().contains(CleanupCategory::derivedData), xcode);
         QCOMPARE(bridge.categoryOrder().contains(QStringLiteral("archives")), xcode);
@@ -115,7 +122,7 @@ private slots:
         // Every unit reports: the progress counts only what is listed.
         for (ScanUnit unit : allScanUnits())
             model.merge({unit, {}});
-        QCOMPARE(bridge.completedCount(), count);
+        QCOMPARE(model.completedCount(), count);
     }
 
     void relativeDates_data() {
@@ -201,6 +208,33 @@ private slots:
         QCOMPARE(FileReveal::containingFolderUri("/top"), QStringLiteral("file:///"));
     }
 
+    // Each QML engine reaches the model of the bridge it was given, so two windows of one
+    // process can show two models.
+    void eachEngineHasTheAppItWasGiven() {
+        AppModel first;
+        AppModel second;
+        AppBridge firstBridge(&first);
+        AppBridge secondBridge(&second);
+        QQmlEngine firstEngine;
+        QQmlEngine secondEngine;
+        firstBridge.provideTo(firstEngine);
+        secondBridge.provideTo(secondEngine);
+        const QList<QPair<QQmlEngine*, AppModel*>> engines{{&firstEngine, &first},
+                                                           {&secondEngine, &second}};
+        for (const auto& [engine, model] : engines) {
+            WindowSetup::prepareEngine(*engine);
+            QQmlComponent component(engine);
+            component.setData("import QtQml\nimport Halcyra.UI\n"
+                              "QtObject { property QtObject model: App.model;"
+                              " property bool ready: App.model.phase === AppModel.Idle }",
+                              QUrl());
+            std::unique_ptr<QObject> object(component.create());
+            QVERIFY2(object, qPrintable(component.errorString()));
+            QCOMPARE(object->property("model").value<QObject*>(), model);
+            QVERIFY(object->property("ready").toBool());
+        }
+    }
+
     void bridgeTotalsAndCounterText() {
         AppModel model;
         AppBridge bridge(&model);
@@ -212,11 +246,11 @@ private slots:
         // The nested folder is not counted twice.
         QCOMPARE(bridge.selectedBytes(), 5000.0);
         QCOMPARE(bridge.selectedCount(), 1);
-        QCOMPARE(bridge.foundBytes(), 8000.0);
-        QCOMPARE(bridge.categoriesFound(), 2);
-        QCOMPARE(bridge.categoryBytes().at(int(CleanupCategory::nodeModules)), 3000.0);
+        QCOMPARE(model.foundBytes(), 8000);
+        QCOMPARE(model.categoriesFound(), 2);
+        QCOMPARE(model.categoryBytes().at(int(CleanupCategory::nodeModules)), 3000.0);
         QVERIFY(selected.count() >= 1);
-        bridge.selectNone();
+        model.selectNone();
         QCOMPARE(bridge.selectedCount(), 0);
 
         QCOMPARE(bridge.counterText(0.99), QStringLiteral("0 GB"));

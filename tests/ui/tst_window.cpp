@@ -100,7 +100,7 @@ class WindowTest : public QObject {
     void scanToReady() {
         QSignalSpy finished(model_.get(), &AppModel::scanFinished);
         window_->key(Qt::Key_Return);
-        QCOMPARE(model_->phase(), AppModel::Phase::scanning);
+        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         derivedGate_->release();
         QVERIFY(finished.wait(10000));
         window_->settle();
@@ -161,7 +161,7 @@ private slots:
 
         // Ctrl+R scans unless a scan or clean is running.
         window_->key(Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(model_->phase(), AppModel::Phase::scanning);
+        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         ScanStream* running = model_->scanTask();
         window_->key(Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(model_->scanTask(), running);
@@ -188,7 +188,7 @@ private slots:
 
     void scanningThenReady() {
         window_->key(Qt::Key_Return);
-        QCOMPARE(model_->phase(), AppModel::Phase::scanning);
+        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         // Every unit but the held one reports: 13 of the 14 categories.
         QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 13/14"));
         QCOMPARE(readoutLabel(), QStringLiteral("SIGNAL MASS DETECTED"));
@@ -232,7 +232,7 @@ private slots:
         window_->key(Qt::Key_Return);
         QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 13/14"));
         window_->key(Qt::Key_Escape);
-        QCOMPARE(model_->phase(), AppModel::Phase::ready);
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         QCOMPARE(model_->foundCount(), 3);
         QVERIFY(!model_->hasScanTask());
     }
@@ -344,7 +344,7 @@ private slots:
         window_->key(Qt::Key_Escape);
         QTRY_VERIFY(!sheet()->property("opened").toBool());
         QVERIFY(!model_->showConfirmation());
-        QCOMPARE(model_->phase(), AppModel::Phase::ready);
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         QCOMPARE(model_->selection(), selection);
     }
 
@@ -385,7 +385,7 @@ private slots:
         // What the deck says while the plan runs.
         QString cleaningLabel, cleaningDetail, cleaningProgress;
         auto snapshot = connect(model_.get(), &AppModel::cleanTotalChanged, this, [&] {
-            if (model_->phase() == AppModel::Phase::cleaning) {
+            if (model_->phase() == AppModel::Phase::Cleaning) {
                 cleaningLabel = readoutLabel();
                 cleaningDetail = readoutDetail();
                 cleaningProgress = window_->text(QStringLiteral("reclaimingText"));
@@ -422,7 +422,7 @@ private slots:
         QVERIFY(QFile::exists(QFile::decodeName(cache_.url)));
         QVERIFY(QFile::exists(QFile::decodeName(derived_.url + "/Build/product.bin")));
         QCOMPARE(model_->summary(), QStringLiteral("Restored 3 items."));
-        QCOMPARE(model_->phase(), AppModel::Phase::ready);
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
     }
 
     void failuresInTheFooter() {
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(window_->click(window_->find(QStringLiteral("moveButton"), projects)));
         QCOMPARE(dialogs_.asked.size(), 1);
         QCOMPARE(dialogs_.asked.first().kind, QStringLiteral("folder"));
-        QCOMPARE(model_->phase(), AppModel::Phase::ready);
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
     }
 
     void activationRereadsAccess() {
@@ -522,7 +522,7 @@ private slots:
 
         // A new scan starts from none; the held Xcode unit is no sector of this home.
         window_->key(Qt::Key_Return);
-        QCOMPARE(model_->phase(), AppModel::Phase::scanning);
+        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         window_->settle();
         QVERIFY(!unreadable->isVisible());
         QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 8/8"));
@@ -600,7 +600,7 @@ private slots:
         QTRY_VERIFY(chooser->property("visible").toBool());
         QVERIFY(QMetaObject::invokeMethod(chooser, "reject"));
         QTRY_VERIFY(!chooser->property("visible").toBool());
-        QCOMPARE(model_->phase(), AppModel::Phase::ready);
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         QVERIFY(QFile::exists(QFile::decodeName(project_.url)));
 
         // Again, and this time move anyway: the project lands in the folder.

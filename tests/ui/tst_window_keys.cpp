@@ -274,7 +274,7 @@ private slots:
         QVERIFY(tabTo(QStringLiteral("cancelButton")));
         window_->key(Qt::Key_Space);
         QTRY_VERIFY(!sheet->property("opened").toBool());
-        QCOMPARE(model_->phase(), AppModel::Phase::ready);
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         QVERIFY(QFile::exists(QFile::decodeName(cache_.url)));
         QVERIFY(QFile::exists(QFile::decodeName(project_.url)));
     }

@@ -294,7 +294,7 @@ private slots:
 
         QSignalSpy finished(model_.get(), &AppModel::scanFinished);
         model_->startScan();
-        QCOMPARE(model_->phase(), AppModel::Phase::scanning);
+        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         // Smallest totals first, so nearly every batch moves the cards; the dormant projects
         // open while the scan goes on.
         const ScanUnit order[] = {ScanUnit::logs,       ScanUnit::devCaches, ScanUnit::buildCaches,

@@ -66,7 +66,7 @@ class WindowPhasesTest : public QObject {
         QTRY_VERIFY(
             window_->object(QStringLiteral("confirmationSheet"))->property("opened").toBool());
         window_->key(Qt::Key_Backspace, Qt::ControlModifier);
-        QCOMPARE(model_->phase(), AppModel::Phase::cleaning);
+        QCOMPARE(model_->phase(), AppModel::Phase::Cleaning);
     }
 
     // Lets `count` more steps through and waits until the window has taken their outcomes.
@@ -113,12 +113,12 @@ private slots:
         scanToReady();
         startClean();
         step(int(caches_.size()));
-        QTRY_COMPARE(model_->phase(), AppModel::Phase::finished);
+        QTRY_COMPARE(model_->phase(), AppModel::Phase::Finished);
         for (const ScanItem& cache : std::as_const(caches_))
             QVERIFY(!onDisk(cache));
 
         window_->key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(model_->phase(), AppModel::Phase::restoring);
+        QCOMPARE(model_->phase(), AppModel::Phase::Restoring);
         step(2);
         QCOMPARE(text("readoutLabel"), QStringLiteral("RESTORING"));
         QCOMPARE(text("restoringText"), QStringLiteral("RESTORING 2/6"));
@@ -133,7 +133,7 @@ private slots:
         window_->key(Qt::Key_Z, Qt::ControlModifier);
         model_->startScan();
         window_->settle();
-        QCOMPARE(model_->phase(), AppModel::Phase::restoring);
+        QCOMPARE(model_->phase(), AppModel::Phase::Restoring);
         QCOMPARE(model_->scanTask(), lastScan);
         QVERIFY(!window_->find(QStringLiteral("scanMenuItem"))->isEnabled());
 
@@ -142,7 +142,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rescanned.count(), 1, 10000);
         window_->settle();
         QCOMPARE(restored.count(), 1);
-        QCOMPARE(model_->phase(), AppModel::Phase::ready);
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         for (const ScanItem& cache : std::as_const(caches_))
             QVERIFY(onDisk(cache));
         QCOMPARE(model_->foundCount(), int(caches_.size()));
@@ -176,7 +176,7 @@ private slots:
             QVERIFY(window_->click(window_->findVisible(QStringLiteral("stopButton"))));
         // The step already waiting at the gate is the one under way: it completes.
         steps_->release(1000);
-        QTRY_COMPARE_WITH_TIMEOUT(model_->phase(), AppModel::Phase::finished, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model_->phase(), AppModel::Phase::Finished, 10000);
         window_->settle();
 
         QCOMPARE(model_->cleanDone(), 3);
@@ -262,7 +262,7 @@ private slots:
     void nothingToCleanHere() {
         openWindow({});
         scanToReady();
-        QCOMPARE(model_->phase(), AppModel::Phase::ready);
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         QCOMPARE(text("readoutDetail"), QStringLiteral("Nothing to clean here"));
     }
 };

@@ -190,7 +190,7 @@ private slots:
             unitGate_->release(1000);
             model_->startScan();
             QVERIFY(finished.count() == 1 || finished.wait(10000));
-            QCOMPARE(model_->phase(), AppModel::Phase::ready);
+            QCOMPARE(model_->phase(), AppModel::Phase::Ready);
             verifyDriven(FrameClock::Still);
         }
 
@@ -218,10 +218,10 @@ private slots:
             QTRY_VERIFY(
                 window_->object(QStringLiteral("confirmationSheet"))->property("opened").toBool());
             window_->key(Qt::Key_Backspace, Qt::ControlModifier);
-            QCOMPARE(model_->phase(), AppModel::Phase::cleaning);
+            QCOMPARE(model_->phase(), AppModel::Phase::Cleaning);
         } else {
             model_->startScan();
-            QCOMPARE(model_->phase(), AppModel::Phase::scanning);
+            QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         }
         setSettle(10);
         QTest::qWait(100); // far past the quiet that calms an idle window
@@ -230,8 +230,8 @@ private slots:
 
         unitGate_->release(1000);
         steps_->release(1000);
-        QTRY_VERIFY(model_->phase() == AppModel::Phase::ready ||
-                    model_->phase() == AppModel::Phase::finished);
+        QTRY_VERIFY(model_->phase() == AppModel::Phase::Ready ||
+                    model_->phase() == AppModel::Phase::Finished);
         window_->settle();
         verifyDriven(FrameClock::Lively);
         letSettle(FrameClock::Calm);

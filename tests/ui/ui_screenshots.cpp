@@ -193,7 +193,7 @@ int largeTour(const QString& folder) {
     save(w, folder, "L6-large-finished.png");
     bool restoring = false;
     QObject::connect(&model, &AppModel::cleanDoneChanged, &model, [&] {
-        if (!restoring && model.phase() == AppModel::Phase::restoring &&
+        if (!restoring && model.phase() == AppModel::Phase::Restoring &&
             model.cleanDone() >= 1200) {
             restoring = true;
             save(w, folder, "L7-large-restoring.png");

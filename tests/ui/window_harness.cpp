@@ -29,8 +29,8 @@ Window::Window(AppModel* model, QuickDialogs* dialogs) {
         configured = true;
     }
     bridge_ = std::make_unique<AppBridge>(model, dialogs);
-    AppBridge::setInstance(bridge_.get());
     engine_ = std::make_unique<QQmlApplicationEngine>();
+    bridge_->provideTo(*engine_);
     WindowSetup::prepareEngine(*engine_);
     engine_->load(WindowSetup::mainUrl());
     if (engine_->rootObjects().isEmpty())
@@ -46,7 +46,6 @@ Window::Window(AppModel* model, QuickDialogs* dialogs) {
 
 Window::~Window() {
     engine_.reset();
-    AppBridge::setInstance(nullptr);
 }
 
 namespace {

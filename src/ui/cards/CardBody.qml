@@ -36,6 +36,7 @@ Column {
     // Bound here, not later, so the rows are never built for more than the window.
     ItemListModel {
         id: itemModel
+        appModel: App.model
         category: body.raw
         windowStart: Math.max(0, Math.floor((body.visibleTop - rowsArea.y - body.buildMargin)
                                             / body.rowHeight))

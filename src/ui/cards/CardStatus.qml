@@ -11,8 +11,8 @@ Item {
     required property Item card
 
     readonly property bool hasBytes: card.bytes >= 1
-    readonly property bool scanning: !hasBytes && App.phase === App.Scanning && !card.completed
-    readonly property string word: App.phase === App.Idle ? "—" : "CLEAR"
+    readonly property bool scanning: !hasBytes && App.model.phase === AppModel.Scanning && !card.completed
+    readonly property string word: App.model.phase === AppModel.Idle ? "—" : "CLEAR"
 
     implicitWidth: hasBytes ? totals.implicitWidth : scanning ? spinnerRow.implicitWidth
                                                               : wordText.implicitWidth

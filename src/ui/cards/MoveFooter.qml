@@ -46,7 +46,7 @@ Item {
             symbol: "arrow.right.doc.on.clipboard"
             tint: footer.tint
             prominent: false
-            enabled: footer.count > 0 && !App.busy
+            enabled: footer.count > 0 && !App.model.busy
             leftPadding: 14
             rightPadding: 14
             topPadding: 6

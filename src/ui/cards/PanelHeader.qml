@@ -7,8 +7,8 @@ import Halcyra.UI
 RowLayout {
     id: header
 
-    readonly property bool bulkShown: (App.phase === App.Ready || App.phase === App.Finished)
-                                      && App.foundCount >= 1
+    readonly property bool bulkShown: (App.model.phase === AppModel.Ready || App.model.phase === AppModel.Finished)
+                                      && App.model.foundCount >= 1
 
     Column {
         Layout.alignment: Qt.AlignBaseline
@@ -24,9 +24,9 @@ RowLayout {
         }
         Text {
             objectName: "countLine"
-            text: App.phase === App.Idle
-                  ? App.categoryCount + " sectors on watch"
-                  : App.foundCount + " objects · " + App.byteText(App.foundBytes)
+            text: App.model.phase === AppModel.Idle
+                  ? App.model.categoryCount + " sectors on watch"
+                  : App.model.foundCount + " objects · " + App.byteText(App.model.foundBytes)
             color: Colors.textPrimary
             font.family: Fonts.rounded
             font.pixelSize: 22
@@ -48,13 +48,13 @@ RowLayout {
             objectName: "selectSafeButton"
             text: "Select Safe"
             color: Colors.cyan
-            onClicked: App.selectSafe()
+            onClicked: App.model.selectSafe()
         }
         PlainButton {
             objectName: "selectNoneButton"
             text: "Select None"
             color: Colors.cyan
-            onClicked: App.selectNone()
+            onClicked: App.model.selectNone()
         }
         PlainButton {
             objectName: "exportButton"
@@ -62,7 +62,7 @@ RowLayout {
             symbol: "square.and.arrow.up"
             color: Colors.cyan
             help: "Save the full list as a CSV report"
-            onClicked: App.exportReport()
+            onClicked: App.model.exportReport()
         }
     }
 }

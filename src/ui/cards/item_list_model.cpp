@@ -2,7 +2,6 @@
 
 #include "ui/cards/relative_date.h"
 #include "ui/dialogs/file_reveal.h"
-#include "ui/shell/app_bridge.h"
 
 #include "core/byte_text.h"
 #include "core/category_record.h"
@@ -10,10 +9,7 @@
 
 #include <QDateTime>
 
-ItemListModel::ItemListModel(QObject* parent) : QAbstractListModel(parent) {
-    if (AppBridge* bridge = AppBridge::instance())
-        attach(bridge->model());
-}
+ItemListModel::ItemListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 ItemListModel::ItemListModel(AppModel* model, QObject* parent) : QAbstractListModel(parent) {
     attach(model);
@@ -25,6 +21,16 @@ void ItemListModel::attach(AppModel* model) {
         return;
     connect(model_, &AppModel::resultsChanged, this, &ItemListModel::updateListed);
     connect(model_, &AppModel::selectionChanged, this, &ItemListModel::updateSelection);
+}
+
+void ItemListModel::setAppModel(AppModel* model) {
+    if (model == model_)
+        return;
+    if (model_)
+        disconnect(model_, nullptr, this, nullptr);
+    attach(model);
+    emit appModelChanged();
+    updateListed();
 }
 
 QString ItemListModel::category() const {

@@ -16,6 +16,8 @@
 class ItemListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    // The model whose results the card lists (App.model in the window).
+    Q_PROPERTY(AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
     // All the category's items, how many of them the card lists, and how many it does not yet.
     // Whether the category's items can be moved to another drive.
@@ -49,7 +51,7 @@ public:
     };
     Q_ENUM(Role)
 
-    // Without a model, the one of the application's bridge.
+    // Lists nothing until it is given a model.
     explicit ItemListModel(QObject* parent = nullptr);
     ItemListModel(AppModel* model, QObject* parent = nullptr);
 
@@ -57,6 +59,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    AppModel* appModel() const { return model_; }
+    void setAppModel(AppModel* model);
     QString category() const;
     void setCategory(const QString& raw);
     bool movable() const;
@@ -77,6 +81,7 @@ public:
     Q_INVOKABLE void showMore();
 
 signals:
+    void appModelChanged();
     void categoryChanged();
     void totalCountChanged();
     void windowChanged();

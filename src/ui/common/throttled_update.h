@@ -10,7 +10,7 @@
 // While a scan merges batches or a clean removes items one by one, totals over the whole
 // selection are recomputed a few times a second instead of once per change.
 inline bool busyPhase(AppModel::Phase phase) {
-    return phase == AppModel::Phase::scanning || phase == AppModel::Phase::cleaning;
+    return phase == AppModel::Phase::Scanning || phase == AppModel::Phase::Cleaning;
 }
 
 // Runs an update at once, except while `deferNow` answers true: then at most once per interval,

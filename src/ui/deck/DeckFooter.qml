@@ -8,7 +8,7 @@ import Halcyra.UI
 Column {
     id: footer
 
-    readonly property int failureCount: App.failures.length
+    readonly property int failureCount: App.model.failures.length
 
     spacing: Metrics.spacingSmall
 
@@ -16,7 +16,7 @@ Column {
     Row {
         objectName: "undoSummaryLine"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: App.undoSummary !== ""
+        visible: App.model.undoSummary !== ""
         spacing: Metrics.spacingIcon
 
         SymbolIcon {
@@ -28,7 +28,7 @@ Column {
         Text {
             objectName: "undoSummaryText"
             anchors.verticalCenter: parent.verticalCenter
-            text: App.undoSummary
+            text: App.model.undoSummary
             color: Colors.amber
             font.family: Fonts.system
             font.pixelSize: Metrics.textCaption
@@ -65,14 +65,14 @@ Column {
 
         HoverHelp {
             objectName: "failureHelp"
-            text: App.failures.join("\n")
+            text: App.model.failures.join("\n")
         }
     }
 
     Row {
         objectName: "unreadableLine"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: !App.onMac && App.unreadableFolders > 0
+        visible: !App.onMac && App.model.unreadableFolders > 0
         spacing: Metrics.spacingIcon
 
         SymbolIcon {
@@ -84,7 +84,7 @@ Column {
         Text {
             objectName: "unreadableText"
             anchors.verticalCenter: parent.verticalCenter
-            text: App.countedNoun(App.unreadableFolders, "folder") + " could not be read"
+            text: App.countedNoun(App.model.unreadableFolders, "folder") + " could not be read"
             color: Colors.textSecondary
             font.family: Fonts.system
             font.pixelSize: Metrics.textCaption
@@ -94,7 +94,7 @@ Column {
     Row {
         objectName: "accessGranted"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: App.onMac && App.hasFullDiskAccess
+        visible: App.onMac && App.model.hasFullDiskAccess
         spacing: Metrics.spacingIcon
 
         SymbolIcon {
@@ -115,7 +115,7 @@ Column {
     PlainButton {
         objectName: "accessButton"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: App.onMac && !App.hasFullDiskAccess
+        visible: App.onMac && !App.model.hasFullDiskAccess
         text: "Grant Full Disk Access for a deeper scan…"
         symbol: "lock.shield"
         color: Colors.textSecondary
@@ -124,6 +124,6 @@ Column {
         font.weight: Font.Normal
         help: "Some caches and device backups are only readable with Full Disk Access. "
               + "Add Halcyra in System Settings, then rescan."
-        onClicked: App.openFullDiskAccessSettings()
+        onClicked: App.model.openFullDiskAccessSettings()
     }
 }

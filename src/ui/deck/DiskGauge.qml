@@ -8,14 +8,14 @@ import Halcyra.UI
 Column {
     id: gauge
 
-    readonly property real total: App.diskTotal
+    readonly property real total: App.model.diskTotal
     // A disk whose figures could not be read has no size: it is unknown, not empty.
     readonly property bool known: total > 0
-    readonly property real used: Math.max(0, total - App.diskAvailable) < 1 ? 0
-                                                                            : total - App.diskAvailable
-    readonly property real selected: App.phase === App.Ready ? App.selectedBytes : 0
+    readonly property real used: Math.max(0, total - App.model.diskAvailable) < 1 ? 0
+                                                                            : total - App.model.diskAvailable
+    readonly property real selected: App.model.phase === AppModel.Ready ? App.selectedBytes : 0
     readonly property bool nearlyFull: total > 0 && used / total > 0.9
-    readonly property string freeText: known ? App.byteText(App.diskAvailable) + " free of "
+    readonly property string freeText: known ? App.byteText(App.model.diskAvailable) + " free of "
                                                + App.byteText(total)
                                              : "Free space unknown"
 

@@ -8,54 +8,54 @@ import Halcyra.UI
 Item {
     id: actions
 
-    readonly property int phase: App.phase
-    readonly property bool settled: phase === App.Ready || phase === App.Finished
-    readonly property bool cleanShown: settled && (phase === App.Ready || App.selectedCount > 0)
-    readonly property bool undoShown: phase === App.Finished && App.restorableCount > 0
+    readonly property int phase: App.model.phase
+    readonly property bool settled: phase === AppModel.Ready || phase === AppModel.Finished
+    readonly property bool cleanShown: settled && (phase === AppModel.Ready || App.selectedCount > 0)
+    readonly property bool undoShown: phase === AppModel.Finished && App.model.restorableCount > 0
     // Keys act only on the window itself, not through a sheet or dialog in front of it.
     property bool keysEnabled: true
 
     implicitHeight: Metrics.actionsHeight
 
     function defaultAction() {
-        if (phase === App.Idle)
-            App.startScan()
+        if (phase === AppModel.Idle)
+            App.model.startScan()
         else if (cleanShown && App.selectedCount > 0)
-            App.requestClean()
+            App.model.requestClean()
     }
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: actions.keysEnabled && (actions.phase === App.Idle
+        enabled: actions.keysEnabled && (actions.phase === AppModel.Idle
                                          || (actions.cleanShown && App.selectedCount > 0))
         onActivated: actions.defaultAction()
     }
     Shortcut {
         sequence: "Escape"
-        enabled: actions.keysEnabled && (actions.phase === App.Scanning
-                                         || actions.phase === App.Cleaning)
-        onActivated: actions.phase === App.Scanning ? App.abortScan() : App.stopClean()
+        enabled: actions.keysEnabled && (actions.phase === AppModel.Scanning
+                                         || actions.phase === AppModel.Cleaning)
+        onActivated: actions.phase === AppModel.Scanning ? App.model.cancelScan() : App.model.stopPlan()
     }
     Shortcut {
         sequence: "Ctrl+Z"
         enabled: actions.keysEnabled && actions.undoShown
-        onActivated: App.restore()
+        onActivated: App.model.restore()
     }
 
     PlasmaButton {
         objectName: "initiateScanButton"
         anchors.centerIn: parent
-        visible: actions.phase === App.Idle
+        visible: actions.phase === AppModel.Idle
         text: "Initiate Scan"
         symbol: "dot.radiowaves.left.and.right"
         tint: Colors.lime
         prominent: true
-        onClicked: App.startScan()
+        onClicked: App.model.startScan()
     }
 
     Column {
         anchors.centerIn: parent
-        visible: actions.phase === App.Scanning
+        visible: actions.phase === AppModel.Scanning
         spacing: Metrics.spacingMedium
 
         TintedProgressBar {
@@ -63,8 +63,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Metrics.actionWidth
             from: 0
-            to: App.categoryCount
-            value: App.completedCount
+            to: App.model.categoryCount
+            value: App.model.completedCount
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -73,7 +73,7 @@ Item {
             Text {
                 objectName: "sectorText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "SECTOR " + App.completedCount + "/" + App.categoryCount
+                text: "SECTOR " + App.model.completedCount + "/" + App.model.categoryCount
                 color: Colors.textSecondary
                 font.family: Fonts.monospaced
                 font.pixelSize: Metrics.textSmall
@@ -87,14 +87,14 @@ Item {
                 color: Colors.rose
                 font.pixelSize: Metrics.textSmall
                 font.weight: Font.Bold
-                onClicked: App.abortScan()
+                onClicked: App.model.cancelScan()
             }
         }
     }
 
     Column {
         anchors.centerIn: parent
-        visible: actions.phase === App.Cleaning
+        visible: actions.phase === AppModel.Cleaning
         spacing: Metrics.spacingMedium
 
         TintedProgressBar {
@@ -102,8 +102,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Metrics.actionWidth
             from: 0
-            to: Math.max(App.cleanTotal, 1)
-            value: App.cleanDone
+            to: Math.max(App.model.cleanTotal, 1)
+            value: App.model.cleanDone
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -112,7 +112,7 @@ Item {
             Text {
                 objectName: "reclaimingText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "RECLAIMING " + App.cleanDone + "/" + App.cleanTotal
+                text: "RECLAIMING " + App.model.cleanDone + "/" + App.model.cleanTotal
                 color: Colors.textSecondary
                 font.family: Fonts.monospaced
                 font.pixelSize: Metrics.textSmall
@@ -127,7 +127,7 @@ Item {
                 color: Colors.rose
                 font.pixelSize: Metrics.textSmall
                 font.weight: Font.Bold
-                onClicked: App.stopClean()
+                onClicked: App.model.stopPlan()
             }
         }
     }
@@ -135,7 +135,7 @@ Item {
     // An undo runs to its end: half the items back would leave the rest where nobody looks.
     Column {
         anchors.centerIn: parent
-        visible: actions.phase === App.Restoring
+        visible: actions.phase === AppModel.Restoring
         spacing: Metrics.spacingMedium
 
         TintedProgressBar {
@@ -143,13 +143,13 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Metrics.actionWidth
             from: 0
-            to: Math.max(App.cleanTotal, 1)
-            value: App.cleanDone
+            to: Math.max(App.model.cleanTotal, 1)
+            value: App.model.cleanDone
         }
         Text {
             objectName: "restoringText"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "RESTORING " + App.cleanDone + "/" + App.cleanTotal
+            text: "RESTORING " + App.model.cleanDone + "/" + App.model.cleanTotal
             color: Colors.textSecondary
             font.family: Fonts.monospaced
             font.pixelSize: Metrics.textSmall
@@ -179,7 +179,7 @@ Item {
             symbol: "sparkles"
             tint: Colors.lime
             prominent: true
-            onClicked: App.requestClean()
+            onClicked: App.model.requestClean()
         }
         PlasmaButton {
             objectName: "undoButton"
@@ -190,7 +190,7 @@ Item {
             symbol: "arrow.uturn.backward"
             tint: Colors.amber
             prominent: false
-            onClicked: App.restore()
+            onClicked: App.model.restore()
             ToolTip.visible: hovered
             ToolTip.text: "Put the items back where they were"
             ToolTip.delay: 600
@@ -199,11 +199,11 @@ Item {
             objectName: "rescanButton"
             leftPadding: settledRow.crowded ? 14 : 22
             rightPadding: settledRow.crowded ? 14 : 22
-            text: actions.phase === App.Finished ? "Scan Again" : "Rescan"
+            text: actions.phase === AppModel.Finished ? "Scan Again" : "Rescan"
             symbol: "arrow.clockwise"
             tint: Colors.cyan
-            prominent: actions.phase === App.Finished && App.selectedCount === 0
-            onClicked: App.startScan()
+            prominent: actions.phase === AppModel.Finished && App.selectedCount === 0
+            onClicked: App.model.startScan()
         }
     }
 }

@@ -6,39 +6,39 @@ import Halcyra.UI
 Column {
     id: readout
 
-    readonly property int phase: App.phase
+    readonly property int phase: App.model.phase
     readonly property string label: {
         switch (phase) {
-        case App.Scanning: return "SIGNAL MASS DETECTED"
-        case App.Ready: return "SELECTED FOR CLEANUP"
-        case App.Cleaning: return "RECLAIMING"
-        case App.Finished: return "SPACE RECLAIMED"
-        case App.Restoring: return "RESTORING"
+        case AppModel.Scanning: return "SIGNAL MASS DETECTED"
+        case AppModel.Ready: return "SELECTED FOR CLEANUP"
+        case AppModel.Cleaning: return "RECLAIMING"
+        case AppModel.Finished: return "SPACE RECLAIMED"
+        case AppModel.Restoring: return "RESTORING"
         default: return "AWAITING SCAN"
         }
     }
     readonly property real number: {
         switch (phase) {
-        case App.Scanning: return App.foundBytes
-        case App.Ready: return App.selectedBytes
-        case App.Cleaning: return App.cleanReclaimed
-        case App.Finished:
-        case App.Restoring: return App.reclaimed
+        case AppModel.Scanning: return App.model.foundBytes
+        case AppModel.Ready: return App.selectedBytes
+        case AppModel.Cleaning: return App.model.cleanReclaimed
+        case AppModel.Finished:
+        case AppModel.Restoring: return App.model.reclaimed
         default: return 0
         }
     }
     readonly property string detail: {
         switch (phase) {
-        case App.Scanning: return App.foundCount + " objects so far…"
-        case App.Ready: return App.foundCount === 0
+        case AppModel.Scanning: return App.model.foundCount + " objects so far…"
+        case AppModel.Ready: return App.model.foundCount === 0
                                ? "Nothing to clean here"
-                               : "of " + App.byteText(App.foundBytes) + " found in "
-                                 + App.foundCount + " objects"
+                               : "of " + App.byteText(App.model.foundBytes) + " found in "
+                                 + App.model.foundCount + " objects"
                                  + (App.selectedShared >= 1
                                     ? " — " + App.sharedText(App.selectedShared) : "")
-        case App.Cleaning: return "Working…"
-        case App.Finished: return App.summary
-        case App.Restoring: return "Putting the items back where they were…"
+        case AppModel.Cleaning: return "Working…"
+        case AppModel.Finished: return App.model.summary
+        case AppModel.Restoring: return "Putting the items back where they were…"
         default: return "Sweeps your home folder for caches, build debris and forgotten downloads. "
                         + "Nothing is removed without your confirmation."
         }
@@ -67,7 +67,7 @@ Column {
             anchors.centerIn: parent
             width: 700
             height: 500
-            fired: App.burst
+            fired: App.model.burst
             lifetime: 2.2
         }
 
@@ -76,8 +76,8 @@ Column {
             objectName: "byteCounter"
             anchors.fill: parent
             bytes: readout.number
-            glitching: readout.phase === App.Cleaning
-            countsFromZero: readout.phase === App.Cleaning
+            glitching: readout.phase === AppModel.Cleaning
+            countsFromZero: readout.phase === AppModel.Cleaning
         }
     }
 

@@ -9,7 +9,7 @@ Item {
     id: radar
 
     property bool reduceMotion: Motion.reduceMotion
-    readonly property bool isActive: App.phase === App.Scanning || App.phase === App.Cleaning
+    readonly property bool isActive: App.model.phase === AppModel.Scanning || App.model.phase === AppModel.Cleaning
     // The animation clock: when the radar was first shown, and the current frame.
     property double start: Date.now()
     property double now: start
@@ -30,7 +30,7 @@ Item {
     }
 
     readonly property string accessibleName: isActive ? "Scanning"
-                                                      : "Radar, " + App.categoriesFound
+                                                      : "Radar, " + App.model.categoriesFound
                                                         + " categories found"
 
     Accessible.role: Accessible.Graphic
@@ -127,7 +127,7 @@ Item {
                 objectName: "blip_" + modelData
                 category: modelData
                 categoryIndex: index
-                bytes: App.categoryBytes[index]
+                bytes: App.model.categoryBytes[index]
                 sweep: radar.sweep
                 dishSide: square.width
                 onLabelRectChanged: radar.arrangeLabelsLater()

@@ -6,23 +6,23 @@ import Halcyra.UI
 
 // The last word before anything is removed: what will go, grouped by category, how (Trash or
 // permanent, logs emptied or not) and a confirm button that says exactly that. Its presence
-// mirrors App.showConfirmation both ways.
+// mirrors App.model.showConfirmation both ways.
 Popup {
     id: sheet
 
-    readonly property bool permanent: App.permanentDelete
+    readonly property bool permanent: App.model.permanentDelete
     readonly property color accent: permanent ? Colors.rose : Colors.lime
     readonly property string confirmTitle: {
         // The title follows the list's content as well as the two switches.
         list.totalBytes, list.hasLogs, list.allLogs
-        return list.confirmTitle(App.permanentDelete, App.emptyLogsInPlace)
+        return list.confirmTitle(App.model.permanentDelete, App.model.emptyLogsInPlace)
     }
 
     function confirm() {
         if (!opened)
             return
         close()
-        App.clean()
+        App.model.clean()
     }
 
     objectName: "confirmationSheet"
@@ -47,20 +47,21 @@ Popup {
 
     ConfirmationModel {
         id: list
+        appModel: App.model
         active: sheet.visible
     }
 
     Connections {
-        target: App
+        target: App.model
         function onShowConfirmationChanged() {
-            if (App.showConfirmation)
+            if (App.model.showConfirmation)
                 sheet.open()
             else
                 sheet.close()
         }
     }
-    Component.onCompleted: if (App.showConfirmation) open()
-    onClosed: App.showConfirmation = false
+    Component.onCompleted: if (App.model.showConfirmation) open()
+    onClosed: App.model.showConfirmation = false
     // The keyboard starts on the harmless choice: Space on the first focus never removes a thing.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
@@ -224,8 +225,8 @@ Popup {
             explanation: "Skips the Trash. This cannot be undone."
             explanationColor: checked ? Colors.rose : Colors.textSecondary
             tint: Colors.rose
-            checked: App.permanentDelete
-            onToggled: App.permanentDelete = checked
+            checked: App.model.permanentDelete
+            onToggled: App.model.permanentDelete = checked
         }
 
         SheetSwitch {
@@ -237,8 +238,8 @@ Popup {
                          + "keeps the log open. Cannot be undone."
             tint: Colors.amber
             reduceMotion: true
-            checked: App.emptyLogsInPlace
-            onToggled: App.emptyLogsInPlace = checked
+            checked: App.model.emptyLogsInPlace
+            onToggled: App.model.emptyLogsInPlace = checked
         }
 
         Row {

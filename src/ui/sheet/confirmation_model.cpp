@@ -1,21 +1,28 @@
 #include "ui/sheet/confirmation_model.h"
 
 #include "ui/sheet/confirm_texts.h"
-#include "ui/shell/app_bridge.h"
 
 #include "core/byte_text.h"
 #include "core/category_record.h"
 #include "rules/rules.h"
 
-ConfirmationModel::ConfirmationModel(QObject* parent) : QAbstractListModel(parent) {
-    if (AppBridge* bridge = AppBridge::instance())
-        model_ = bridge->model();
-    followTotal();
-}
+ConfirmationModel::ConfirmationModel(QObject* parent) : QAbstractListModel(parent) {}
 
 ConfirmationModel::ConfirmationModel(AppModel* model, QObject* parent)
     : QAbstractListModel(parent), model_(model) {
     followTotal();
+}
+
+void ConfirmationModel::setAppModel(AppModel* model) {
+    if (model == model_)
+        return;
+    if (model_)
+        disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    followTotal();
+    emit appModelChanged();
+    if (active_)
+        refresh();
 }
 
 void ConfirmationModel::followTotal() {

@@ -12,6 +12,8 @@
 class ConfirmationModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    // The model whose selection the sheet lists (App.model in the window).
+    Q_PROPERTY(AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY contentChanged)
     Q_PROPERTY(double totalBytes READ totalBytes NOTIFY contentChanged)
@@ -37,6 +39,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    AppModel* appModel() const { return model_; }
+    void setAppModel(AppModel* model);
     bool active() const { return active_; }
     void setActive(bool on);
     int itemCount() const { return itemCount_; }
@@ -51,6 +55,7 @@ public:
     Q_INVOKABLE void refresh();
 
 signals:
+    void appModelChanged();
     void activeChanged();
     void contentChanged();
 

@@ -76,7 +76,7 @@ Item {
         target: Qt.application
         function onStateChanged() {
             if (Qt.application.state === Qt.ApplicationActive)
-                App.refreshStatus()
+                App.model.refreshStatus()
         }
     }
 }

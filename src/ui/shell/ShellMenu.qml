@@ -8,7 +8,7 @@ import Halcyra.UI
 Item {
     id: shell
 
-    readonly property bool canScan: !App.busy
+    readonly property bool canScan: !App.model.busy
     readonly property bool canCheck: App.updater ? App.updater.canCheckForUpdates : false
     property bool keysEnabled: true
 
@@ -18,7 +18,7 @@ Item {
     Shortcut {
         sequence: "Ctrl+R"
         enabled: shell.keysEnabled && shell.canScan
-        onActivated: App.startScan()
+        onActivated: App.model.startScan()
     }
 
     PlainButton {
@@ -103,7 +103,7 @@ Item {
             text: "Scan"
             hint: "Ctrl+R"
             enabled: shell.canScan
-            onTriggered: App.startScan()
+            onTriggered: App.model.startScan()
         }
         Command {
             objectName: "updatesMenuItem"

@@ -8,12 +8,14 @@
 
 #include <QJSEngine>
 #include <QPointer>
+#include <QQmlEngine>
 
 #include <cmath>
 
 namespace {
 
-QPointer<AppBridge> currentBridge;
+// The engine's own property that hands `create` the bridge of that engine.
+constexpr char bridgeProperty[] = "halcyraAppBridge";
 
 std::optional<CleanupCategory> category(const QString& raw) {
     return categoryFromRawValue(raw);
@@ -25,84 +27,31 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
     : QObject(parent), model_(model), dialogs_(dialogs), updater_(updater) {
     selectedUpdate_ = new ThrottledUpdate([this] { updateSelected(); },
                                           [this] { return busyPhase(model_->phase()); }, 120, this);
-    connect(model_, &AppModel::phaseChanged, this, [this] {
-        // A total deferred during a clean is fresh before anything reads the new phase.
-        selectedUpdate_->flush();
-        if (model_->phase() == AppModel::Phase::cleaning &&
-            reclaimedBefore_ != model_->reclaimed()) {
-            reclaimedBefore_ = model_->reclaimed();
-            emit reclaimedChanged();
-        }
-        emit phaseChanged();
-    });
-    connect(model_, &AppModel::completedChanged, this, &AppBridge::completedChanged);
-    connect(model_, &AppModel::cleanDoneChanged, this, &AppBridge::cleanDoneChanged);
-    connect(model_, &AppModel::cleanTotalChanged, this, &AppBridge::cleanTotalChanged);
-    connect(model_, &AppModel::reclaimedChanged, this, &AppBridge::reclaimedChanged);
-    connect(model_, &AppModel::summaryChanged, this, &AppBridge::summaryChanged);
-    connect(model_, &AppModel::undoSummaryChanged, this, &AppBridge::undoSummaryChanged);
-    connect(model_, &AppModel::failuresChanged, this, &AppBridge::failuresChanged);
-    connect(model_, &AppModel::restorableChanged, this, &AppBridge::restorableChanged);
-    connect(model_, &AppModel::burstChanged, this, &AppBridge::burstChanged);
-    connect(model_, &AppModel::diskChanged, this, &AppBridge::diskChanged);
-    connect(model_, &AppModel::hasFullDiskAccessChanged, this,
-            &AppBridge::hasFullDiskAccessChanged);
-    connect(model_, &AppModel::unreadableFoldersChanged, this,
-            &AppBridge::unreadableFoldersChanged);
-    connect(model_, &AppModel::shownCategoriesChanged, this, [this] {
-        updateFound();
-        emit categoryOrderChanged();
-        emit completedChanged();
-    });
-    connect(model_, &AppModel::showConfirmationChanged, this, &AppBridge::showConfirmationChanged);
-    connect(model_, &AppModel::permanentDeleteChanged, this, &AppBridge::permanentDeleteChanged);
-    connect(model_, &AppModel::emptyLogsInPlaceChanged, this, &AppBridge::emptyLogsInPlaceChanged);
-    // Totals first, so views that react to the model's own signals already read fresh sums.
-    connect(model_, &AppModel::resultsChanged, this, [this] {
-        updateFound();
-        selectedUpdate_->request();
-    });
+    // Connected before any view binds to the model, so these run first: a total deferred
+    // during a clean is fresh before anything reads the new phase, and totals follow the
+    // results before views that react to them.
+    connect(model_, &AppModel::phaseChanged, selectedUpdate_, &ThrottledUpdate::flush);
+    connect(model_, &AppModel::resultsChanged, selectedUpdate_, &ThrottledUpdate::request);
     connect(model_, &AppModel::selectionChanged, selectedUpdate_, &ThrottledUpdate::request);
     // Emptying a log frees less than removing it when the file has other names.
     connect(model_, &AppModel::emptyLogsInPlaceChanged, selectedUpdate_, &ThrottledUpdate::request);
-    updateFound();
+    connect(model_, &AppModel::shownCategoriesChanged, this, &AppBridge::categoryOrderChanged);
     updateSelected();
     categories_ = new CategoryListModel(model_, this);
 }
 
 AppBridge::~AppBridge() = default;
 
-void AppBridge::setInstance(AppBridge* bridge) {
-    currentBridge = bridge;
+void AppBridge::provideTo(QQmlEngine& engine) {
+    engine.setProperty(bridgeProperty, QVariant::fromValue(QPointer<QObject>(this)));
 }
 
-AppBridge* AppBridge::instance() {
-    return currentBridge.data();
-}
-
-AppBridge* AppBridge::create(QQmlEngine*, QJSEngine*) {
-    AppBridge* bridge = instance();
+AppBridge* AppBridge::create(QQmlEngine* engine, QJSEngine*) {
+    auto* bridge = qobject_cast<AppBridge*>(
+        engine ? engine->property(bridgeProperty).value<QPointer<QObject>>().data() : nullptr);
     if (bridge)
         QJSEngine::setObjectOwnership(bridge, QJSEngine::CppOwnership);
     return bridge;
-}
-
-bool AppBridge::busy() const {
-    const auto p = model_->phase();
-    return p == AppModel::Phase::scanning || p == AppModel::Phase::cleaning ||
-           p == AppModel::Phase::restoring;
-}
-
-QVariant AppBridge::burst() const {
-    const QDateTime when = model_->burstDateTime();
-    return when.isValid() ? QVariant(when) : QVariant();
-}
-
-int AppBridge::completedCount() const {
-    int count = 0;
-    for (CleanupCategory c : model_->completed())
-        count += model_->isShown(c) ? 1 : 0;
-    return count;
 }
 
 bool AppBridge::onMac() const {
@@ -118,28 +67,6 @@ QStringList AppBridge::categoryOrder() const {
     for (CleanupCategory c : model_->shownCategories())
         raws.append(rawValue(c));
     return raws;
-}
-
-void AppBridge::updateFound() {
-    qint64 total = 0;
-    int count = 0;
-    QList<double> perCategory;
-    perCategory.reserve(model_->shownCategories().size());
-    for (CleanupCategory c : model_->shownCategories()) {
-        const qint64 bytes = model_->bytes(c);
-        perCategory.append(double(bytes));
-        total += bytes;
-        count += int(model_->results().value(c).size());
-    }
-    const int found = int(model_->results().size());
-    if (total == foundBytes_ && count == foundCount_ && perCategory == categoryBytes_ &&
-        found == categoriesFound_)
-        return;
-    foundBytes_ = total;
-    foundCount_ = count;
-    categoryBytes_ = perCategory;
-    categoriesFound_ = found;
-    emit foundChanged();
 }
 
 void AppBridge::updateSelected() {
