@@ -4,6 +4,7 @@
 #include "scan/disk_sizer.h"
 #include "support/fixture.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,7 @@ class RuleToolkitTest : public QObject {
     FilePath home_;
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
 private slots:
     void initTestCase() {
@@ -37,10 +39,12 @@ private slots:
         home_ = root_ + "/home";
         QVERIFY(Fixture::makeDir(home_));
         // A trailing slash in $HOME must not leak into the paths the rules build.
-        Fixture::useHome(home_ + '/');
-        QCOMPARE(Rules::home(), home_);
-        QCOMPARE(Rules::homePath(), home_);
-        QCOMPARE(Rules::inHome("Library/Caches"), home_ + "/Library/Caches");
+        const QByteArray callerHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", callerHome); });
+        qputenv("HOME", home_ + '/');
+        const Core::ScanContext process = Core::ScanContext::forThisProcess();
+        QCOMPARE(process.home(), home_);
+        QCOMPARE(process.inHome("Library/Caches"), home_ + "/Library/Caches");
     }
 
     void init() {
@@ -50,19 +54,22 @@ private slots:
 
     void cleanupTestCase() { Fixture::removeTree(root_); }
 
-    void homeIsReadOncePerProcess() {
-        Fixture::useHome(root_ + "/elsewhere");
-        QCOMPARE(Rules::home(), home_);
-        Fixture::useHome(home_);
+    void aContextKeepsTheHomeItWasMadeWith() {
+        const QByteArray callerHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", callerHome); });
+        qputenv("HOME", home_);
+        const Core::ScanContext process = Core::ScanContext::forThisProcess();
+        qputenv("HOME", root_ + "/elsewhere");
+        QCOMPARE(process.home(), home_);
     }
 
     void protectedLocationsAreTheFixedTwentyThree() {
-        const QList<QByteArray>& locations = Rules::protectedLocations();
+        const QList<QByteArray>& locations = Core::protectedLocations();
         QCOMPARE(locations.size(), 23);
         QCOMPARE(QSet<QByteArray>(locations.begin(), locations.end()).size(), 23);
         QVERIFY(locations.contains("Library/Developer/Xcode/iOS DeviceSupport"));
         QVERIFY(locations.contains("Music"));
-        QCOMPARE(Rules::allowedRoots(), (QList<FilePath>{"/opt/homebrew/var", "/usr/local/var"}));
+        QCOMPARE(Core::allowedRoots(), (QList<FilePath>{"/opt/homebrew/var", "/usr/local/var"}));
     }
 
     void guard_data() {
@@ -112,14 +119,14 @@ private slots:
         const FilePath full = path.startsWith('/') || path.startsWith("relative")
                                   ? path
                                   : (path.isEmpty() ? home_ : at(path));
-        QCOMPARE(Rules::isSafeToClean(full), safe);
+        QCOMPARE(Core::isSafeToClean(full, context()), safe);
         // Clean time asks the same guard: what the scan may offer, a clean may reach, and a ".."
         // out of a link is refused there too, though the text would land on a real item.
         if (safe)
-            QVERIFY(Rules::liesInAllowedPlace(full));
+            QVERIFY(Core::liesInAllowedPlace(full, context()));
         if (path.contains("link/..")) {
-            QVERIFY(!Rules::liesInAllowedPlace(full));
-            QCOMPARE(locateItem(full).status, ItemLocation::Status::outside);
+            QVERIFY(!Core::liesInAllowedPlace(full, context()));
+            QCOMPARE(locateItem(full, context()).status, ItemLocation::Status::outside);
         }
     }
 
@@ -127,9 +134,9 @@ private slots:
         if (!Fixture::isRoot())
             QSKIP("changing an owner needs root");
         QVERIFY(Fixture::makeFile(at("Library/Logs/other.log"), 10));
-        QVERIFY(Rules::isSafeToClean(at("Library/Logs/other.log")));
+        QVERIFY(Core::isSafeToClean(at("Library/Logs/other.log"), context()));
         QCOMPARE(::lchown(at("Library/Logs/other.log").constData(), 65534, 65534), 0);
-        QVERIFY(!Rules::isSafeToClean(at("Library/Logs/other.log")));
+        QVERIFY(!Core::isSafeToClean(at("Library/Logs/other.log"), context()));
     }
 
     void guardJudgesALinkByItself() {
@@ -141,7 +148,7 @@ private slots:
             QCOMPARE(::lchown(target.constData(), 65534, 65534), 0);
         }
         QVERIFY(Fixture::makeSymlink(target, at("Library/Caches/link")));
-        QVERIFY(Rules::isSafeToClean(at("Library/Caches/link")));
+        QVERIFY(Core::isSafeToClean(at("Library/Caches/link"), context()));
     }
 
     void topLevelItemsMakesMeasuredItemsInListingOrder() {

@@ -69,7 +69,8 @@ QList<ScanItem> buildCacheItems(const ProjectSurvey& survey) {
         if (isCancelled())
             return found;
         if (std::optional<ScanItem> item =
-                fixedFolderItem(row, CleanupCategory::buildCaches, buildCacheMinimum))
+                fixedFolderItem(survey.context(), row, CleanupCategory::buildCaches,
+                                buildCacheMinimum))
             found.append(std::move(*item));
     }
     // Idle projects only: a dormant project is offered whole, output and all, and listing its

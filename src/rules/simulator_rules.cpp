@@ -50,13 +50,9 @@ std::optional<QList<Device>> decodeDevices(const QByteArray& json) {
 
 } // namespace
 
-QList<ScanItem> unavailableSimulatorItems() {
-    return unavailableSimulatorItems(QString::fromLatin1(simulatorControlTool));
-}
-
-QList<ScanItem> unavailableSimulatorItems(const QString& tool) {
+QList<ScanItem> unavailableSimulatorItems(const Core::ScanContext& context) {
     const std::optional<ToolResult> listing =
-        runTool(tool, {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
+        runTool(context.tools().simulatorControl, {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
                        QStringLiteral("unavailable"), QStringLiteral("-j")});
     if (!listing || listing->status != 0)
         return {};
@@ -64,7 +60,7 @@ QList<ScanItem> unavailableSimulatorItems(const QString& tool) {
     if (!devices || devices->isEmpty())
         return {};
 
-    const FilePath devicesFolder = inHome(Locations::simulatorDevicesFolder);
+    const FilePath devicesFolder = context.inHome(Locations::simulatorDevicesFolder);
     qint64 total = 0;
     std::vector<HardLinks> links;
     QSet<QString> distinct;
