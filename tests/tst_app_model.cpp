@@ -60,9 +60,7 @@ class AppModelTest : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
 
-    Core::ScanContext context() const {
-        return Core::ScanContext(QFile::encodeName(home_.path()));
-    }
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
 
 private slots:
     void initTestCase() { QVERIFY(home_.isValid()); }
@@ -94,8 +92,8 @@ private slots:
         const auto all = allCategories();
         QCOMPARE(empty.sortedCategories(), QList<CleanupCategory>(all.begin(), all.end()));
         AppModel model(context(), {item("/h/a/1", 5, CleanupCategory::logs),
-                        item("/h/a/2", 5, CleanupCategory::installers),
-                        item("/h/a/3", 9, CleanupCategory::backups)});
+                                   item("/h/a/2", 5, CleanupCategory::installers),
+                                   item("/h/a/3", 9, CleanupCategory::backups)});
         const auto sorted = model.sortedCategories();
         QCOMPARE(sorted.mid(0, 4), (QList{CleanupCategory::backups, CleanupCategory::installers,
                                           CleanupCategory::logs, CleanupCategory::derivedData}));
@@ -338,8 +336,8 @@ private slots:
 
     void checkStateAndToggleCategory() {
         AppModel model(context(), {item("/h/a/1", 1, CleanupCategory::logs),
-                        item("/h/a/2", 1, CleanupCategory::logs),
-                        item("/h/a/3", 1, CleanupCategory::logs)});
+                                   item("/h/a/2", 1, CleanupCategory::logs),
+                                   item("/h/a/3", 1, CleanupCategory::logs)});
         const auto logs = model.results().value(CleanupCategory::logs);
         QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::none);
         model.toggle(logs[0]);
@@ -361,7 +359,7 @@ private slots:
 
     void selectSafeDropsReviewItems() {
         AppModel model(context(), {item("/h/a/1", 1, CleanupCategory::logs),
-                        item("/h/a/2", 1, CleanupCategory::oldProjects, Risk::review)});
+                                   item("/h/a/2", 1, CleanupCategory::oldProjects, Risk::review)});
         model.toggle(model.results().value(CleanupCategory::oldProjects).at(0));
         model.selectSafe();
         QCOMPARE(model.selection(), QSet<QByteArray>{"/h/a/1#logs"});

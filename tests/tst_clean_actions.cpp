@@ -361,7 +361,8 @@ private slots:
         const auto before = snapshot(item);
         const QDateTime now = QDateTime::currentDateTime();
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item, 123456), context());
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::trash(), itemAt(item, 123456), context());
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.freed, 123456);
         QCOMPARE(outcome.movedTo, std::optional(trashFiles() + "/My App"));
@@ -379,7 +380,8 @@ private slots:
         QVERIFY2(deleted.isValid(), qPrintable(match.captured(2)));
         QVERIFY(qAbs(deleted.secsTo(now)) < 120);
 
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
         QCOMPARE(snapshot(item), before);
         QVERIFY(!exists(*outcome.movedTo));
         QVERIFY(!exists(trashInfo() + "/My App.trashinfo"));
@@ -443,13 +445,15 @@ private slots:
         const FilePath item = volume + "/proj/build";
         QVERIFY(Fixture::writeFile(item + "/out.o", "object\n"));
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item, 99), context());
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::trash(), itemAt(item, 99), context());
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.movedTo, std::optional(volume + '/' + expected + "/files/build"));
         const FilePath info = volume + '/' + expected + "/info/build.trashinfo";
         QVERIFY2(readAll(info).contains("\nPath=proj/build\n"), readAll(info).constData());
 
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
         QCOMPARE(readAll(item + "/out.o"), QByteArray("object\n"));
         QVERIFY(!exists(info));
     }
@@ -488,8 +492,9 @@ private slots:
         const FilePath folder = freshFolder();
         QVERIFY(makeChain(folder + "/deep", 2000));
         const FewDescriptors few;
-        QCOMPARE(Cleaner::apply(CleanAction::deleteItem(), itemAt(folder + "/deep"), context()).error,
-                 std::nullopt);
+        QCOMPARE(
+            Cleaner::apply(CleanAction::deleteItem(), itemAt(folder + "/deep"), context()).error,
+            std::nullopt);
         QVERIFY(!exists(folder + "/deep"));
 
         const FilePath volume = freshFolder() + "/volume";
@@ -551,7 +556,8 @@ private slots:
         const auto canariesBefore = snapshot(canaries);
         const QByteArray siblingBefore = readAll(sibling);
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::emptyFile(), itemAt(item, 98304), context());
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::emptyFile(), itemAt(item, 98304), context());
         if (!error) {
             QCOMPARE(outcome, (CleanOutcome{98304, std::nullopt, std::nullopt, std::nullopt}));
             QCOMPARE(QFileInfo(QFile::decodeName(item)).size(), 0);
@@ -622,7 +628,8 @@ private slots:
         QVERIFY(Cleaner::volumeIdentifier(drive) != Cleaner::volumeIdentifier(item));
         QCOMPARE(Cleaner::volumeIdentifier(drive + "/not/yet"), Cleaner::volumeIdentifier(drive));
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000), context());
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000), context());
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.freed, 5000);
         QCOMPARE(outcome.movedTo, std::optional(drive + "/App"));
@@ -652,7 +659,8 @@ private slots:
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(Fixture::makeDir(drive + "/Big"));
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000), context());
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000), context());
         QCOMPARE(outcome, CleanOutcome::failure(Failure::system(ENOSPC)));
         QCOMPARE(snapshot(item), before);
         QCOMPARE(listing(drive), QList<QByteArray>{"Big"}); // no "Big 2" left behind
@@ -674,12 +682,13 @@ private slots:
         const FilePath folder = freshFolder();
         QVERIFY(Fixture::writeFile(folder + "/moved/App/a.txt", "a\n"));
         const PlacedEntry placed = placedAt(folder + "/moved/App");
-        QCOMPARE(Cleaner::moveBack(folder + "/moved/App", folder + "/was/here/App", placed, context()),
-                 std::nullopt);
+        QCOMPARE(
+            Cleaner::moveBack(folder + "/moved/App", folder + "/was/here/App", placed, context()),
+            std::nullopt);
         QCOMPARE(readAll(folder + "/was/here/App/a.txt"), QByteArray("a\n"));
         QVERIFY(!exists(folder + "/moved/App"));
-        QVERIFY(
-            Cleaner::moveBack(folder + "/moved/App", folder + "/again/App", placed, context()).has_value());
+        QVERIFY(Cleaner::moveBack(folder + "/moved/App", folder + "/again/App", placed, context())
+                    .has_value());
     }
 
     // Undo goes back only the way a clean could have come: through real folders below an
@@ -703,7 +712,8 @@ private slots:
         const FilePath root = home_ + "/undo-" + QByteArray::number(++folders_);
         FilePath original = root + "/q/r/node_modules";
         QVERIFY(Fixture::writeFile(original + "/pkg/index.js", "x\n"));
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(original), context());
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::trash(), itemAt(original), context());
         QVERIFY(outcome.movedTo && outcome.placed);
         const auto trashed = snapshot(*outcome.movedTo);
 
@@ -764,7 +774,8 @@ private slots:
             if (change == "refilled") {
                 theirs = freshFolder() + '/' + name;
                 QVERIFY(Fixture::writeFile(theirs, "theirs\n"));
-                const CleanOutcome other = Cleaner::apply(CleanAction::trash(), itemAt(theirs), context());
+                const CleanOutcome other =
+                    Cleaner::apply(CleanAction::trash(), itemAt(theirs), context());
                 QCOMPARE(other.movedTo, std::optional(current));
                 QCOMPARE(other.placed->infoFile, info);
             }
@@ -779,7 +790,8 @@ private slots:
         const QByteArray infoBefore = readAll(info);
         const QByteArray currentBefore = readAll(current);
 
-        QCOMPARE(Cleaner::moveBack(current, ours, *outcome.placed, context()), std::optional(error));
+        QCOMPARE(Cleaner::moveBack(current, ours, *outcome.placed, context()),
+                 std::optional(error));
         QVERIFY(!exists(ours));
         QCOMPARE(readAll(current), currentBefore);
         QCOMPARE(readAll(info), infoBefore);
@@ -811,7 +823,8 @@ private slots:
         QVERIFY(outcome.movedTo && outcome.placed);
         QVERIFY(!exists(item));
         QCOMPARE(times(), before);
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
         QVERIFY(exists(item));
         QCOMPARE(times(), before);
     }
@@ -835,7 +848,8 @@ private slots:
         const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item), context());
         QVERIFY(outcome.movedTo && outcome.placed);
         QCOMPARE(lastComponent(*outcome.movedTo), name.left(kept));
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
         QCOMPARE(readAll(item), QByteArray("long\n"));
     }
 

@@ -40,9 +40,7 @@ class CleanFlowTest : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
 
-    Core::ScanContext context() const {
-        return Core::ScanContext(QFile::encodeName(home_.path()));
-    }
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     FilePath work_; // home/work: items must lie two levels below the home folder
 
     ScanItem make(const QByteArray& relative, qint64 bytes, CleanupCategory category,

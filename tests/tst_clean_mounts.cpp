@@ -342,7 +342,8 @@ private slots:
             (void)!::write(fd, &allow, sizeof allow);
             ::close(event.fd);
         });
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 99), context());
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 99), context());
         (void)!::write(stopWrite.get(), "x", 1);
         locker.join();
         watch.reset();
@@ -368,7 +369,8 @@ private slots:
         const Mounted mounted({}, drive);
         QVERIFY(mounted.ok());
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 10), context());
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 10), context());
         QCOMPARE(outcome.freed, 10);
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.movedTo, std::optional<FilePath>(drive + "/disk-images"));

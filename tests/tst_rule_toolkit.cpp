@@ -139,6 +139,44 @@ private slots:
         QVERIFY(!Core::isSafeToClean(at("Library/Logs/other.log"), context()));
     }
 
+    // Each scan carries its own home and environment: two homes, one with its cache folder
+    // moved, scanned and guarded side by side in one process, neither leaking into the other.
+    void twoHomesSideBySide() {
+        const FilePath other = root_ + "/other";
+        const auto remove = qScopeGuard([&] { Fixture::removeTree(other); });
+        const Core::ScanContext first = context();
+        const Core::ScanContext second(other, {{"XDG_CACHE_HOME", other + "/var/cache"}});
+        for (const FilePath& home : {home_, other}) {
+            QVERIFY(Fixture::makeFile(home + "/.cache/pip/blob", 2 * MiB));
+            QVERIFY(Fixture::makeFile(home + "/var/cache/pip/blob", 2 * MiB));
+            QVERIFY(Fixture::makeDir(home + "/Library/Caches/com.x"));
+        }
+
+        const auto urls = [](const QList<ScanItem>& items) {
+            QList<FilePath> found;
+            for (const ScanItem& item : items)
+                found.append(item.url);
+            return found;
+        };
+        QCOMPARE(urls(Rules::items(ScanUnit::devCaches, first)),
+                 QList<FilePath>{home_ + "/.cache/pip"});
+        QCOMPARE(urls(Rules::items(ScanUnit::devCaches, second)),
+                 QList<FilePath>{other + "/var/cache/pip"});
+        QCOMPARE(urls(Rules::items(ScanUnit::devCaches, first)),
+                 QList<FilePath>{home_ + "/.cache/pip"});
+
+        // Each guard admits its own home's items and nothing of the other home.
+        QVERIFY(Core::isSafeToClean(home_ + "/Library/Caches/com.x", first));
+        QVERIFY(!Core::isSafeToClean(home_ + "/Library/Caches/com.x", second));
+        QVERIFY(Core::isSafeToClean(other + "/Library/Caches/com.x", second));
+        QVERIFY(!Core::isSafeToClean(other + "/Library/Caches/com.x", first));
+        // The moved cache folder is guarded only where it is the cache folder.
+        QVERIFY(Core::isSafeToClean(home_ + "/var/cache", first));
+        QVERIFY(!Core::isSafeToClean(other + "/var/cache", second));
+        QVERIFY(!Core::liesInAllowedPlace(other + "/var/cache", second));
+        QVERIFY(Core::liesInAllowedPlace(home_ + "/var/cache", first));
+    }
+
     void guardJudgesALinkByItself() {
         // A link the user owns may go, whoever owns what it points at.
         FilePath target = "/etc/passwd";

@@ -214,7 +214,8 @@ private slots:
         else
             QCOMPARE(::mkfifo(entry.constData(), 0644), 0);
 
-        const QList<ScanItem> items = Rules::installerItems(withZipTool(QFile::decodeName(root_ + "/none")));
+        const QList<ScanItem> items =
+            Rules::installerItems(withZipTool(QFile::decodeName(root_ + "/none")));
         QCOMPARE(names(items), offered ? QList<QByteArray>{name} : QList<QByteArray>{});
     }
 

@@ -467,7 +467,8 @@ private slots:
             stand_in.rpm = QFile::decodeName(tools + "/no-rpm");
         }
 
-        const QList<ScanItem> items = Rules::installerItems(Core::ScanContext(home_, environment_, stand_in));
+        const QList<ScanItem> items =
+            Rules::installerItems(Core::ScanContext(home_, environment_, stand_in));
         if (note.isEmpty()) {
             QVERIFY(items.isEmpty());
             QVERIFY(!QFile::exists(QFile::decodeName(calls))); // too small to ask about

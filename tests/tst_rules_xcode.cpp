@@ -302,7 +302,9 @@ private slots:
         // The driver runs each unit on its own plain thread; the tool must work from there.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QList<ScanItem> items;
-        std::thread([&] { items = Rules::unavailableSimulatorItems(withSimulatorTool(tool)); }).join();
+        std::thread([&] {
+            items = Rules::unavailableSimulatorItems(withSimulatorTool(tool));
+        }).join();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first().size,
                  Fixture::duBytes(devices + "/AAA") + Fixture::duBytes(devices + "/BBB"));

@@ -126,10 +126,9 @@ CleanOutcome move(const ItemLocation& location, const ScanItem& item, const File
 CleanOutcome apply(const CleanAction& action, const ScanItem& item,
                    const Core::ScanContext& context) {
     if (item.kind == ScanItem::Kind::unavailableSimulators) {
-        const std::optional<Rules::ToolResult> result =
-            Rules::runTool(context.tools().simulatorControl,
-                           {QStringLiteral("simctl"), QStringLiteral("delete"),
-                            QStringLiteral("unavailable")});
+        const std::optional<Rules::ToolResult> result = Rules::runTool(
+            context.tools().simulatorControl,
+            {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")});
         if (!result || result->status != 0)
             return CleanOutcome::failure(OutcomeCode::toolFailed);
         return success(item.size);

@@ -21,11 +21,11 @@ struct Placed {
 };
 
 // Moves the entry `name` of the open folder `parentFd` to the Trash. `originalPath` is the
-// item's absolute path as recorded for restoring; the home trash is the context's. The info file is written whole first, then
-// linked to its name, exclusively, so that the name reserves the item's name in the trash; when
-// the item cannot be moved, what was reserved or made for it is taken away again.
-// `item`, when given, is the entry's statx answer with at least STATX_INO | STATX_BTIME, read
-// just before by the caller (saves reading it again).
+// item's absolute path as recorded for restoring; the home trash is the context's. The info file is
+// written whole first, then linked to its name, exclusively, so that the name reserves the item's
+// name in the trash; when the item cannot be moved, what was reserved or made for it is taken away
+// again. `item`, when given, is the entry's statx answer with at least STATX_INO | STATX_BTIME,
+// read just before by the caller (saves reading it again).
 Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
            const Core::ScanContext& context, const struct statx* item = nullptr);
 

@@ -95,9 +95,9 @@ int runCleanCommand(int argc, char** argv) {
                              "confirmed \u2014 add --yes to clean without asking\n");
         return 2;
     }
-    const std::optional<Core::ScanContext> context =
-        options.home.isEmpty() ? Core::ScanContext::forThisProcess()
-                               : Cli::homeFolderContext(options.home);
+    const std::optional<Core::ScanContext> context = options.home.isEmpty()
+                                                         ? Core::ScanContext::forThisProcess()
+                                                         : Cli::homeFolderContext(options.home);
     if (!context)
         return 1;
 

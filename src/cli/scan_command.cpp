@@ -41,9 +41,9 @@ int runScanCommand(int argc, char** argv) {
     if (options.json && options.csv && *options.csv == "-")
         return Cli::usageError("--json and --csv - both want standard output", Cli::scanUsage);
 
-    const std::optional<Core::ScanContext> context =
-        options.home.isEmpty() ? Core::ScanContext::forThisProcess()
-                               : Cli::homeFolderContext(options.home);
+    const std::optional<Core::ScanContext> context = options.home.isEmpty()
+                                                         ? Core::ScanContext::forThisProcess()
+                                                         : Cli::homeFolderContext(options.home);
     if (!context)
         return 1;
 

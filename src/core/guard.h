@@ -29,8 +29,8 @@ FilePath normalisedPath(const FilePath& path);
 // Does the path still step back to a parent ("..") anywhere?
 bool holdsParentStep(const FilePath& path);
 
-// May this path be offered and cleaned at all, for the context's home and guarded locations? Answers false whenever anything about the path
-// cannot be established.
+// May this path be offered and cleaned at all, for the context's home and guarded locations?
+// Answers false whenever anything about the path cannot be established.
 bool isSafeToClean(const FilePath& path, const ScanContext& context);
 
 // Does the text of the path name a place where items may lie: at least two levels below the

@@ -43,8 +43,8 @@ FilePath processHome(const Variables& environment) {
 
 // The caller's folders that a chosen home's own defaults replace when they lie outside it.
 constexpr const char* callerFolderVariables[] = {
-    "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
-    "RUSTUP_HOME",    "PYENV_ROOT",    "NVM_DIR",        "SDKMAN_DIR",
+    "XDG_CACHE_HOME", "XDG_DATA_HOME",    "XDG_STATE_HOME",   "XDG_CONFIG_HOME",
+    "RUSTUP_HOME",    "PYENV_ROOT",       "NVM_DIR",          "SDKMAN_DIR",
     "ANDROID_HOME",   "ANDROID_AVD_HOME", "ANDROID_USER_HOME"};
 
 } // namespace

@@ -10,8 +10,7 @@
 AppModel::AppModel(const QList<ScanItem>& items, QObject* parent)
     : AppModel(Core::ScanContext::forThisProcess(), items, parent) {}
 
-AppModel::AppModel(const Core::ScanContext& context, const QList<ScanItem>& items,
-                   QObject* parent)
+AppModel::AppModel(const Core::ScanContext& context, const QList<ScanItem>& items, QObject* parent)
     : QObject(parent), context_(context) {
     // Clean actions and moves back run strictly one after another.
     workPool_.setMaxThreadCount(1);
@@ -224,7 +223,8 @@ void AppModel::beginScan() {
     during(Change::scanStarting, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
     // the event loop, so startScan() itself never delivers a batch.
-    auto* stream = new ScanStream(unitRunner_ ? unitRunner_ : Rules::runnerForOneScan(context_), this);
+    auto* stream =
+        new ScanStream(unitRunner_ ? unitRunner_ : Rules::runnerForOneScan(context_), this);
     setScanTask(stream);
     QMetaObject::invokeMethod(
         this,

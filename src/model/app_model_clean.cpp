@@ -60,13 +60,13 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
     run->plan = plan;
     run->summary = summary;
     run->removed = ReclaimTally(linkTable_);
-    run->work = BatchRun<CleanOutcome>::start(workPool_, plan.size(),
-                                              [plan, gate = stepGate_, context = context_](qsizetype i) {
-                                                  if (gate)
-                                                      gate();
-                                                  const auto& [item, action] = plan.at(i);
-                                                  return Cleaner::apply(action, item, context);
-                                              });
+    run->work = BatchRun<CleanOutcome>::start(
+        workPool_, plan.size(), [plan, gate = stepGate_, context = context_](qsizetype i) {
+            if (gate)
+                gate();
+            const auto& [item, action] = plan.at(i);
+            return Cleaner::apply(action, item, context);
+        });
     planRun_ = run;
     stepTimer_.start();
 }

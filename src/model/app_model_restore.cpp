@@ -18,7 +18,8 @@ void AppModel::restore() {
         setCleanTotal(run->entries.size());
     });
     run->work = BatchRun<std::optional<Failure>>::start(
-        workPool_, run->entries.size(), [entries = run->entries, gate = stepGate_, context = context_](qsizetype i) {
+        workPool_, run->entries.size(),
+        [entries = run->entries, gate = stepGate_, context = context_](qsizetype i) {
             if (gate)
                 gate();
             const Restorable& entry = entries.at(i);

@@ -76,7 +76,8 @@ QList<ScanItem> perAppCacheItems(const Core::ScanContext& context,
 QList<ScanItem> devCacheItems(const Core::ScanContext& context) {
     QList<ScanItem> found;
     for (const Locations::FixedFolder& row : Locations::devCaches) {
-        if (std::optional<ScanItem> item = fixedFolderItem(context, row, CleanupCategory::devCaches, MiB))
+        if (std::optional<ScanItem> item =
+                fixedFolderItem(context, row, CleanupCategory::devCaches, MiB))
             found.append(std::move(*item));
     }
     return found;

@@ -30,7 +30,7 @@ namespace {
 const QList<QByteArray> projectRootNames{"Developer", "Projects",  "Code",  "src",  "dev", "repos",
                                          "GitHub",    "workspace", "Sites", "work", "git"};
 constexpr std::array<Core::UserFolder, 2> projectRootUserFolders{Core::UserFolder::documents,
-                                                           Core::UserFolder::desktop};
+                                                                 Core::UserFolder::desktop};
 
 // Build files mark a project too, so that every project whose build output can be told by its
 // marker is found.

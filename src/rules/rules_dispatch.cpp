@@ -2,7 +2,6 @@
 
 #include "rules/project_survey.h"
 
-
 #include <algorithm>
 #include <memory>
 

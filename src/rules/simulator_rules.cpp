@@ -52,8 +52,9 @@ std::optional<QList<Device>> decodeDevices(const QByteArray& json) {
 
 QList<ScanItem> unavailableSimulatorItems(const Core::ScanContext& context) {
     const std::optional<ToolResult> listing =
-        runTool(context.tools().simulatorControl, {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
-                       QStringLiteral("unavailable"), QStringLiteral("-j")});
+        runTool(context.tools().simulatorControl,
+                {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
+                 QStringLiteral("unavailable"), QStringLiteral("-j")});
     if (!listing || listing->status != 0)
         return {};
     const std::optional<QList<Device>> devices = decodeDevices(listing->output.toUtf8());

@@ -29,7 +29,8 @@ bool reachedWithoutLinks(const Core::ScanContext& context, const FilePath& folde
 
 } // namespace
 
-FilePath toolFolder(const Core::ScanContext& context, const char* variable, const QByteArray& usual) {
+FilePath toolFolder(const Core::ScanContext& context, const char* variable,
+                    const QByteArray& usual) {
     const QByteArray value = context.variable(variable);
     return value.startsWith('/') ? trimmedPath(value) : context.inHome(usual);
 }

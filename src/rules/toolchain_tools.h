@@ -21,7 +21,8 @@ inline constexpr qint64 toolchainMinimum = 10 * MiB;
 
 // The tool's folder: the context's variable when it holds an absolute path (the variable
 // belongs to the user's session, not to this process's start), else its usual place.
-FilePath toolFolder(const Core::ScanContext& context, const char* variable, const QByteArray& usual);
+FilePath toolFolder(const Core::ScanContext& context, const char* variable,
+                    const QByteArray& usual);
 
 // The installed versions in a folder: its real folders, and none when the folder is reached
 // through a link below the home.

@@ -59,7 +59,8 @@ QList<ScanItem> deviceSupportItems(const Core::ScanContext& context) {
 QList<ScanItem> xcodeExtraItems(const Core::ScanContext& context) {
     QList<ScanItem> found;
     for (const Locations::FixedFolder& row : Locations::xcodeExtras) {
-        if (std::optional<ScanItem> item = fixedFolderItem(context, row, CleanupCategory::xcodeExtras, MiB))
+        if (std::optional<ScanItem> item =
+                fixedFolderItem(context, row, CleanupCategory::xcodeExtras, MiB))
             found.append(std::move(*item));
     }
     return found;
@@ -68,7 +69,8 @@ QList<ScanItem> xcodeExtraItems(const Core::ScanContext& context) {
 QList<ScanItem> archiveItems(const Core::ScanContext& context) {
     static const QByteArray extension = "xcarchive";
     QList<ScanItem> found;
-    for (const ListedEntry& dateFolder : listFolder(context.inHome("Library/Developer/Xcode/Archives"))) {
+    for (const ListedEntry& dateFolder :
+         listFolder(context.inHome("Library/Developer/Xcode/Archives"))) {
         for (const ListedEntry& archive : listFolder(dateFolder.path)) {
             if (pathExtension(archive.name) != extension)
                 continue;

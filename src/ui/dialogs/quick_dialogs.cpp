@@ -6,8 +6,7 @@
 #include <QFile>
 #include <QMetaMethod>
 
-QuickDialogs::QuickDialogs(const FilePath& home, QObject* parent)
-    : QObject(parent), home_(home) {
+QuickDialogs::QuickDialogs(const FilePath& home, QObject* parent) : QObject(parent), home_(home) {
     // A reveal that no file manager answers tells where the item is instead.
     FileReveal::setUnansweredNotice([this](const QString& text) { notice(text); });
 }
