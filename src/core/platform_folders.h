@@ -40,7 +40,7 @@ struct PlatformFolders {
     std::array<FilePath, userFolderCount> user;
 };
 
-// Looks a variable of the process environment up; empty when unset.
+// Looks a variable of an environment up; empty when unset.
 using Environment = std::function<QByteArray(const char* name)>;
 
 // The folders for this home and environment: $XDG_CACHE_HOME, $XDG_DATA_HOME, $XDG_STATE_HOME
