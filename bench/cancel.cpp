@@ -85,7 +85,6 @@ int main(int argc, char** argv) {
     QTemporaryDir generated;
     const QString homeFolder = reuse ? QDir(given).absolutePath() : generated.path();
     const QByteArray homePath = QFile::encodeName(homeFolder);
-    qputenv("HOME", homePath);
     QCoreApplication app(argc, argv);
 
     // Two trees where two units measure them whole, so two cores stay busy until the end.
@@ -134,7 +133,7 @@ int main(int argc, char** argv) {
 
     QList<double> call, unitsDone;
     for (int run = 0; run < runs; ++run) {
-        AppModel model;
+        AppModel model(Core::ScanContext{homePath});
         model.startScan();
         QElapsedTimer scanning;
         scanning.start();

@@ -96,12 +96,11 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/bench_clean-XXXXXX"));
     const QByteArray home = QFile::encodeName(tmp.path()) + "/home";
     ::mkdir(home.constData(), 0755);
-    qputenv("HOME", home);
-    qunsetenv("XDG_DATA_HOME");
+    const Core::ScanContext context(home);
 
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
     const QString mv = QStandardPaths::findExecutable(QStringLiteral("mv"));
-    const QByteArray trashFiles = Trash::homeTrash() + "/files";
+    const QByteArray trashFiles = Trash::homeTrash(context) + "/files";
     const QByteArray plainTrash = home + "/plain-trash";
     ::mkdir(plainTrash.constData(), 0755);
     std::printf("reference: %s, then mv back; %d rounds, median shown\n",
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
             timer.start();
             for (const QByteArray& path : items) {
                 const ScanItem item{path, {}, 1, {}, CleanupCategory::oldProjects, Risk::review};
-                const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), item);
+                const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), item, context);
                 if (!outcome.movedTo) {
                     std::fprintf(
                         stderr, "trash failed: %s\n",
@@ -141,7 +140,8 @@ int main(int argc, char** argv) {
             oursTrash.append(timer.nsecsElapsed() / 1e9);
             timer.restart();
             for (qsizetype i = items.size() - 1; i >= 0; --i) {
-                if (const auto failure = Cleaner::moveBack(trashed[i], items[i], placed[i])) {
+                if (const auto failure =
+                        Cleaner::moveBack(trashed[i], items[i], placed[i], context)) {
                     std::fprintf(stderr, "move back failed: %s\n",
                                  qPrintable(outcomeText(*failure)));
                     return 1;
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "mv did not bring everything back\n");
                 return 1;
             }
-            QDir(QFile::decodeName(Trash::homeTrash() + "/info")).removeRecursively();
+            QDir(QFile::decodeName(Trash::homeTrash(context) + "/info")).removeRecursively();
             QDir(QFile::decodeName(root)).removeRecursively();
         }
 

@@ -167,7 +167,7 @@ struct ScanRun {
     qint64 bytes = 0;
 };
 
-ScanRun scanOnce() {
+ScanRun scanOnce(const Core::ScanContext& context) {
     ScanRun result;
     std::vector<double> seconds(scanUnitCount);
     std::vector<QList<ScanItem>> items(scanUnitCount);
@@ -176,7 +176,7 @@ ScanRun scanOnce() {
     QElapsedTimer total;
     total.start();
     // Like the scan driver: the units of one scan share one survey of the projects.
-    const auto runner = Rules::runnerForOneScan();
+    const auto runner = Rules::runnerForOneScan(context);
     {
         std::vector<std::thread> workers;
         for (int i = 0; i < scanUnitCount; ++i) {
@@ -237,8 +237,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // The rules read the home folder once, on first use.
-    qputenv("HOME", QFile::encodeName(home));
+    const Core::ScanContext context(QFile::encodeName(home));
     QCoreApplication app(argc, argv);
 
     counted = 0;
@@ -247,7 +246,7 @@ int main(int argc, char** argv) {
 
     std::printf("warm-up...\n");
     std::fflush(stdout);
-    const ScanRun first = scanOnce();
+    const ScanRun first = scanOnce(context);
     duOnce(home);
 
     QList<double> scanTimes;
@@ -257,7 +256,7 @@ int main(int argc, char** argv) {
     QList<double> cores;
     QMap<ScanUnit, QList<double>> unitTimes;
     for (int i = 0; i < options.runs; ++i) {
-        const ScanRun scan = scanOnce();
+        const ScanRun scan = scanOnce(context);
         const DuRun du = duOnce(home);
         scanTimes.append(scan.total);
         duTimes.append(du.total);

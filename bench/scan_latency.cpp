@@ -18,7 +18,6 @@
 int main(int argc, char** argv) {
     const int entries = argc > 1 ? std::atoi(argv[1]) : 300000;
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
     QCoreApplication app(argc, argv);
 
     // The tree sits where a rule measures it whole: one application cache folder.
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
     }
 
     for (int run = 0; run < 3; ++run) {
-        AppModel model;
+        AppModel model(Core::ScanContext(QFile::encodeName(home.path())));
         const long rssBefore = Bench::currentRssKiB();
         QElapsedTimer sinceTick;
         QElapsedTimer scanTime;

@@ -98,11 +98,11 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int linkedFiles = argc > 2 ? std::atoi(argv[2]) : 1000000;
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    const Core::ScanContext context(QFile::encodeName(home.path()));
     QCoreApplication app(argc, argv);
 
     const QList<ScanItem> items = makeItems(count);
-    AppModel model(items);
+    AppModel model(context, items);
     QSet<QByteArray> all;
     for (const ScanItem& item : items)
         all.insert(item.id());
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     {
         QList<ScanItem> withLinks = makeItems(count);
         addLinks(withLinks, linkedFiles);
-        linked = std::make_unique<AppModel>(withLinks);
+        linked = std::make_unique<AppModel>(context, withLinks);
     } // the items' own tables go: the model keeps its interned copy
     malloc_trim(0);
     const qint64 extra = heapInUse() - before - plain;

@@ -60,17 +60,16 @@ class AppModelTest : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
 
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
+
 private slots:
-    void initTestCase() {
-        QVERIFY(home_.isValid());
-        Fixture::useHome(QFile::encodeName(home_.path()));
-    }
+    void initTestCase() { QVERIFY(home_.isValid()); }
 
     void newModelHasDefaultsAndGroupsGivenItems() {
         const QList<ScanItem> given = {item("/h/a/1", 5, CleanupCategory::logs),
                                        item("/h/a/2", 9, CleanupCategory::installers),
                                        item("/h/a/3", 7, CleanupCategory::logs)};
-        AppModel model(given);
+        AppModel model(context(), given);
         QCOMPARE(model.phase(), AppModel::Phase::Idle);
         QVERIFY(model.selection().isEmpty());
         QVERIFY(model.completed().isEmpty());
@@ -78,7 +77,7 @@ private slots:
         QCOMPARE(model.summary(), QString());
         QVERIFY(!model.burst());
         // Free space moves with whatever else writes to the disk meanwhile; capacity does not.
-        QCOMPARE(model.disk().total, readDiskStatus().total);
+        QCOMPARE(model.disk().total, readDiskStatus(context()).total);
         QVERIFY(model.disk().total > 0);
         QVERIFY(model.disk().available > 0 && model.disk().available <= model.disk().total);
         QCOMPARE(model.results().value(CleanupCategory::logs).size(), 2);
@@ -92,16 +91,16 @@ private slots:
         AppModel empty;
         const auto all = allCategories();
         QCOMPARE(empty.sortedCategories(), QList<CleanupCategory>(all.begin(), all.end()));
-        AppModel model({item("/h/a/1", 5, CleanupCategory::logs),
-                        item("/h/a/2", 5, CleanupCategory::installers),
-                        item("/h/a/3", 9, CleanupCategory::backups)});
+        AppModel model(context(), {item("/h/a/1", 5, CleanupCategory::logs),
+                                   item("/h/a/2", 5, CleanupCategory::installers),
+                                   item("/h/a/3", 9, CleanupCategory::backups)});
         const auto sorted = model.sortedCategories();
         QCOMPARE(sorted.mid(0, 4), (QList{CleanupCategory::backups, CleanupCategory::installers,
                                           CleanupCategory::logs, CleanupCategory::derivedData}));
     }
 
     void scanMergesBatchesSelectsSafeAndSettlesReady() {
-        AppModel model;
+        AppModel model(context());
         model.setUnitRunner(fixedUnits({
             {ScanUnit::logs,
              {item("/h/a/small.log", 2, CleanupCategory::logs),
@@ -137,7 +136,7 @@ private slots:
     }
 
     void shownCategoriesFollowTheHomeAtEachScanAndNeverHideResults() {
-        const FilePath developer = Rules::home() + "/Library/Developer";
+        const FilePath developer = context().home() + "/Library/Developer";
         const auto tidy =
             qScopeGuard([&] { QDir(QFile::decodeName(developer)).removeRecursively(); });
         const QList<CleanupCategory> xcode{
@@ -147,7 +146,7 @@ private slots:
         qsizetype everywhere = 0;
         for (const CategoryRecord& record : categoryRecords())
             everywhere += record.requiredFolder ? 0 : 1;
-        AppModel model;
+        AppModel model(context());
         model.setUnitRunner(fixedUnits({}));
         QCOMPARE(model.shownCategories().size(), everywhere);
         for (CleanupCategory c : xcode)
@@ -172,7 +171,7 @@ private slots:
     }
 
     void unreadableFoldersJoinAcrossBatchesUntilTheNextScan() {
-        AppModel model;
+        AppModel model(context());
         model.setUnitRunner(fixedUnits({}));
         QSignalSpy changed(&model, &AppModel::unreadableFoldersChanged);
         model.merge({ScanUnit::appCaches, {}, {{1, 10}, {1, 11}}});
@@ -188,7 +187,7 @@ private slots:
     }
 
     void scanThatFindsNothingEndsReady() {
-        AppModel model;
+        AppModel model(context());
         model.setUnitRunner(fixedUnits({}));
         QSignalSpy finished(&model, &AppModel::scanFinished);
         model.startScan();
@@ -207,7 +206,7 @@ private slots:
     void abortKeepsWhatArrived() {
         QFETCH(bool, withItems);
         QFETCH(AppModel::Phase, settled);
-        AppModel model;
+        AppModel model(context());
         std::atomic<bool> leave{false};
         model.setUnitRunner([&](ScanUnit unit) -> QList<ScanItem> {
             const bool fast =
@@ -249,7 +248,7 @@ private slots:
         auto held = std::make_shared<std::atomic<bool>>(false);
         auto sawStop = std::make_shared<std::atomic<bool>>(false);
         const auto releaseOnFailure = qScopeGuard([gate] { gate->release(); });
-        auto model = std::make_unique<AppModel>();
+        auto model = std::make_unique<AppModel>(context());
         // Only the first scan's projects unit is held.
         model->setUnitRunner([gate, held, sawStop](ScanUnit unit) -> QList<ScanItem> {
             if (unit == ScanUnit::projects && !held->exchange(true)) {
@@ -293,7 +292,7 @@ private slots:
     }
 
     void startScanIsRefusedWhileScanning() {
-        AppModel model;
+        AppModel model(context());
         std::atomic<bool> leave{false};
         model.setUnitRunner([&](ScanUnit) {
             while (!leave && !isCancelled())
@@ -312,7 +311,7 @@ private slots:
     }
 
     void equalValuesNotifyNobody() {
-        AppModel model;
+        AppModel model(context());
         QSignalSpy disk(&model, &AppModel::diskChanged);
         QSignalSpy access(&model, &AppModel::hasFullDiskAccessChanged);
         // Free space moves whenever anything else writes, so count only the reads that differ.
@@ -329,16 +328,16 @@ private slots:
     }
 
     void accessProbeStopsAtTheFirstReadableFolder() {
-        QVERIFY(!probeFullDiskAccess());
-        QVERIFY(Fixture::makeDir(Rules::inHome("Library/Mail")));
-        QVERIFY(probeFullDiskAccess());
+        QVERIFY(!probeFullDiskAccess(context()));
+        QVERIFY(Fixture::makeDir(context().inHome("Library/Mail")));
+        QVERIFY(probeFullDiskAccess(context()));
         QVERIFY(QDir(home_.filePath(QStringLiteral("Library"))).removeRecursively());
     }
 
     void checkStateAndToggleCategory() {
-        AppModel model({item("/h/a/1", 1, CleanupCategory::logs),
-                        item("/h/a/2", 1, CleanupCategory::logs),
-                        item("/h/a/3", 1, CleanupCategory::logs)});
+        AppModel model(context(), {item("/h/a/1", 1, CleanupCategory::logs),
+                                   item("/h/a/2", 1, CleanupCategory::logs),
+                                   item("/h/a/3", 1, CleanupCategory::logs)});
         const auto logs = model.results().value(CleanupCategory::logs);
         QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::none);
         model.toggle(logs[0]);
@@ -359,8 +358,8 @@ private slots:
     }
 
     void selectSafeDropsReviewItems() {
-        AppModel model({item("/h/a/1", 1, CleanupCategory::logs),
-                        item("/h/a/2", 1, CleanupCategory::oldProjects, Risk::review)});
+        AppModel model(context(), {item("/h/a/1", 1, CleanupCategory::logs),
+                                   item("/h/a/2", 1, CleanupCategory::oldProjects, Risk::review)});
         model.toggle(model.results().value(CleanupCategory::oldProjects).at(0));
         model.selectSafe();
         QCOMPARE(model.selection(), QSet<QByteArray>{"/h/a/1#logs"});
@@ -393,7 +392,7 @@ private slots:
         QList<ScanItem> first;
         for (int i = 0; i < 60; ++i)
             first.append(randomItem());
-        AppModel model(first);
+        AppModel model(context(), first);
         for (int step = 0; step < 400; ++step) {
             QList<ScanItem> all;
             for (const auto& list : model.results())
@@ -473,7 +472,7 @@ private slots:
         QFETCH(QList<ScanItem>, selected);
         QFETCH(QList<QByteArray>, kept);
         QFETCH(qint64, bytes);
-        AppModel model(selected);
+        AppModel model(context(), selected);
         QSet<QByteArray> ids;
         for (const ScanItem& i : selected)
             ids.insert(i.id());

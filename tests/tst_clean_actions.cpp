@@ -194,6 +194,7 @@ class CleanActionsTest : public QObject {
         Fixture::makeDir(folder);
         return folder;
     }
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
     FilePath trashFiles() const { return home_ + "/.local/share/Trash/files"; }
     FilePath trashInfo() const { return home_ + "/.local/share/Trash/info"; }
 
@@ -218,8 +219,6 @@ private slots:
         outside_ = base + "/outside";
         QVERIFY(Fixture::makeDir(home_));
         QVERIFY(Fixture::makeDir(outside_));
-        Fixture::useHome(home_);
-        qunsetenv("XDG_DATA_HOME");
     }
 
     void cleanupTestCase() {
@@ -255,14 +254,14 @@ private slots:
                                                  script + '\n'));
             QCOMPARE(::chmod(tool.constData(), 0755), 0);
         }
-        Cleaner::setSimulatorToolPath(QString::fromLocal8Bit(tool));
-        const auto restoreTool =
-            qScopeGuard([] { Cleaner::setSimulatorToolPath(QStringLiteral("/usr/bin/xcrun")); });
+        Core::OutsideTools tools;
+        tools.simulatorControl = QString::fromLocal8Bit(tool);
+        const Core::ScanContext withTool(home_, {}, tools);
 
         // Its folder is missing and outside home: the guard is not asked about this item.
         ScanItem item = itemAt("/nowhere/CoreSimulator/Devices", 7777);
         item.kind = ScanItem::Kind::unavailableSimulators;
-        const CleanOutcome outcome = Cleaner::apply(action, item);
+        const CleanOutcome outcome = Cleaner::apply(action, item, withTool);
         if (succeeds) {
             QCOMPARE(outcome, (CleanOutcome{7777, std::nullopt, std::nullopt, std::nullopt}));
             QCOMPARE(readAll(arguments), QByteArray("simctl delete unavailable\n"));
@@ -317,7 +316,7 @@ private slots:
         for (const CleanAction& action :
              {CleanAction::trash(), CleanAction::deleteItem(), CleanAction::emptyFile(),
               CleanAction::moveTo(freshFolder())}) {
-            QCOMPARE(Cleaner::apply(action, itemAt(path)), CleanOutcome::failure(error));
+            QCOMPARE(Cleaner::apply(action, itemAt(path), context()), CleanOutcome::failure(error));
             if (present)
                 QCOMPARE(readAll(path + "/keep.txt"), QByteArray("keep\n"));
         }
@@ -350,7 +349,7 @@ private slots:
         const auto before = snapshot(precious);
 
         const ScanItem& item = action.kind == CleanAction::Kind::emptyFile ? fileItem : folderItem;
-        QCOMPARE(Cleaner::apply(action, item),
+        QCOMPARE(Cleaner::apply(action, item, context()),
                  CleanOutcome::failure(OutcomeCode::protectedLocation));
         QCOMPARE(snapshot(precious), before);
     }
@@ -362,7 +361,8 @@ private slots:
         const auto before = snapshot(item);
         const QDateTime now = QDateTime::currentDateTime();
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item, 123456));
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::trash(), itemAt(item, 123456), context());
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.freed, 123456);
         QCOMPARE(outcome.movedTo, std::optional(trashFiles() + "/My App"));
@@ -380,7 +380,8 @@ private slots:
         QVERIFY2(deleted.isValid(), qPrintable(match.captured(2)));
         QVERIFY(qAbs(deleted.secsTo(now)) < 120);
 
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
         QCOMPARE(snapshot(item), before);
         QVERIFY(!exists(*outcome.movedTo));
         QVERIFY(!exists(trashInfo() + "/My App.trashinfo"));
@@ -394,9 +395,9 @@ private slots:
         QVERIFY(Fixture::writeFile(second + "/a", "second\n"));
         QVERIFY(Fixture::writeFile(odd, "odd\n"));
 
-        const CleanOutcome one = Cleaner::apply(CleanAction::trash(), itemAt(first));
-        const CleanOutcome two = Cleaner::apply(CleanAction::trash(), itemAt(second));
-        const CleanOutcome three = Cleaner::apply(CleanAction::trash(), itemAt(odd));
+        const CleanOutcome one = Cleaner::apply(CleanAction::trash(), itemAt(first), context());
+        const CleanOutcome two = Cleaner::apply(CleanAction::trash(), itemAt(second), context());
+        const CleanOutcome three = Cleaner::apply(CleanAction::trash(), itemAt(odd), context());
         QVERIFY(one.movedTo && two.movedTo && three.movedTo);
         QVERIFY(*one.movedTo != *two.movedTo);
         QCOMPARE(lastComponent(*three.movedTo), QByteArray("log-\xff\xfe.txt"));
@@ -407,9 +408,9 @@ private slots:
                     .contains("Path=" + second.toPercentEncoding("/") + '\n'));
 
         // Restored in reverse order, like an undo.
-        QCOMPARE(Cleaner::moveBack(*three.movedTo, odd, *three.placed), std::nullopt);
-        QCOMPARE(Cleaner::moveBack(*two.movedTo, second, *two.placed), std::nullopt);
-        QCOMPARE(Cleaner::moveBack(*one.movedTo, first, *one.placed), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*three.movedTo, odd, *three.placed, context()), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*two.movedTo, second, *two.placed, context()), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*one.movedTo, first, *one.placed, context()), std::nullopt);
         QCOMPARE(readAll(odd), QByteArray("odd\n"));
         QCOMPARE(readAll(first + "/a"), QByteArray("first\n"));
         QCOMPARE(readAll(second + "/a"), QByteArray("second\n"));
@@ -444,13 +445,15 @@ private slots:
         const FilePath item = volume + "/proj/build";
         QVERIFY(Fixture::writeFile(item + "/out.o", "object\n"));
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item, 99));
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::trash(), itemAt(item, 99), context());
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.movedTo, std::optional(volume + '/' + expected + "/files/build"));
         const FilePath info = volume + '/' + expected + "/info/build.trashinfo";
         QVERIFY2(readAll(info).contains("\nPath=proj/build\n"), readAll(info).constData());
 
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
         QCOMPARE(readAll(item + "/out.o"), QByteArray("object\n"));
         QVERIFY(!exists(info));
     }
@@ -479,7 +482,7 @@ private slots:
             QVERIFY(Fixture::makeSymlink(precious, item + "/pkg/lib"));
         }
 
-        QCOMPARE(Cleaner::apply(CleanAction::deleteItem(), itemAt(item, 500)),
+        QCOMPARE(Cleaner::apply(CleanAction::deleteItem(), itemAt(item, 500), context()),
                  (CleanOutcome{500, std::nullopt, std::nullopt, std::nullopt}));
         QVERIFY(!exists(item));
         QCOMPARE(snapshot(precious), before);
@@ -489,8 +492,9 @@ private slots:
         const FilePath folder = freshFolder();
         QVERIFY(makeChain(folder + "/deep", 2000));
         const FewDescriptors few;
-        QCOMPARE(Cleaner::apply(CleanAction::deleteItem(), itemAt(folder + "/deep")).error,
-                 std::nullopt);
+        QCOMPARE(
+            Cleaner::apply(CleanAction::deleteItem(), itemAt(folder + "/deep"), context()).error,
+            std::nullopt);
         QVERIFY(!exists(folder + "/deep"));
 
         const FilePath volume = freshFolder() + "/volume";
@@ -498,7 +502,7 @@ private slots:
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(makeChain(folder + "/deep", 2000));
         const CleanOutcome moved =
-            Cleaner::apply(CleanAction::moveTo(volume), itemAt(folder + "/deep", 10));
+            Cleaner::apply(CleanAction::moveTo(volume), itemAt(folder + "/deep", 10), context());
         QCOMPARE(moved.error, std::nullopt);
         QCOMPARE(moved.freed, 10);
         QCOMPARE(moved.movedTo, std::optional(volume + "/deep"));
@@ -552,7 +556,8 @@ private slots:
         const auto canariesBefore = snapshot(canaries);
         const QByteArray siblingBefore = readAll(sibling);
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::emptyFile(), itemAt(item, 98304));
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::emptyFile(), itemAt(item, 98304), context());
         if (!error) {
             QCOMPARE(outcome, (CleanOutcome{98304, std::nullopt, std::nullopt, std::nullopt}));
             QCOMPARE(QFileInfo(QFile::decodeName(item)).size(), 0);
@@ -603,7 +608,7 @@ private slots:
         QVERIFY(Fixture::makeDir(destination + "/App 2"));
 
         const CleanOutcome outcome =
-            Cleaner::apply(CleanAction::moveTo(destination), itemAt(item, 5000));
+            Cleaner::apply(CleanAction::moveTo(destination), itemAt(item, 5000), context());
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.freed, 0);
         QCOMPARE(outcome.movedTo, std::optional(destination + "/App 3"));
@@ -623,7 +628,8 @@ private slots:
         QVERIFY(Cleaner::volumeIdentifier(drive) != Cleaner::volumeIdentifier(item));
         QCOMPARE(Cleaner::volumeIdentifier(drive + "/not/yet"), Cleaner::volumeIdentifier(drive));
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000));
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000), context());
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.freed, 5000);
         QCOMPARE(outcome.movedTo, std::optional(drive + "/App"));
@@ -637,7 +643,7 @@ private slots:
 
         // Back across the volumes into a parent that was deleted meanwhile.
         QCOMPARE(::rmdir(item.left(item.lastIndexOf('/')).constData()), 0);
-        QCOMPARE(Cleaner::moveBack(drive + "/App", item, *outcome.placed), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(drive + "/App", item, *outcome.placed, context()), std::nullopt);
         QCOMPARE(snapshot(item), before);
         QCOMPARE(listing(drive), QList<QByteArray>{});
     }
@@ -653,7 +659,8 @@ private slots:
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(Fixture::makeDir(drive + "/Big"));
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000));
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 5000), context());
         QCOMPARE(outcome, CleanOutcome::failure(Failure::system(ENOSPC)));
         QCOMPARE(snapshot(item), before);
         QCOMPARE(listing(drive), QList<QByteArray>{"Big"}); // no "Big 2" left behind
@@ -665,7 +672,7 @@ private slots:
         QVERIFY(Fixture::writeFile(folder + "/moved/notes.txt", "moved\n"));
         QVERIFY(Fixture::writeFile(folder + "/notes.txt", "new\n"));
         QCOMPARE(Cleaner::moveBack(folder + "/moved/notes.txt", folder + "/notes.txt",
-                                   placedAt(folder + "/moved/notes.txt")),
+                                   placedAt(folder + "/moved/notes.txt"), context()),
                  std::optional(Failure{OutcomeCode::placeTaken, 0, "notes.txt"}));
         QCOMPARE(readAll(folder + "/moved/notes.txt"), QByteArray("moved\n"));
         QCOMPARE(readAll(folder + "/notes.txt"), QByteArray("new\n"));
@@ -675,12 +682,13 @@ private slots:
         const FilePath folder = freshFolder();
         QVERIFY(Fixture::writeFile(folder + "/moved/App/a.txt", "a\n"));
         const PlacedEntry placed = placedAt(folder + "/moved/App");
-        QCOMPARE(Cleaner::moveBack(folder + "/moved/App", folder + "/was/here/App", placed),
-                 std::nullopt);
+        QCOMPARE(
+            Cleaner::moveBack(folder + "/moved/App", folder + "/was/here/App", placed, context()),
+            std::nullopt);
         QCOMPARE(readAll(folder + "/was/here/App/a.txt"), QByteArray("a\n"));
         QVERIFY(!exists(folder + "/moved/App"));
-        QVERIFY(
-            Cleaner::moveBack(folder + "/moved/App", folder + "/again/App", placed).has_value());
+        QVERIFY(Cleaner::moveBack(folder + "/moved/App", folder + "/again/App", placed, context())
+                    .has_value());
     }
 
     // Undo goes back only the way a clean could have come: through real folders below an
@@ -704,7 +712,8 @@ private slots:
         const FilePath root = home_ + "/undo-" + QByteArray::number(++folders_);
         FilePath original = root + "/q/r/node_modules";
         QVERIFY(Fixture::writeFile(original + "/pkg/index.js", "x\n"));
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(original));
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::trash(), itemAt(original), context());
         QVERIFY(outcome.movedTo && outcome.placed);
         const auto trashed = snapshot(*outcome.movedTo);
 
@@ -725,7 +734,7 @@ private slots:
         const auto elsewhereBefore = snapshot(elsewhere);
         const auto homeBefore = snapshot(home_);
 
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, original, *outcome.placed),
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, original, *outcome.placed, context()),
                  std::optional(Failure{.code = error, .fromTrash = true}));
         QCOMPARE(snapshot(*outcome.movedTo), trashed);
         QVERIFY(exists(outcome.placed->infoFile));
@@ -753,7 +762,7 @@ private slots:
         QVERIFY(Fixture::writeFile(ours, "ours\n"));
         const CleanAction action =
             change == "moved" ? CleanAction::moveTo(freshFolder()) : CleanAction::trash();
-        const CleanOutcome outcome = Cleaner::apply(action, itemAt(ours));
+        const CleanOutcome outcome = Cleaner::apply(action, itemAt(ours), context());
         QVERIFY(outcome.movedTo && outcome.placed);
         const FilePath current = *outcome.movedTo;
         const FilePath info = outcome.placed->infoFile;
@@ -765,7 +774,8 @@ private slots:
             if (change == "refilled") {
                 theirs = freshFolder() + '/' + name;
                 QVERIFY(Fixture::writeFile(theirs, "theirs\n"));
-                const CleanOutcome other = Cleaner::apply(CleanAction::trash(), itemAt(theirs));
+                const CleanOutcome other =
+                    Cleaner::apply(CleanAction::trash(), itemAt(theirs), context());
                 QCOMPARE(other.movedTo, std::optional(current));
                 QCOMPARE(other.placed->infoFile, info);
             }
@@ -780,7 +790,8 @@ private slots:
         const QByteArray infoBefore = readAll(info);
         const QByteArray currentBefore = readAll(current);
 
-        QCOMPARE(Cleaner::moveBack(current, ours, *outcome.placed), std::optional(error));
+        QCOMPARE(Cleaner::moveBack(current, ours, *outcome.placed, context()),
+                 std::optional(error));
         QVERIFY(!exists(ours));
         QCOMPARE(readAll(current), currentBefore);
         QCOMPARE(readAll(info), infoBefore);
@@ -808,11 +819,12 @@ private slots:
 
         const CleanAction action =
             toTrash ? CleanAction::trash() : CleanAction::moveTo(freshFolder());
-        const CleanOutcome outcome = Cleaner::apply(action, itemAt(item));
+        const CleanOutcome outcome = Cleaner::apply(action, itemAt(item), context());
         QVERIFY(outcome.movedTo && outcome.placed);
         QVERIFY(!exists(item));
         QCOMPARE(times(), before);
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
         QVERIFY(exists(item));
         QCOMPARE(times(), before);
     }
@@ -833,10 +845,11 @@ private slots:
         QCOMPARE(name.size(), 254);
         const FilePath item = freshFolder() + '/' + name;
         QVERIFY(Fixture::writeFile(item, "long\n"));
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item));
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item), context());
         QVERIFY(outcome.movedTo && outcome.placed);
         QCOMPARE(lastComponent(*outcome.movedTo), name.left(kept));
-        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed), std::nullopt);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
         QCOMPARE(readAll(item), QByteArray("long\n"));
     }
 
@@ -868,7 +881,7 @@ private slots:
         QVERIFY(parent);
 
         // Straight to the Trash: the check for mount points before an action is not asked here.
-        const Trash::Placed placed = Trash::put(parent.get(), name, item);
+        const Trash::Placed placed = Trash::put(parent.get(), name, item, context());
         QList<QByteArray> infoNames; // this item's, and any that is not an info file
         for (const QByteArray& entry : listing(trashInfo())) {
             if (!entry.endsWith(".trashinfo") || entry.startsWith(name))
@@ -911,10 +924,10 @@ private slots:
         const auto documents = snapshot(home_ + "/Documents");
 
         const FilePath path = view + inside;
-        QVERIFY(!Rules::isSafeToClean(path));
+        QVERIFY(!Core::isSafeToClean(path, context()));
         for (const CleanAction& action : {CleanAction::trash(), CleanAction::deleteItem(),
                                           CleanAction::moveTo(freshFolder())}) {
-            const CleanOutcome outcome = Cleaner::apply(action, itemAt(path));
+            const CleanOutcome outcome = Cleaner::apply(action, itemAt(path), context());
             QVERIFY(outcome.error);
             // The mount point itself may also be refused for holding a mount.
             if (!inside.isEmpty())
@@ -923,7 +936,7 @@ private slots:
         QCOMPARE(snapshot(home_ + "/Library"), library);
         QCOMPARE(snapshot(home_ + "/Documents"), documents);
         // What lies inside a protected folder stays an item, seen from either side.
-        QVERIFY(Rules::isSafeToClean(view + "/Library/Caches/app"));
+        QVERIFY(Core::isSafeToClean(view + "/Library/Caches/app", context()));
     }
 
     void volumeIdentifierNeedsAnExistingAncestor() {

@@ -39,6 +39,8 @@ QString failureLine(const char* name, const Failure& failure) {
 class CleanFlowTest : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
+
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     FilePath work_; // home/work: items must lie two levels below the home folder
 
     ScanItem make(const QByteArray& relative, qint64 bytes, CleanupCategory category,
@@ -56,7 +58,7 @@ class CleanFlowTest : public QObject {
 
     // A model holding the items, all selected, whose scans find nothing (undo ends in one).
     std::unique_ptr<AppModel> modelWith(const QList<ScanItem>& items) {
-        auto model = std::make_unique<AppModel>(items);
+        auto model = std::make_unique<AppModel>(context(), items);
         QSet<QByteArray> ids;
         for (const ScanItem& i : items)
             ids.insert(i.id());
@@ -74,9 +76,7 @@ class CleanFlowTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        Fixture::useHome(QFile::encodeName(home_.path()));
-        qunsetenv("XDG_DATA_HOME");
-        work_ = Rules::home() + "/work";
+        work_ = context().home() + "/work";
     }
 
     void init() { QVERIFY(Fixture::makeDir(work_)); }
@@ -170,7 +170,7 @@ private slots:
 
         const ScanItem theirs = make("theirs/cache/", 4096, CleanupCategory::appCaches);
         const auto theirsBefore = Fixture::treeDigest(theirs.url);
-        const CleanOutcome other = Cleaner::apply(CleanAction::trash(), theirs);
+        const CleanOutcome other = Cleaner::apply(CleanAction::trash(), theirs, context());
         QCOMPARE(other.movedTo, std::optional(entry.current));
         const QByteArray theirInfo = Fixture::treeDigest(entry.placed.infoFile).value(".");
 
@@ -339,7 +339,7 @@ private slots:
         const ScanItem project =
             make("Old/", 32 * 1024, CleanupCategory::oldProjects, Risk::review);
         const auto before = Fixture::treeDigest(project.url);
-        const FilePath shelf = Rules::home() + "/shelf";
+        const FilePath shelf = context().home() + "/shelf";
         QVERIFY(Fixture::makeDir(shelf + "/Old")); // the name is taken there
         auto model = modelWith({project});
         ScriptedDialogs dialogs;
@@ -383,7 +383,7 @@ private slots:
     void moveToAnotherVolumeFreesTheSpace() {
         if (!Fixture::isRoot())
             QSKIP("mounting a tmpfs needs root");
-        const FilePath mountPoint = Rules::home() + "/drive";
+        const FilePath mountPoint = context().home() + "/drive";
         QVERIFY(Fixture::makeDir(mountPoint));
         if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=8m") != 0)
             QSKIP("tmpfs could not be mounted here");
@@ -429,7 +429,7 @@ private slots:
         auto model = modelWith({make("r.log", 4096, CleanupCategory::logs)});
         ScriptedDialogs dialogs;
         model->setDialogs(&dialogs);
-        const FilePath target = Rules::home() + "/report.csv";
+        const FilePath target = context().home() + "/report.csv";
         dialogs.script = {std::optional<FilePath>(target)};
         model->exportReport();
         QCOMPARE(dialogs.asked.at(0).texts.at(0), QStringLiteral("Halcyra Report ") +

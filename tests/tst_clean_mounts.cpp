@@ -93,6 +93,8 @@ class CleanMountsTest : public QObject {
 
     QTemporaryDir tmp_;
     FilePath home_;
+
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
     FilePath outside_;
     int folders_ = 0;
 
@@ -115,8 +117,6 @@ private slots:
         outside_ = base + "/outside";
         QVERIFY(Fixture::makeDir(home_));
         QVERIFY(Fixture::makeDir(outside_));
-        Fixture::useHome(home_);
-        qunsetenv("XDG_DATA_HOME");
     }
 
     void cleanupTestCase() {
@@ -193,7 +193,7 @@ private slots:
 
         const auto itemBefore = Fixture::treeDigest(item);
         const auto insideBefore = Fixture::treeDigest(inside);
-        QCOMPARE(Cleaner::apply(action, itemAt(item)),
+        QCOMPARE(Cleaner::apply(action, itemAt(item), context()),
                  CleanOutcome::failure(OutcomeCode::holdsMount));
         QCOMPARE(Fixture::treeDigest(item), itemBefore);
         QCOMPARE(Fixture::treeDigest(inside), insideBefore);
@@ -265,7 +265,7 @@ private slots:
             QVERIFY(alias->ok());
             target = aliasPath + "/backup/old";
         }
-        QCOMPARE(Cleaner::apply(CleanAction::moveTo(target), itemAt(item)),
+        QCOMPARE(Cleaner::apply(CleanAction::moveTo(target), itemAt(item), context()),
                  CleanOutcome::failure(OutcomeCode::destinationInside));
         QCOMPARE(Fixture::treeDigest(item), before);
     }
@@ -297,7 +297,7 @@ private slots:
         const Mounted mounted({}, drive);
         QVERIFY(mounted.ok());
 
-        QCOMPARE(Cleaner::apply(CleanAction::moveTo(drive), itemAt(item)),
+        QCOMPARE(Cleaner::apply(CleanAction::moveTo(drive), itemAt(item), context()),
                  CleanOutcome::failure(Failure{OutcomeCode::notRemovable, EPERM}));
         QCOMPARE(Fixture::treeDigest(item), before);
         QVERIFY(!exists(drive + "/App"));
@@ -342,7 +342,8 @@ private slots:
             (void)!::write(fd, &allow, sizeof allow);
             ::close(event.fd);
         });
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 99));
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 99), context());
         (void)!::write(stopWrite.get(), "x", 1);
         locker.join();
         watch.reset();
@@ -368,7 +369,8 @@ private slots:
         const Mounted mounted({}, drive);
         QVERIFY(mounted.ok());
 
-        const CleanOutcome outcome = Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 10));
+        const CleanOutcome outcome =
+            Cleaner::apply(CleanAction::moveTo(drive), itemAt(item, 10), context());
         QCOMPARE(outcome.freed, 10);
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.movedTo, std::optional<FilePath>(drive + "/disk-images"));

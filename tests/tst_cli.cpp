@@ -573,7 +573,6 @@ private slots:
     void stopPlanLeavesTheRestListedAndSelected() {
         QTemporaryDir dir;
         const FilePath home = QFile::encodeName(dir.path());
-        Fixture::useHome(home);
         QList<ScanItem> items;
         for (const char* name : {"a", "b", "c"}) {
             const FilePath path = home + "/Library/Caches/" + name;
@@ -581,7 +580,7 @@ private slots:
             items.append(ScanItem(path, QString::fromLatin1(name), 8192, std::nullopt,
                                   CleanupCategory::appCaches, Risk::safe));
         }
-        AppModel model(items);
+        AppModel model(Core::ScanContext(home), items);
         model.selectSafe();
         model.setPermanentDelete(true);
         // Stopped while the first entry is under way: it finishes, nothing more starts.

@@ -52,6 +52,7 @@ class TestReclaimable : public QObject {
     FilePath canary_;
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
     // Two caches that share one file; one of them also holds a file twice. A package store whose
     // file is linked into a project's node_modules. A folder of the user's own that shares a
@@ -86,7 +87,6 @@ private slots:
         build(home_);
         QVERIFY(Fixture::writeFile(canary_ + "/keep.txt", "canary"));
         QVERIFY(Fixture::makeDir(home_ + "/.local/share"));
-        Fixture::useHome(home_);
     }
 
     // The walk that sizes an item lists each linked file once, with how many of its names lie
@@ -146,7 +146,7 @@ private slots:
         for (const char* path :
              {"Library/Caches/one", "Library/Caches/two", "store", "code/app/node_modules"})
             items.append(Fixture::measuredItem(at(path), CleanupCategory::appCaches));
-        AppModel model(items);
+        AppModel model(context(), items);
         QSet<QByteArray> selection;
         QList<FilePath> paths;
         qint64 sizes = 0;
@@ -177,7 +177,7 @@ private slots:
             Fixture::measuredItem(at("Library/Caches/one"), CleanupCategory::appCaches);
         const ScanItem two = Fixture::measuredItem(at("Library/Caches/two"), CleanupCategory::logs);
         const qint64 shared = Fixture::allocatedBytes(at("Library/Caches/one/shared"));
-        AppModel model({two, one});
+        AppModel model(context(), {two, one});
         model.setSelection({one.id(), two.id()});
         QCOMPARE(model.selectedTotals().bytes - model.selectedBytes(),
                  shared + Fixture::allocatedBytes(at("Library/Caches/two/kept")));
@@ -220,7 +220,7 @@ private slots:
         qint64 gain = duTogether(paths);
         for (const QByteArray& relative : keptByOthers)
             gain -= Fixture::allocatedBytes(home + '/' + relative);
-        AppModel model(items);
+        AppModel model(context(), items);
         model.setSelection(selection);
         const qint64 figure = model.selectedBytes();
         QVERIFY(figure > 0);
@@ -253,7 +253,7 @@ private slots:
         const ScanItem first = Fixture::measuredItem(logs + "/tool/run.log", CleanupCategory::logs);
         const ScanItem second =
             Fixture::measuredItem(logs + "/other/run.log", CleanupCategory::logs);
-        AppModel model({first, second});
+        AppModel model(context(), {first, second});
         model.setSelection({first.id(), second.id()});
         QCOMPARE(model.selectedBytes(), bytes);
         model.setEmptyLogsInPlace(emptying);

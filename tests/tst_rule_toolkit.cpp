@@ -4,6 +4,7 @@
 #include "scan/disk_sizer.h"
 #include "support/fixture.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,7 @@ class RuleToolkitTest : public QObject {
     FilePath home_;
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
 private slots:
     void initTestCase() {
@@ -37,10 +39,12 @@ private slots:
         home_ = root_ + "/home";
         QVERIFY(Fixture::makeDir(home_));
         // A trailing slash in $HOME must not leak into the paths the rules build.
-        Fixture::useHome(home_ + '/');
-        QCOMPARE(Rules::home(), home_);
-        QCOMPARE(Rules::homePath(), home_);
-        QCOMPARE(Rules::inHome("Library/Caches"), home_ + "/Library/Caches");
+        const QByteArray callerHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", callerHome); });
+        qputenv("HOME", home_ + '/');
+        const Core::ScanContext process = Core::ScanContext::forThisProcess();
+        QCOMPARE(process.home(), home_);
+        QCOMPARE(process.inHome("Library/Caches"), home_ + "/Library/Caches");
     }
 
     void init() {
@@ -50,19 +54,22 @@ private slots:
 
     void cleanupTestCase() { Fixture::removeTree(root_); }
 
-    void homeIsReadOncePerProcess() {
-        Fixture::useHome(root_ + "/elsewhere");
-        QCOMPARE(Rules::home(), home_);
-        Fixture::useHome(home_);
+    void aContextKeepsTheHomeItWasMadeWith() {
+        const QByteArray callerHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", callerHome); });
+        qputenv("HOME", home_);
+        const Core::ScanContext process = Core::ScanContext::forThisProcess();
+        qputenv("HOME", root_ + "/elsewhere");
+        QCOMPARE(process.home(), home_);
     }
 
     void protectedLocationsAreTheFixedTwentyThree() {
-        const QList<QByteArray>& locations = Rules::protectedLocations();
+        const QList<QByteArray>& locations = Core::protectedLocations();
         QCOMPARE(locations.size(), 23);
         QCOMPARE(QSet<QByteArray>(locations.begin(), locations.end()).size(), 23);
         QVERIFY(locations.contains("Library/Developer/Xcode/iOS DeviceSupport"));
         QVERIFY(locations.contains("Music"));
-        QCOMPARE(Rules::allowedRoots(), (QList<FilePath>{"/opt/homebrew/var", "/usr/local/var"}));
+        QCOMPARE(Core::allowedRoots(), (QList<FilePath>{"/opt/homebrew/var", "/usr/local/var"}));
     }
 
     void guard_data() {
@@ -112,14 +119,14 @@ private slots:
         const FilePath full = path.startsWith('/') || path.startsWith("relative")
                                   ? path
                                   : (path.isEmpty() ? home_ : at(path));
-        QCOMPARE(Rules::isSafeToClean(full), safe);
+        QCOMPARE(Core::isSafeToClean(full, context()), safe);
         // Clean time asks the same guard: what the scan may offer, a clean may reach, and a ".."
         // out of a link is refused there too, though the text would land on a real item.
         if (safe)
-            QVERIFY(Rules::liesInAllowedPlace(full));
+            QVERIFY(Core::liesInAllowedPlace(full, context()));
         if (path.contains("link/..")) {
-            QVERIFY(!Rules::liesInAllowedPlace(full));
-            QCOMPARE(locateItem(full).status, ItemLocation::Status::outside);
+            QVERIFY(!Core::liesInAllowedPlace(full, context()));
+            QCOMPARE(locateItem(full, context()).status, ItemLocation::Status::outside);
         }
     }
 
@@ -127,9 +134,47 @@ private slots:
         if (!Fixture::isRoot())
             QSKIP("changing an owner needs root");
         QVERIFY(Fixture::makeFile(at("Library/Logs/other.log"), 10));
-        QVERIFY(Rules::isSafeToClean(at("Library/Logs/other.log")));
+        QVERIFY(Core::isSafeToClean(at("Library/Logs/other.log"), context()));
         QCOMPARE(::lchown(at("Library/Logs/other.log").constData(), 65534, 65534), 0);
-        QVERIFY(!Rules::isSafeToClean(at("Library/Logs/other.log")));
+        QVERIFY(!Core::isSafeToClean(at("Library/Logs/other.log"), context()));
+    }
+
+    // Each scan carries its own home and environment: two homes, one with its cache folder
+    // moved, scanned and guarded side by side in one process, neither leaking into the other.
+    void twoHomesSideBySide() {
+        const FilePath other = root_ + "/other";
+        const auto remove = qScopeGuard([&] { Fixture::removeTree(other); });
+        const Core::ScanContext first = context();
+        const Core::ScanContext second(other, {{"XDG_CACHE_HOME", other + "/var/cache"}});
+        for (const FilePath& home : {home_, other}) {
+            QVERIFY(Fixture::makeFile(home + "/.cache/pip/blob", 2 * MiB));
+            QVERIFY(Fixture::makeFile(home + "/var/cache/pip/blob", 2 * MiB));
+            QVERIFY(Fixture::makeDir(home + "/Library/Caches/com.x"));
+        }
+
+        const auto urls = [](const QList<ScanItem>& items) {
+            QList<FilePath> found;
+            for (const ScanItem& item : items)
+                found.append(item.url);
+            return found;
+        };
+        QCOMPARE(urls(Rules::items(ScanUnit::devCaches, first)),
+                 QList<FilePath>{home_ + "/.cache/pip"});
+        QCOMPARE(urls(Rules::items(ScanUnit::devCaches, second)),
+                 QList<FilePath>{other + "/var/cache/pip"});
+        QCOMPARE(urls(Rules::items(ScanUnit::devCaches, first)),
+                 QList<FilePath>{home_ + "/.cache/pip"});
+
+        // Each guard admits its own home's items and nothing of the other home.
+        QVERIFY(Core::isSafeToClean(home_ + "/Library/Caches/com.x", first));
+        QVERIFY(!Core::isSafeToClean(home_ + "/Library/Caches/com.x", second));
+        QVERIFY(Core::isSafeToClean(other + "/Library/Caches/com.x", second));
+        QVERIFY(!Core::isSafeToClean(other + "/Library/Caches/com.x", first));
+        // The moved cache folder is guarded only where it is the cache folder.
+        QVERIFY(Core::isSafeToClean(home_ + "/var/cache", first));
+        QVERIFY(!Core::isSafeToClean(other + "/var/cache", second));
+        QVERIFY(!Core::liesInAllowedPlace(other + "/var/cache", second));
+        QVERIFY(Core::liesInAllowedPlace(home_ + "/var/cache", first));
     }
 
     void guardJudgesALinkByItself() {
@@ -141,7 +186,7 @@ private slots:
             QCOMPARE(::lchown(target.constData(), 65534, 65534), 0);
         }
         QVERIFY(Fixture::makeSymlink(target, at("Library/Caches/link")));
-        QVERIFY(Rules::isSafeToClean(at("Library/Caches/link")));
+        QVERIFY(Core::isSafeToClean(at("Library/Caches/link"), context()));
     }
 
     void topLevelItemsMakesMeasuredItemsInListingOrder() {

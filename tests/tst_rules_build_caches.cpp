@@ -49,6 +49,9 @@ class BuildCacheRulesTest : public QObject {
     const Timestamp now_ = QDateTime::currentSecsSinceEpoch();
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const {
+        return Core::ScanContext(home_, {{"XDG_CACHE_HOME", at("var/cache")}});
+    }
 
     // A project under ~/Projects with its marker files, and 2 MiB in each output folder (sizes
     // given after a ":" override that), every date set to `lastActivity`.
@@ -75,9 +78,7 @@ private slots:
         QVERIFY(tmp_.isValid());
         root_ = QFile::encodeName(tmp_.path());
         home_ = root_ + "/home";
-        Fixture::useHome(home_);
-        qputenv("XDG_CACHE_HOME", at("var/cache"));
-        QCOMPARE(Rules::home(), home_);
+        QCOMPARE(context().home(), home_);
     }
 
     void init() {
@@ -124,7 +125,7 @@ private slots:
         QVERIFY(Fixture::makeSymlink(at("elsewhere"), at("Projects/linked/target")));
         QVERIFY(Fixture::setModifiedTree(at("Projects/linked"), idle));
 
-        const QList<ScanItem> items = Rules::items(ScanUnit::buildCaches);
+        const QList<ScanItem> items = Rules::items(ScanUnit::buildCaches, context());
         const QString idleText = idleNote(idle);
         const QString review = QStringLiteral("review");
         const QString safe = QStringLiteral("safe");
@@ -227,7 +228,7 @@ private slots:
         QVERIFY(makeProject("rust", {"Cargo.toml"}, {"target", mountAt}, idle));
         QVERIFY(makeProject("other", {"Cargo.toml"}, {"target"}, idle));
 
-        QCOMPARE(Fixture::displayNames(Rules::items(ScanUnit::buildCaches)),
+        QCOMPARE(Fixture::displayNames(Rules::items(ScanUnit::buildCaches, context())),
                  (QList<QByteArray>{"other/target"}));
     }
 };

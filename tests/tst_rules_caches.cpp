@@ -19,14 +19,14 @@ class CacheRulesTest : public QObject {
     FilePath home_;
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
 private slots:
     void initTestCase() {
         QVERIFY(tmp_.isValid());
         root_ = QFile::encodeName(tmp_.path());
         home_ = root_ + "/home";
-        Fixture::useHome(home_);
-        QCOMPARE(Rules::home(), home_);
+        QCOMPARE(context().home(), home_);
     }
 
     void init() {
@@ -53,7 +53,7 @@ private slots:
             QVERIFY(Fixture::makeFile(at(folder + "/blob"), 2 * MiB));
         QVERIFY(Fixture::setModifiedTree(at(".npm"), 1'650'000'000));
 
-        const QList<ScanItem> items = Rules::devCacheItems();
+        const QList<ScanItem> items = Rules::devCacheItems(context());
         QCOMPARE(Fixture::displayNames(items),
                  (QList<QByteArray>{"npm cache", "NuGet packages", "Homebrew downloads",
                                     "Yarn cache", "pnpm store", "pip cache", "CocoaPods cache",
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(Fixture::makeDir(at(".gradle")));
         QVERIFY(Fixture::makeSymlink(root_ + "/otherdisk/gradle", at(".gradle/caches")));
         QVERIFY(Fixture::makeFile(at(".cargo/registry/cache"), 5 * MiB)); // a file, not a folder
-        QVERIFY(Rules::devCacheItems().isEmpty());
+        QVERIFY(Rules::devCacheItems(context()).isEmpty());
     }
 
     void appCachesOfferLargeEntriesOfTheCachesFolder() {
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(Fixture::makeFile(caches + "/go-build/00/a", 12 * MiB));
         QVERIFY(Fixture::makeFile(caches + "/Mozilla.sccache/a", 12 * MiB));
 
-        const QList<ScanItem> items = Rules::items(ScanUnit::appCaches);
+        const QList<ScanItem> items = Rules::items(ScanUnit::appCaches, context());
         QCOMPARE(
             Fixture::displayNames(items),
             (QList<QByteArray>{"com.appleish", "com.apple.Safari", "homebrew", "exactly-ten.bin"}));
@@ -105,14 +105,14 @@ private slots:
             QCOMPARE(item.category, CleanupCategory::appCaches);
 
         // Homebrew's downloads are offered once, by the package-manager rule.
-        const QList<ScanItem> dev = Rules::items(ScanUnit::devCaches);
+        const QList<ScanItem> dev = Rules::items(ScanUnit::devCaches, context());
         QCOMPARE(Fixture::displayNames(dev), (QList<QByteArray>{"Homebrew downloads"}));
         // ...and the compiler caches by the build-cache rule.
-        const QList<ScanItem> build = Rules::items(ScanUnit::buildCaches);
+        const QList<ScanItem> build = Rules::items(ScanUnit::buildCaches, context());
         QCOMPARE(Fixture::displayNames(build), (QList<QByteArray>{"Go build cache", "sccache"}));
     }
 
-    void appCachesOfAMissingFolderAreNone() { QVERIFY(Rules::appCacheItems().isEmpty()); }
+    void appCachesOfAMissingFolderAreNone() { QVERIFY(Rules::appCacheItems(context()).isEmpty()); }
 };
 
 QTEST_GUILESS_MAIN(CacheRulesTest)

@@ -103,6 +103,12 @@ class DownloadRulesTest : public QObject {
     FilePath home_;
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
+    Core::ScanContext withZipTool(const QString& tool) const {
+        Core::OutsideTools tools;
+        tools.zipListing = tool;
+        return Core::ScanContext(home_, {}, tools);
+    }
 
     QString script(const QByteArray& name, const QByteArray& body) {
         return Fixture::writeScript(root_ + '/' + name, body);
@@ -113,8 +119,7 @@ private slots:
         QVERIFY(tmp_.isValid());
         root_ = QFile::encodeName(tmp_.path());
         home_ = root_ + "/home";
-        Fixture::useHome(home_);
-        QCOMPARE(Rules::home(), home_);
+        QCOMPARE(context().home(), home_);
     }
 
     void init() {
@@ -147,7 +152,7 @@ private slots:
         QVERIFY(zipFolder(root_ + "/docs", downloads + "/docs.zip"));
         QVERIFY(Fixture::setModified(downloads + "/Big.DMG", 1'700'000'000));
 
-        const QList<ScanItem> items = Rules::installerItems();
+        const QList<ScanItem> items = Rules::installerItems(context());
         QCOMPARE(names(items), (QList<QByteArray>{"Big.DMG", "Halcyra.zip", "Tool.pkg",
                                                   "caf\xef\xbf\xbd.zip", "image.iso"}));
         const QString image =
@@ -209,7 +214,8 @@ private slots:
         else
             QCOMPARE(::mkfifo(entry.constData(), 0644), 0);
 
-        const QList<ScanItem> items = Rules::installerItems(QFile::decodeName(root_ + "/none"));
+        const QList<ScanItem> items =
+            Rules::installerItems(withZipTool(QFile::decodeName(root_ + "/none")));
         QCOMPARE(names(items), offered ? QList<QByteArray>{name} : QList<QByteArray>{});
     }
 
@@ -225,7 +231,7 @@ private slots:
         QVERIFY(Fixture::makeFile(downloads + "/under.zip", MiB - 4 * KiB));
         QVERIFY(Fixture::makeFile(downloads + "/App.zip", 2 * MiB));
 
-        QCOMPARE(names(Rules::installerItems(tool)), (QList<QByteArray>{"App.zip"}));
+        QCOMPARE(names(Rules::installerItems(withZipTool(tool))), (QList<QByteArray>{"App.zip"}));
         QFile runs(QFile::decodeName(root_ + "/runs"));
         QVERIFY(runs.open(QIODevice::ReadOnly));
         QCOMPARE(runs.readAll(), QByteArray("run\n"));
@@ -265,7 +271,7 @@ private slots:
     void zipListingWithoutTheTool() {
         QVERIFY(Fixture::makeFile(at("Downloads/a.zip"), 2 * MiB));
         QVERIFY(!Rules::zipContainsApp(at("Downloads/a.zip"), QFile::decodeName(root_ + "/none")));
-        QVERIFY(Rules::installerItems(QFile::decodeName(root_ + "/none")).isEmpty());
+        QVERIFY(Rules::installerItems(withZipTool(QFile::decodeName(root_ + "/none"))).isEmpty());
     }
 
     void crowdedDownloadsFolder() {
@@ -281,7 +287,7 @@ private slots:
             ::close(fd);
         }
         QVERIFY(Fixture::makeFile(downloads + "/real.dmg", 2 * MiB));
-        const QList<ScanItem> items = Rules::installerItems(tool);
+        const QList<ScanItem> items = Rules::installerItems(withZipTool(tool));
         QCOMPARE(names(items), (QList<QByteArray>{"real.dmg"}));
     }
 
@@ -293,7 +299,7 @@ private slots:
         QVERIFY(Fixture::makeFile(logs + "/data.bin", 50 * MiB));
         QVERIFY(Fixture::setModified(logs + "/server.log", 1'700'000'000));
 
-        const QList<ScanItem> items = Rules::logItems();
+        const QList<ScanItem> items = Rules::logItems(context());
         QCOMPARE(names(items), (QList<QByteArray>{"Backlog-Index.DB", "server.log"}));
         const ScanItem* server = withUrl(items, logs + "/server.log");
         QVERIFY(server);
@@ -326,14 +332,14 @@ private slots:
         QVERIFY(Fixture::makeFile(logs + "/plain.log", 60 * MiB));
         QVERIFY(Fixture::makeSymlink(outside, logs + "/linked.log"));
 
-        QCOMPARE(names(Rules::logItems()), (QList<QByteArray>{"plain.log"}));
+        QCOMPARE(names(Rules::logItems(context())), (QList<QByteArray>{"plain.log"}));
     }
 
     void logsFolderThatIsALinkIsNotScanned() {
         QVERIFY(Fixture::makeFile(root_ + "/elsewhere/big.log", 50 * MiB));
         QVERIFY(Fixture::makeDir(at("Library")));
         QVERIFY(Fixture::makeSymlink(root_ + "/elsewhere", at("Library/Logs")));
-        QVERIFY(Rules::logItems().isEmpty());
+        QVERIFY(Rules::logItems(context()).isEmpty());
     }
 
     void deviceName_data() {
@@ -443,7 +449,7 @@ private slots:
                                      backups + "/00008110-FFF/Info.plist"));
         QVERIFY(Fixture::setModifiedTree(backups + "/00008110-AAA", 1'690'000'000));
 
-        const QList<ScanItem> items = Rules::backupItems();
+        const QList<ScanItem> items = Rules::backupItems(context());
         QCOMPARE(names(items), (QList<QByteArray>{"00008110-AAA", "00008110-BBB", "00008110-CCC",
                                                   "00008110-EEE", "00008110-FFF"}));
         const QString tail =

@@ -36,11 +36,11 @@ const ScanItem* withUrl(const QList<ScanItem>& items, const FilePath& url) {
     return nullptr;
 }
 
-QList<ScanItem> everything() {
+QList<ScanItem> everything(const Core::ScanContext& context) {
     QList<ScanItem> all;
     for (int unit = 0; unit < scanUnitCount; ++unit) {
         if (ScanUnit(unit) != ScanUnit::simulators)
-            all += Rules::items(ScanUnit(unit));
+            all += Rules::items(ScanUnit(unit), context);
     }
     return all;
 }
@@ -54,8 +54,10 @@ class LinuxRulesTest : public QObject {
     FilePath root_;
     FilePath home_;
     QByteArray cache_; // relative to the home folder
+    Core::Variables environment_;
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const { return Core::ScanContext(home_, environment_); }
 
     // "CACHE/", "DATA/" and "STATE/" stand for the platform's folders.
     FilePath place(QByteArray relative) const {
@@ -80,15 +82,11 @@ private slots:
         QVERIFY(tmp_.isValid());
         root_ = QFile::encodeName(tmp_.path());
         home_ = root_ + "/home";
-        Fixture::useHome(home_);
-        for (const char* variable :
-             {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"})
-            qunsetenv(variable);
         const QByteArray moved = qgetenv(movedCacheVariable);
         cache_ = moved.isEmpty() ? QByteArray(".cache") : moved;
         if (!moved.isEmpty())
-            qputenv("XDG_CACHE_HOME", at(moved));
-        // Read once with the home folder, like it: written before any rule asks.
+            environment_.insert("XDG_CACHE_HOME", at(moved));
+        // Read with the home folder when a context is made: written before any rule asks.
         QVERIFY(Fixture::writeFile(at(".config/user-dirs.dirs"),
                                    "# written by xdg-user-dirs-update\n"
                                    "XDG_DOWNLOAD_DIR=\"$HOME/T\xc3\xa9l\xc3\xa9"
@@ -96,8 +94,8 @@ private slots:
                                    "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
                                    "XDG_MUSIC_DIR=\"$HOME/Media/Music\"\n"
                                    "XDG_DESKTOP_DIR=\"$HOME/\"\n"));
-        QCOMPARE(Rules::home(), home_);
-        QCOMPARE(Rules::platformFolders().cache, at(cache_));
+        QCOMPARE(context().home(), home_);
+        QCOMPARE(context().folders().cache, at(cache_));
     }
 
     void init() {
@@ -191,7 +189,7 @@ private slots:
             QVERIFY(Fixture::writeFile(home + "/.config/user-dirs.dirs",
                                        "XDG_DOWNLOAD_DIR=\"$HOME/unused\"\n"));
 
-        const Rules::PlatformFolders folders = Rules::platformFoldersFor(
+        const Core::PlatformFolders folders = Core::platformFoldersFor(
             home, [&variables](const char* name) { return variables.value(name); });
         const auto full = [&home](const QByteArray& path) {
             return path.startsWith('/') ? path : home + '/' + path;
@@ -199,9 +197,9 @@ private slots:
         QCOMPARE(folders.cache, full(expected.at(0)));
         QCOMPARE(folders.data, full(expected.at(1)));
         QCOMPARE(folders.state, full(expected.at(2)));
-        QCOMPARE(folders.user[int(Rules::UserFolder::downloads)], full(expected.at(3)));
-        QCOMPARE(folders.user[int(Rules::UserFolder::documents)], full(expected.at(4)));
-        QCOMPARE(folders.user[int(Rules::UserFolder::publicShare)], home + "/Public");
+        QCOMPARE(folders.user[int(Core::UserFolder::downloads)], full(expected.at(3)));
+        QCOMPARE(folders.user[int(Core::UserFolder::documents)], full(expected.at(4)));
+        QCOMPARE(folders.user[int(Core::UserFolder::publicShare)], home + "/Public");
     }
 
     void linuxRowsAreOffered_data() {
@@ -294,7 +292,7 @@ private slots:
         const bool isFile = unit == ScanUnit::logs;
         QVERIFY(Fixture::makeFile(isFile ? target : target + "/blob", bytes));
 
-        const QList<ScanItem> items = Rules::items(unit);
+        const QList<ScanItem> items = Rules::items(unit, context());
         const ScanItem* item = withUrl(items, target);
         QVERIFY2(item, Fixture::displayNames(items).join(", ").constData());
         QCOMPARE(items.size(), 1);
@@ -353,7 +351,7 @@ private slots:
         if (cache_ != ".cache") // the usual place is no cache folder once it moved
             QVERIFY(Fixture::makeFile(at(".cache/pip/blob"), 2 * MiB));
 
-        QList<ScanItem> items = everything();
+        QList<ScanItem> items = everything(context());
         // The compiler caches come from their own rule alone.
         QList<ScanItem> buildCaches = items;
         buildCaches.removeIf(
@@ -371,10 +369,10 @@ private slots:
              {".local/share", ".local/state", ".local/bin", ".var/app", "go/pkg", ".pyenv/versions",
               "Android/Sdk", ".local/share/Trash", "Media/Music"}) {
             QVERIFY(Fixture::makeDir(at(relative)));
-            QVERIFY2(!Rules::isSafeToClean(at(relative)), relative.constData());
+            QVERIFY2(!Core::isSafeToClean(at(relative), context()), relative.constData());
         }
-        QVERIFY(!Rules::isSafeToClean(at(cache_)));
-        QVERIFY(Rules::guardedLocations().contains(cache_));
+        QVERIFY(!Core::isSafeToClean(at(cache_), context()));
+        QVERIFY(context().guardedLocations().contains(cache_));
     }
 
     void linuxPackagesInDownloads_data() {
@@ -436,7 +434,7 @@ private slots:
         const FilePath tools = root_ + "/tools";
         const FilePath calls = tools + "/calls";
         QVERIFY(Fixture::removeTree(tools));
-        Rules::InstallerTools stand_in;
+        Core::OutsideTools stand_in;
         stand_in.zipListing = QFile::decodeName(tools + "/missing");
         if (toolsPresent) {
             stand_in.debianArchive = Fixture::writeScript(
@@ -469,7 +467,8 @@ private slots:
             stand_in.rpm = QFile::decodeName(tools + "/no-rpm");
         }
 
-        const QList<ScanItem> items = Rules::installerItems(stand_in);
+        const QList<ScanItem> items =
+            Rules::installerItems(Core::ScanContext(home_, environment_, stand_in));
         if (note.isEmpty()) {
             QVERIFY(items.isEmpty());
             QVERIFY(!QFile::exists(QFile::decodeName(calls))); // too small to ask about
@@ -499,10 +498,10 @@ private slots:
             QVERIFY(Fixture::setModifiedTree(at(project.left(project.indexOf('/'))), old));
         }
 
-        QList<QByteArray> names = Fixture::displayNames(Rules::projectItems(now));
+        QList<QByteArray> names = Fixture::displayNames(Rules::projectItems(context(), now));
         std::sort(names.begin(), names.end());
         QCOMPARE(names, (QList<QByteArray>{"a", "b", "c", "d", "e", "f", "h"}));
-        QCOMPARE(Rules::items(ScanUnit::projects).size(), 7);
+        QCOMPARE(Rules::items(ScanUnit::projects, context()).size(), 7);
     }
 };
 

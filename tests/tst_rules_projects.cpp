@@ -32,6 +32,7 @@ class ProjectRulesTest : public QObject {
     FilePath home_;
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
     // A project with a marker and `bytes` of data, every date set to `lastActivity`.
     bool makeProject(const QByteArray& relative, qint64 bytes, Timestamp lastActivity,
@@ -50,8 +51,7 @@ private slots:
         home_ = root_ + "/home";
         QVERIFY(Fixture::makeDir(root_ + "/real-home"));
         QVERIFY(Fixture::makeSymlink("real-home", home_));
-        Fixture::useHome(home_);
-        QCOMPARE(Rules::home(), home_);
+        QCOMPARE(context().home(), home_);
     }
 
     void init() {
@@ -81,7 +81,7 @@ private slots:
         for (const QByteArray root : {"Developer", "Documents", "linked-target"})
             QVERIFY(Fixture::setModifiedTree(at(root), old));
 
-        const QList<ScanItem> items = Rules::projectItems(now);
+        const QList<ScanItem> items = Rules::projectItems(context(), now);
         QList<QByteArray> found = names(items, CleanupCategory::oldProjects);
         std::sort(found.begin(), found.end());
         QCOMPARE(found, (QList<QByteArray>{"depth1", "depth2", "depth4", "thing"}));
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(Fixture::setModifiedTree(at("Projects/app"), last));
         QVERIFY(Fixture::setModified(at("Projects/app/node_modules/react/index.js"), now - 60));
 
-        const QList<ScanItem> items = Rules::projectItems(now);
+        const QList<ScanItem> items = Rules::projectItems(context(), now);
         QCOMPARE(names(items, CleanupCategory::oldProjects), dormant);
         QCOMPARE(names(items, CleanupCategory::nodeModules), idleModules);
         for (const ScanItem& item : items) {
@@ -162,7 +162,7 @@ private slots:
               "/DerivedData", "/.build", "/.turbo", "/.cache"})
             QVERIFY(Fixture::setModified(at("Code/web" + folder), last));
 
-        const QList<ScanItem> items = Rules::projectItems(now);
+        const QList<ScanItem> items = Rules::projectItems(context(), now);
         QCOMPARE(names(items, CleanupCategory::nodeModules),
                  (QList<QByteArray>{"web/node_modules"}));
         QCOMPARE(items.first().modified, std::optional<Timestamp>(last));
@@ -187,7 +187,7 @@ private slots:
         }
         QVERIFY(Fixture::setModifiedTree(at("repos/mono"), last));
 
-        const QList<ScanItem> items = Rules::projectItems(now);
+        const QList<ScanItem> items = Rules::projectItems(context(), now);
         QCOMPARE(names(items, CleanupCategory::nodeModules),
                  (QList<QByteArray>{"mono/node_modules", "mono/packages/web/node_modules",
                                     "mono/a/b/c/d/node_modules"}));
@@ -206,12 +206,12 @@ private slots:
         QVERIFY(Fixture::makeSymlink(at("missing-target"), at("Sites")));      // dangling root
         QVERIFY(Fixture::makeFile(at("GitHub"), 10));                          // not a folder
 
-        const QList<ScanItem> items = Rules::projectItems(now);
+        const QList<ScanItem> items = Rules::projectItems(context(), now);
         QCOMPARE(names(items, CleanupCategory::oldProjects), (QList<QByteArray>{"once", "once"}));
         // Found through a resolved root, the project's path holds no link.
         QCOMPARE(items.first().url, at("Developer/tools/once"));
         // ...so the guard accepts them, with the home folder itself reached through a link.
-        QCOMPARE(Rules::items(ScanUnit::projects).size(), 2);
+        QCOMPARE(Rules::items(ScanUnit::projects, context()).size(), 2);
     }
 
     // A root that leads into the caches folder, or is a protected folder, is not searched: its
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(Fixture::makeSymlink(at(".cache"), at("Code")));
         QVERIFY(Fixture::makeSymlink(at(".cache/tool"), at("repos")));
         QVERIFY(Fixture::makeSymlink(at(".config"), at("dev")));
-        QVERIFY(Rules::projectItems(now).isEmpty());
+        QVERIFY(Rules::projectItems(context(), now).isEmpty());
     }
 
     // Every unit of one scan together: a project root that leads into the caches, a dormant
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(Fixture::setModifiedTree(at("Projects/old"), today - 400 * day));
         QVERIFY(Fixture::setModifiedTree(at("Projects/idle"), today - 200 * day));
 
-        const auto runner = Rules::runnerForOneScan();
+        const auto runner = Rules::runnerForOneScan(context());
         QList<ScanItem> offered;
         for (const ScanUnit unit : allScanUnits())
             offered += runner(unit);
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(Fixture::makeDir(at("src/locked/deeper")));
         QCOMPARE(::chmod(at("src/locked").constData(), 0), 0);
 
-        const QList<ScanItem> items = Rules::projectItems(now);
+        const QList<ScanItem> items = Rules::projectItems(context(), now);
         ::chmod(at("src/locked").constData(), 0755);
         QCOMPARE(names(items, CleanupCategory::oldProjects), (QList<QByteArray>{"loops"}));
         QCOMPARE(names(items, CleanupCategory::nodeModules).size(), 1);
@@ -309,7 +309,7 @@ private slots:
         std::stop_source stop;
         stop.request_stop();
         CancellationScope scope(stop.get_token());
-        QVERIFY(Rules::projectItems(now).isEmpty());
+        QVERIFY(Rules::projectItems(context(), now).isEmpty());
     }
 
     void abbreviatedDateFollowsTheLocale_data() {

@@ -65,18 +65,16 @@ class ToolchainRulesTest : public QObject {
         return Fixture::writeFile(at(relative), content);
     }
 
-    QList<ScanItem> scan() const { return Rules::items(ScanUnit::toolchains); }
+    // A scan of the home with these environment variables set, and no others.
+    QList<ScanItem> scan(const Core::Variables& environment = {}) const {
+        return Rules::items(ScanUnit::toolchains, Core::ScanContext(home_, environment));
+    }
 
 private slots:
     void initTestCase() {
         QVERIFY(tmp_.isValid());
         home_ = QFile::encodeName(tmp_.path()) + "/home";
         QVERIFY(Fixture::makeDir(home_));
-        Fixture::useHome(home_);
-        for (const char* variable :
-             {"RUSTUP_HOME", "RUSTUP_TOOLCHAIN", "PYENV_ROOT", "PYENV_VERSION", "NVM_DIR",
-              "SDKMAN_DIR", "ANDROID_HOME", "ANDROID_AVD_HOME", "ANDROID_USER_HOME"})
-            qunsetenv(variable);
 
         // Projects, with the version files they pin.
         QVERIFY(text("Projects/engine/Cargo.toml", "[package]\n"));
@@ -306,11 +304,11 @@ private slots:
         QFETCH(QByteArray, tool);
         QFETCH(Names, expected);
         // "=" marks a value taken as it is; the others are places in the home.
-        qputenv(variable.constData(), value.startsWith('=') ? value.mid(1) : at(value));
-        const auto unset = qScopeGuard([&] { qunsetenv(variable.constData()); });
+        const Core::Variables environment{
+            {variable, value.startsWith('=') ? value.mid(1) : at(value)}};
 
         Names tools;
-        for (const QByteArray& name : sortedNames(scan())) {
+        for (const QByteArray& name : sortedNames(scan(environment))) {
             if (name.startsWith(tool))
                 tools.append(name);
         }

@@ -30,6 +30,12 @@ class XcodeRulesTest : public QObject {
     FilePath home_;
 
     FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
+    Core::ScanContext withSimulatorTool(const QString& tool) const {
+        Core::OutsideTools tools;
+        tools.simulatorControl = tool;
+        return Core::ScanContext(home_, {}, tools);
+    }
     FilePath xcode(const QByteArray& relative) const {
         return at("Library/Developer/Xcode/" + relative);
     }
@@ -50,8 +56,7 @@ private slots:
         QVERIFY(tmp_.isValid());
         root_ = QFile::encodeName(tmp_.path());
         home_ = root_ + "/home";
-        Fixture::useHome(home_);
-        QCOMPARE(Rules::home(), home_);
+        QCOMPARE(context().home(), home_);
     }
 
     void init() {
@@ -71,7 +76,7 @@ private slots:
         QVERIFY(Fixture::makeFile(xcode("DerivedData/.DS_Store"), 2 * MiB));
         QVERIFY(Fixture::setModifiedTree(xcode("DerivedData/App-ghi"), 1'700'000'000));
 
-        const QList<ScanItem> items = Rules::items(ScanUnit::derivedData);
+        const QList<ScanItem> items = Rules::items(ScanUnit::derivedData, context());
         QCOMPARE(Fixture::displayNames(items),
                  (QList<QByteArray>{"Big-jkl", "App-ghi", "exactly"}));
         const ScanItem& app = items.at(1);
@@ -92,7 +97,7 @@ private slots:
         QVERIFY(Fixture::setModifiedTree(xcode("iOS DeviceSupport"), 1'700'000'000));
         QVERIFY(Fixture::setModified(xcode("iOS DeviceSupport/17.4 (21E219)"), 1'710'000'000));
 
-        const QList<ScanItem> items = Rules::deviceSupportItems();
+        const QList<ScanItem> items = Rules::deviceSupportItems(context());
         QCOMPARE(items.size(), 4);
         for (const ScanItem& item : items) {
             QCOMPARE(item.category, CleanupCategory::deviceSupport);
@@ -142,7 +147,7 @@ private slots:
         if (!newestEntry.isEmpty())
             QVERIFY(Fixture::setModified(folder + '/' + newestEntry, 1'710'000'000));
 
-        const QList<ScanItem> items = Rules::deviceSupportItems();
+        const QList<ScanItem> items = Rules::deviceSupportItems(context());
         QCOMPARE(items.size(), 2);
         QList<QString> reviewed;
         for (const ScanItem& item : items) {
@@ -166,7 +171,7 @@ private slots:
         QVERIFY(Fixture::makeSymlink(root_ + "/elsewhere/docs", xcode("DocumentationCache")));
         QVERIFY(Fixture::setModifiedTree(xcode("iOS Device Logs"), 1'600'000'000));
 
-        QList<ScanItem> items = Rules::xcodeExtraItems();
+        QList<ScanItem> items = Rules::xcodeExtraItems(context());
         QCOMPARE(Fixture::displayNames(items),
                  (QList<QByteArray>{"Simulator caches", "SwiftUI preview simulators",
                                     "iOS device logs"}));
@@ -177,7 +182,7 @@ private slots:
         QCOMPARE(items.at(2).size, Fixture::duBytes(xcode("iOS Device Logs")));
 
         QVERIFY(Fixture::makeFile(xcode("Products/Debug/App"), 2 * MiB));
-        items = Rules::xcodeExtraItems();
+        items = Rules::xcodeExtraItems(context());
         QVERIFY(named(items, QStringLiteral("Built products")));
         QCOMPARE(named(items, QStringLiteral("Built products"))->note,
                  QStringLiteral("Re-created when you build again"));
@@ -186,7 +191,7 @@ private slots:
     void xcodeExtraWithoutDatesHasNone() {
         QVERIFY(Fixture::makeFile(xcode("DeviceLogs/a"), 2 * MiB));
         QVERIFY(Fixture::setModifiedTree(xcode("DeviceLogs"), 0));
-        const QList<ScanItem> items = Rules::xcodeExtraItems();
+        const QList<ScanItem> items = Rules::xcodeExtraItems(context());
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first().displayName, QStringLiteral("Device logs"));
         QCOMPARE(items.first().modified, std::nullopt);
@@ -205,7 +210,7 @@ private slots:
         QVERIFY(
             Fixture::setModified(archives + "/2024-01-05/Halcyra 1.2.xcarchive", 1'690'000'000));
 
-        const QList<ScanItem> items = Rules::archiveItems();
+        const QList<ScanItem> items = Rules::archiveItems(context());
         QCOMPARE(items.size(), 1);
         const ScanItem& item = items.first();
         QCOMPARE(item.displayName, QStringLiteral("Halcyra 1.2 · 2024-01-05"));
@@ -268,7 +273,7 @@ private slots:
         const QString tool = simulatorTool(output, status);
         QVERIFY(!tool.isEmpty());
 
-        const QList<ScanItem> items = Rules::unavailableSimulatorItems(tool);
+        const QList<ScanItem> items = Rules::unavailableSimulatorItems(withSimulatorTool(tool));
         if (displayName.isEmpty()) {
             QVERIFY(items.isEmpty());
             return;
@@ -297,17 +302,19 @@ private slots:
         // The driver runs each unit on its own plain thread; the tool must work from there.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QList<ScanItem> items;
-        std::thread([&] { items = Rules::unavailableSimulatorItems(tool); }).join();
+        std::thread([&] {
+            items = Rules::unavailableSimulatorItems(withSimulatorTool(tool));
+        }).join();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first().size,
                  Fixture::duBytes(devices + "/AAA") + Fixture::duBytes(devices + "/BBB"));
     }
 
     void simulatorsWithoutTheToolChain() {
-        if (QFile::exists(QString::fromLatin1(Rules::simulatorControlTool)))
+        if (QFile::exists(Core::OutsideTools().simulatorControl))
             QSKIP("this machine has a simulator tool chain");
-        QVERIFY(Rules::unavailableSimulatorItems().isEmpty());
-        QVERIFY(Rules::items(ScanUnit::simulators).isEmpty());
+        QVERIFY(Rules::unavailableSimulatorItems(context()).isEmpty());
+        QVERIFY(Rules::items(ScanUnit::simulators, context()).isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/byte_text.h"
 #include "core/category_record.h"
 #include "core/cleanup_category.h"
+#include "core/scan_context.h"
 #include "core/scan_item.h"
 #include "core/scan_unit.h"
 #include "model/report.h"
@@ -14,13 +15,14 @@ class VocabularyTest : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
 
-private slots:
-    void initTestCase() {
-        // The cache folder is read once per process: move it before anything asks.
-        QVERIFY(home_.isValid());
-        qputenv("HOME", QFile::encodeName(home_.path()));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.path()) + "/var/cache");
+    // A home whose cache folder was moved.
+    Core::ScanContext context() const {
+        const FilePath home = QFile::encodeName(home_.path());
+        return Core::ScanContext(home, {{"XDG_CACHE_HOME", home + "/var/cache"}});
     }
+
+private slots:
+    void initTestCase() { QVERIFY(home_.isValid()); }
 
     void categoriesKeepTheirOrder() {
         const auto& all = allCategories();
@@ -32,25 +34,25 @@ private slots:
         for (CleanupCategory c : all) {
             QCOMPARE(categoryFromRawValue(rawValue(c)), std::optional(c));
             titles.insert(title(c));
-            QVERIFY(!blurb(c).isEmpty());
+            QVERIFY(!blurb(c, context()).isEmpty());
             QVERIFY(!symbolName(c).isEmpty());
         }
         QCOMPARE(titles.size(), int(all.size()));
-        QCOMPARE(blurb(CleanupCategory::devCaches),
+        QCOMPARE(blurb(CleanupCategory::devCaches, context()),
                  QString::fromUtf8("npm, NuGet, Homebrew, Yarn, pnpm, pip, Gradle\u2026"));
         QCOMPARE(title(CleanupCategory::backups), QStringLiteral("iPhone & iPad Backups"));
     }
 
     void blurbsNameThisSystemsThings() {
 #ifdef Q_OS_MACOS
-        QCOMPARE(blurb(CleanupCategory::appCaches),
+        QCOMPARE(blurb(CleanupCategory::appCaches, context()),
                  QString::fromUtf8("~/Library/Caches \u2014 apps rebuild these"));
         QCOMPARE(thisComputer(), QStringLiteral("this Mac"));
 #else
         // The cache folder actually searched, shortened with "~".
-        QCOMPARE(blurb(CleanupCategory::appCaches),
+        QCOMPARE(blurb(CleanupCategory::appCaches, context()),
                  QString::fromUtf8("~/var/cache \u2014 apps rebuild these"));
-        QCOMPARE(blurb(CleanupCategory::installers),
+        QCOMPARE(blurb(CleanupCategory::installers, context()),
                  QStringLiteral(".deb, .rpm, AppImages and disk images"));
         QCOMPARE(thisComputer(), QStringLiteral("this computer"));
 #endif

@@ -192,11 +192,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    Fixture::useHome(QFile::encodeName(home.path()));
-    qunsetenv("XDG_DATA_HOME");
     Fixture::makeDir(QFile::encodeName(home.path()) + "/.local/share");
     const UnitTable table = generatedHome(QFile::encodeName(home.path()));
-    AppModel model;
+    AppModel model(Core::ScanContext(QFile::encodeName(home.path())));
     model.setUnitRunner(delayed(table));
 
     // Connected before the window: runs first when a batch is merged.

@@ -35,11 +35,11 @@ int runWindow(int argc, char** argv) {
 
     // One model for the life of the process, made before the window; then the updater, started
     // unless a test harness hosts us.
-    AppModel model;
+    AppModel model(Core::ScanContext::forThisProcess());
     Updater updater(Updater::configuredFeed(), QStringLiteral(HALCYRA_VERSION));
     if (Updater::startsAutomatically())
         updater.start();
-    QuickDialogs dialogs;
+    QuickDialogs dialogs(model.context().home());
     model.setDialogs(&dialogs);
     AppBridge bridge(&model, &dialogs, &updater);
 

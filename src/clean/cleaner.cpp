@@ -12,8 +12,6 @@
 #include "clean/volume_id.h"
 #include "rules/rules.h"
 
-#include <QMutex>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,12 +22,6 @@
 namespace Cleaner {
 
 namespace {
-
-QMutex toolMutex;
-QString& toolPath() {
-    static QString path = QStringLiteral("/usr/bin/xcrun");
-    return path;
-}
 
 CleanOutcome success(qint64 freed, std::optional<FilePath> movedTo = std::nullopt,
                      std::optional<PlacedEntry> placed = std::nullopt) {
@@ -53,16 +45,17 @@ FilePath parentOf(const FilePath& path) {
 // The guard of the scan, asked again, and the item's folder reached without following a link.
 // A folder on the way that became a link since the scan is refused like a protected place: the
 // guard itself reads the path through such a link and would accept it.
-std::variant<ItemLocation, CleanOutcome> admit(const FilePath& path) {
-    if (!Rules::isSafeToClean(path)) {
+std::variant<ItemLocation, CleanOutcome> admit(const FilePath& path,
+                                               const Core::ScanContext& context) {
+    if (!Core::isSafeToClean(path, context)) {
         // The guard also refuses what no longer exists; inside the allowed places that is an
         // item removed since the scan.
         struct stat status {};
-        if (Rules::liesInAllowedPlace(path) && ::lstat(path.constData(), &status) != 0)
+        if (Core::liesInAllowedPlace(path, context) && ::lstat(path.constData(), &status) != 0)
             return CleanOutcome::failure(OutcomeCode::alreadyGone);
         return CleanOutcome::failure(OutcomeCode::protectedLocation);
     }
-    ItemLocation location = locateItem(path);
+    ItemLocation location = locateItem(path, context);
     switch (location.status) {
     case ItemLocation::Status::found:
         return location;
@@ -130,27 +123,18 @@ CleanOutcome move(const ItemLocation& location, const ScanItem& item, const File
 
 } // namespace
 
-QString simulatorToolPath() {
-    const QMutexLocker lock(&toolMutex);
-    return toolPath();
-}
-
-void setSimulatorToolPath(const QString& path) {
-    const QMutexLocker lock(&toolMutex);
-    toolPath() = path;
-}
-
-CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
+CleanOutcome apply(const CleanAction& action, const ScanItem& item,
+                   const Core::ScanContext& context) {
     if (item.kind == ScanItem::Kind::unavailableSimulators) {
-        const std::optional<Rules::ToolResult> result =
-            Rules::runTool(simulatorToolPath(), {QStringLiteral("simctl"), QStringLiteral("delete"),
-                                                 QStringLiteral("unavailable")});
+        const std::optional<Rules::ToolResult> result = Rules::runTool(
+            context.tools().simulatorControl,
+            {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")});
         if (!result || result->status != 0)
             return CleanOutcome::failure(OutcomeCode::toolFailed);
         return success(item.size);
     }
 
-    std::variant<ItemLocation, CleanOutcome> admitted = admit(item.url);
+    std::variant<ItemLocation, CleanOutcome> admitted = admit(item.url, context);
     if (auto* refused = std::get_if<CleanOutcome>(&admitted))
         return *refused;
     const ItemLocation& location = std::get<ItemLocation>(admitted);
@@ -174,7 +158,7 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
     case CleanAction::Kind::trash: {
         const KeptFolderTimes keptTimes(location.parent.get());
         Trash::Placed placed =
-            Trash::put(location.parent.get(), location.name, location.path, &entry);
+            Trash::put(location.parent.get(), location.name, location.path, context, &entry);
         if (!placed.path)
             return CleanOutcome::failure(*placed.error);
         return success(item.size, std::move(placed.path), placed.entry);
@@ -197,7 +181,7 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item) {
 }
 
 std::optional<Failure> moveBack(const FilePath& current, const FilePath& original,
-                                const PlacedEntry& placed) {
+                                const PlacedEntry& placed, const Core::ScanContext& context) {
     // Only what was put there goes back: another item may have taken the name since (the Trash
     // emptied by hand, then something else trashed under the same name).
     const bool fromTrash = !placed.infoFile.isEmpty();
@@ -212,9 +196,9 @@ std::optional<Failure> moveBack(const FilePath& current, const FilePath& origina
 
     // The way back is held to the guard of a clean: only into an allowed place, reached without
     // following a link, with missing folders made only where an item could lie.
-    if (!Rules::liesInAllowedPlace(original))
+    if (!Core::liesInAllowedPlace(original, context))
         return refused(OutcomeCode::placeProtected);
-    const ItemLocation place = locatePlaceFor(original);
+    const ItemLocation place = locatePlaceFor(original, context);
     switch (place.status) {
     case ItemLocation::Status::found:
         break;

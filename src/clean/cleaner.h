@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clean/clean_action.h"
+#include "core/scan_context.h"
 #include "core/scan_item.h"
 
 #include <QString>
@@ -11,17 +12,15 @@
 // each call on its background pool, one at a time.
 namespace Cleaner {
 
-// The simulator control tool; tests may point this elsewhere before the first clean.
-QString simulatorToolPath();
-void setSimulatorToolPath(const QString& path);
-
-CleanOutcome apply(const CleanAction& action, const ScanItem& item);
+// The guard, the Trash and the simulator control tool are the context's.
+CleanOutcome apply(const CleanAction& action, const ScanItem& item,
+                   const Core::ScanContext& context);
 
 // Moves the entry that a trash or a move put at `current` back to `original`, provided it is
 // still the entry `placed` describes. Nothing on success, else why not; on failure the entry
 // stays where it is.
 std::optional<Failure> moveBack(const FilePath& current, const FilePath& original,
-                                const PlacedEntry& placed);
+                                const PlacedEntry& placed, const Core::ScanContext& context);
 
 FilePath uniqueDestination(const FilePath& item, const FilePath& folder);
 

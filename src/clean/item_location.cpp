@@ -1,6 +1,7 @@
 #include "clean/item_location.h"
 
-#include "rules/rules.h"
+#include "core/guard.h"
+#include "core/scan_context.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,10 +11,10 @@
 namespace {
 
 // The base folder the normalised path lies below, or empty.
-FilePath baseOf(const FilePath& path) {
-    if (path.startsWith(Rules::homePath() + '/'))
-        return Rules::homePath();
-    for (const FilePath& root : Rules::allowedRoots()) {
+FilePath baseOf(const FilePath& path, const Core::ScanContext& context) {
+    if (path.startsWith(context.home() + '/'))
+        return context.home();
+    for (const FilePath& root : Core::allowedRoots()) {
         if (path.startsWith(root + '/'))
             return root;
     }
@@ -25,19 +26,19 @@ FilePath baseOf(const FilePath& path) {
 namespace {
 
 // May a folder missing at `path` be made inside the open folder `parentFd`?
-bool mayMakeFolder(int parentFd, const FilePath& path) {
+bool mayMakeFolder(int parentFd, const FilePath& path, const Core::ScanContext& context) {
     struct stat status {};
-    return Rules::liesInAllowedPlace(path) && ::fstat(parentFd, &status) == 0 &&
+    return Core::liesInAllowedPlace(path, context) && ::fstat(parentFd, &status) == 0 &&
            status.st_uid == ::geteuid();
 }
 
-ItemLocation resolve(const FilePath& path, bool makeMissing) {
+ItemLocation resolve(const FilePath& path, bool makeMissing, const Core::ScanContext& context) {
     ItemLocation location;
-    location.path = Rules::normalisedPath(path);
-    location.base = baseOf(location.path);
+    location.path = Core::normalisedPath(path);
+    location.base = baseOf(location.path, context);
     // A ".." left in the path steps back out of a symbolic link: where it leads is not what the
     // text says.
-    if (location.base.isEmpty() || Rules::holdsParentStep(location.path)) {
+    if (location.base.isEmpty() || Core::holdsParentStep(location.path)) {
         location.status = ItemLocation::Status::outside;
         return location;
     }
@@ -55,7 +56,7 @@ ItemLocation resolve(const FilePath& path, bool makeMissing) {
         reached += '/' + step;
         int next = ::openat(folder.get(), step.constData(), flags);
         error = next >= 0 ? 0 : errno;
-        if (error == ENOENT && makeMissing && mayMakeFolder(folder.get(), reached)) {
+        if (error == ENOENT && makeMissing && mayMakeFolder(folder.get(), reached, context)) {
             if (::mkdirat(folder.get(), step.constData(), 0777) == 0 || errno == EEXIST)
                 next = ::openat(folder.get(), step.constData(), flags);
             error = next >= 0 ? 0 : errno;
@@ -84,12 +85,12 @@ ItemLocation resolve(const FilePath& path, bool makeMissing) {
 
 } // namespace
 
-ItemLocation locateItem(const FilePath& path) {
-    return resolve(path, false);
+ItemLocation locateItem(const FilePath& path, const Core::ScanContext& context) {
+    return resolve(path, false, context);
 }
 
-ItemLocation locatePlaceFor(const FilePath& path) {
-    return resolve(path, true);
+ItemLocation locatePlaceFor(const FilePath& path, const Core::ScanContext& context) {
+    return resolve(path, true, context);
 }
 
 FilePath pathOfDescriptor(int fd) {

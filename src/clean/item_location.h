@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/guard.h"
+#include "core/scan_context.h"
 #include "core/scan_item.h"
 #include "core/unique_fd.h"
 
@@ -25,12 +26,12 @@ struct ItemLocation {
     FilePath base;   // the base folder the path lies in
 };
 
-ItemLocation locateItem(const FilePath& path);
+ItemLocation locateItem(const FilePath& path, const Core::ScanContext& context);
 
 // The same for a place an item is about to be put back at. A folder missing on the way is made,
 // relative to the open folder above it, but only where the guard admits items: at least two
 // levels below the base, not a protected location, and inside a folder of our own.
-ItemLocation locatePlaceFor(const FilePath& path);
+ItemLocation locatePlaceFor(const FilePath& path, const Core::ScanContext& context);
 
 // The path the kernel reports for an open descriptor, or empty when it cannot tell.
 FilePath pathOfDescriptor(int fd);

@@ -219,10 +219,10 @@ template <typename Action> OnExit(Action) -> OnExit<Action>;
 
 } // namespace
 
-FilePath homeTrash() {
-    FilePath data = qgetenv("XDG_DATA_HOME");
+FilePath homeTrash(const Core::ScanContext& context) {
+    FilePath data = context.variable("XDG_DATA_HOME");
     if (!data.startsWith('/'))
-        data = Rules::inHome(".local/share");
+        data = context.inHome(".local/share");
     return joined(trimmedPath(data), "Trash");
 }
 
@@ -231,7 +231,7 @@ QByteArray encodedPath(const FilePath& path) {
 }
 
 Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
-           const struct statx* known) {
+           const Core::ScanContext& context, const struct statx* known) {
     const auto fail = [](const Failure& failure) { return Placed{std::nullopt, failure, {}}; };
 
     // What is about to be moved: the entry an undo may take back, and nothing put in its place
@@ -244,7 +244,7 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
         return fail(Failure::system(errno));
     const dev_t device = makedev(item.stx_dev_major, item.stx_dev_minor);
 
-    FilePath trash = homeTrash();
+    FilePath trash = homeTrash(context);
     QByteArray recordedPath = originalPath;
     bool madeTrash = false;
     // The home trash usually exists already: one look then, as trashing many items repeats it.

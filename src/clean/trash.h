@@ -2,6 +2,7 @@
 
 #include "clean/clean_action.h"
 #include "clean/failure.h"
+#include "core/scan_context.h"
 #include "core/scan_item.h"
 
 #include <optional>
@@ -20,16 +21,16 @@ struct Placed {
 };
 
 // Moves the entry `name` of the open folder `parentFd` to the Trash. `originalPath` is the
-// item's absolute path as recorded for restoring. The info file is written whole first, then
-// linked to its name, exclusively, so that the name reserves the item's name in the trash; when
-// the item cannot be moved, what was reserved or made for it is taken away again.
-// `item`, when given, is the entry's statx answer with at least STATX_INO | STATX_BTIME, read
-// just before by the caller (saves reading it again).
+// item's absolute path as recorded for restoring; the home trash is the context's. The info file is
+// written whole first, then linked to its name, exclusively, so that the name reserves the item's
+// name in the trash; when the item cannot be moved, what was reserved or made for it is taken away
+// again. `item`, when given, is the entry's statx answer with at least STATX_INO | STATX_BTIME,
+// read just before by the caller (saves reading it again).
 Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
-           const struct statx* item = nullptr);
+           const Core::ScanContext& context, const struct statx* item = nullptr);
 
-// The home trash folder.
-FilePath homeTrash();
+// The home trash folder of the context's home and environment.
+FilePath homeTrash(const Core::ScanContext& context);
 
 // Is the info file written for the entry still the one at its name?
 bool holdsInfo(const PlacedEntry& placed);

@@ -95,10 +95,13 @@ int runCleanCommand(int argc, char** argv) {
                              "confirmed \u2014 add --yes to clean without asking\n");
         return 2;
     }
-    if (!options.home.isEmpty() && !Cli::useHomeFolder(options.home))
+    const std::optional<Core::ScanContext> context = options.home.isEmpty()
+                                                         ? Core::ScanContext::forThisProcess()
+                                                         : Cli::homeFolderContext(options.home);
+    if (!context)
         return 1;
 
-    Cli::Session session;
+    Cli::Session session(*context);
     AppModel& model = session.model();
     if (!Cli::scanToEnd(model))
         return 130;

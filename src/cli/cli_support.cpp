@@ -2,12 +2,12 @@
 
 #include "cli/interrupt_watch.h"
 #include "cli/scan_output.h"
+#include "core/absolute_path.h"
 #include "model/app_model.h"
 
 #include <QEventLoop>
 
 #include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,47 +27,14 @@ int usageError(const QByteArray& detail, const char* usage) {
     return 2;
 }
 
-FilePath absoluteFolderPath(const FilePath& path) {
-    FilePath full = path;
-    if (!full.startsWith('/')) {
-        char* cwd = ::getcwd(nullptr, 0);
-        full = FilePath(cwd ? cwd : "") + '/' + path;
-        std::free(cwd);
-    }
-    QList<QByteArray> kept;
-    for (const QByteArray& part : full.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!kept.isEmpty())
-                kept.removeLast();
-            continue;
-        }
-        kept.append(part);
-    }
-    return '/' + kept.join('/');
-}
-
-bool useHomeFolder(const FilePath& dir) {
+std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir) {
     struct stat info {};
     if (::stat(dir.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "halcyra: %s is not a folder\n",
                      terminalText(dir).toUtf8().constData());
-        return false;
+        return std::nullopt;
     }
-    const FilePath home = absoluteFolderPath(dir);
-    ::setenv("HOME", home.constData(), 1);
-    // The caller's XDG and tool folders describe the caller's own home; one that lies outside
-    // the home given here would send the rules (and the Trash) there, so the home's defaults
-    // apply instead.
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
-                             "RUSTUP_HOME", "PYENV_ROOT", "NVM_DIR", "SDKMAN_DIR", "ANDROID_HOME",
-                             "ANDROID_AVD_HOME", "ANDROID_USER_HOME"}) {
-        const FilePath value = qgetenv(name);
-        if (!value.isEmpty() && !absoluteFolderPath(value).startsWith(home + '/'))
-            ::unsetenv(name);
-    }
-    return true;
+    return Core::ScanContext::forChosenHome(Core::absoluteFolderPath(dir));
 }
 
 bool scanToEnd(AppModel& model) {

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <optional>
+
 namespace Cli {
 
 extern const char* const scanUsage;
@@ -17,14 +19,9 @@ extern const char* const fullUsage;
 // One line on standard error naming the fault and the usage; returns the exit status 2.
 int usageError(const QByteArray& detail, const char* usage = fullUsage);
 
-// The folder as an absolute path, by its bytes: relative to the working folder, with ".", ".."
-// and repeated or trailing slashes resolved by name, the way the shell shows a path.
-FilePath absoluteFolderPath(const FilePath& path);
-
-// Makes DIR the home folder the engine scans, by its exact bytes; false (with one line on
-// standard error) when it is not a folder. The engine reads HOME once per process, so this
-// runs before anything asks for it.
-bool useHomeFolder(const FilePath& dir);
+// The context of a scan of DIR as the home folder, by its exact bytes (made absolute); nothing
+// (with one line on standard error) when it is not a folder.
+std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir);
 
 // Scans the home folder with `model` until the scan ends; progress goes to standard error when
 // it is a terminal. False when Ctrl+C cancelled it: "Scan cancelled." has been printed then.
@@ -36,7 +33,7 @@ bool scanToEnd(AppModel& model);
 // still whole.
 class Session {
 public:
-    Session() : app_(argc_, argv_) {}
+    explicit Session(const Core::ScanContext& context) : app_(argc_, argv_), model_(context) {}
 
     AppModel& model() { return model_; }
     // Every item of the finished scan, whatever its category.

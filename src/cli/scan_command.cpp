@@ -41,10 +41,13 @@ int runScanCommand(int argc, char** argv) {
     if (options.json && options.csv && *options.csv == "-")
         return Cli::usageError("--json and --csv - both want standard output", Cli::scanUsage);
 
-    if (!options.home.isEmpty() && !Cli::useHomeFolder(options.home))
+    const std::optional<Core::ScanContext> context = options.home.isEmpty()
+                                                         ? Core::ScanContext::forThisProcess()
+                                                         : Cli::homeFolderContext(options.home);
+    if (!context)
         return 1;
 
-    Cli::Session session;
+    Cli::Session session(*context);
     AppModel& model = session.model();
     if (!Cli::scanToEnd(model))
         return 130;

@@ -1,8 +1,7 @@
 #include "core/cleanup_category.h"
 
 #include "core/category_record.h"
-#include "core/home.h"
-#include "core/platform_folders.h"
+#include "core/scan_context.h"
 
 const std::array<CleanupCategory, cleanupCategoryCount>& allCategories() {
     static const std::array<CleanupCategory, cleanupCategoryCount> all = [] {
@@ -30,15 +29,15 @@ QString title(CleanupCategory category) {
     return QString::fromUtf8(categoryRecord(category).title);
 }
 
-QString blurb(CleanupCategory category) {
+QString blurb(CleanupCategory category, [[maybe_unused]] const Core::ScanContext& context) {
     const CategoryRecord& record = categoryRecord(category);
 #ifndef Q_OS_MACOS
     // Name what this system calls these things, and the cache folder actually searched.
     if (record.blurbElsewhere) {
         QString text = QString::fromUtf8(record.blurbElsewhere);
         if (text.contains(QLatin1String("~CACHE"))) {
-            const FilePath& cache = Rules::platformFolders().cache;
-            const std::optional<QByteArray> relative = Rules::relativeToHome(cache);
+            const FilePath& cache = context.folders().cache;
+            const std::optional<QByteArray> relative = context.relativeToHome(cache);
             const QString shown = relative ? QStringLiteral("~/") + QString::fromUtf8(*relative)
                                            : QString::fromUtf8(cache);
             text.replace(QLatin1String("~CACHE"), shown);

@@ -6,6 +6,10 @@
 #include <array>
 #include <optional>
 
+namespace Core {
+class ScanContext;
+}
+
 // The kinds of reclaimable things, in the order the window lists them when sizes tie. What
 // each one is and allows is declared in its record (category_record.h).
 enum class CleanupCategory {
@@ -34,7 +38,7 @@ QString rawValue(CleanupCategory category);
 std::optional<CleanupCategory> categoryFromRawValue(const QString& raw);
 
 QString title(CleanupCategory category);
-QString blurb(CleanupCategory category);
+QString blurb(CleanupCategory category, const Core::ScanContext& context);
 QString symbolName(CleanupCategory category);
 
 // How texts name the machine: "this Mac", or "this computer" elsewhere.

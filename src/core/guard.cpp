@@ -1,8 +1,8 @@
 #include "core/guard.h"
 
-#include "core/home.h"
 #include "core/mount_points.h"
 #include "core/platform_folders.h"
+#include "core/scan_context.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Rules {
+namespace Core {
 
 namespace {
 
@@ -49,19 +49,17 @@ constexpr std::array<const char*, 32> protectedFolders{".config",
                                                        "anaconda3",
                                                        ".nuget"};
 
-QList<QByteArray> platformProtectedLocations() {
-
+QList<QByteArray> platformProtectedLocations(const FilePath& home, const PlatformFolders& folders) {
     QList<QByteArray> locations;
     for (const char* folder : protectedFolders)
         locations.append(folder);
-    const PlatformFolders& folders = platformFolders();
     QList<FilePath> resolved{folders.cache, folders.data, folders.state,
                              folders.data.endsWith('/') ? folders.data + "Trash"
                                                         : folders.data + "/Trash"};
     for (const FilePath& user : folders.user)
         resolved.append(user);
     for (const FilePath& folder : resolved) {
-        const std::optional<QByteArray> relative = relativeToHome(folder);
+        const std::optional<QByteArray> relative = relativeTo(home, folder);
         if (relative && !locations.contains(*relative))
             locations.append(*relative);
     }
@@ -69,9 +67,9 @@ QList<QByteArray> platformProtectedLocations() {
 }
 
 // Is the folder the home, an allowed root or an existing protected location? Read afresh on each
-// call: these folders come and go, and the home is a test's temporary folder.
-bool isGuardedFolder(const struct stat& folder) {
-    for (const FilePath& base : QList<FilePath>{homePath()} + allowedRoots()) {
+// call: these folders come and go.
+bool isGuardedFolder(const struct stat& folder, const ScanContext& context) {
+    for (const FilePath& base : QList<FilePath>{context.home()} + allowedRoots()) {
         struct stat st {};
         if (::stat(base.constData(), &st) != 0)
             continue; // nothing protected can exist below it either
@@ -79,7 +77,7 @@ bool isGuardedFolder(const struct stat& folder) {
             return true;
         // The list names each folder before the ones inside it: below a missing one, skip.
         QByteArray missing;
-        for (const QByteArray& location : guardedLocations()) {
+        for (const QByteArray& location : context.guardedLocations()) {
             if (!missing.isEmpty() && location.startsWith(missing + '/'))
                 continue;
             missing.clear();
@@ -158,25 +156,22 @@ const QList<QByteArray>& protectedLocations() {
     return locations;
 }
 
-const QList<QByteArray>& guardedLocations() {
-    static const QList<QByteArray> locations = [] {
-        QList<QByteArray> all = protectedLocations();
-        for (const QByteArray& location : platformProtectedLocations()) {
-            if (!all.contains(location))
-                all.append(location);
-        }
-        return all;
-    }();
-    return locations;
+QList<QByteArray> guardedLocationsFor(const FilePath& home, const PlatformFolders& folders) {
+    QList<QByteArray> all = protectedLocations();
+    for (const QByteArray& location : platformProtectedLocations(home, folders)) {
+        if (!all.contains(location))
+            all.append(location);
+    }
+    return all;
 }
 
-bool isSafeToClean(const FilePath& path) {
+bool isSafeToClean(const FilePath& path, const ScanContext& context) {
     const FilePath standard = normalisedPath(path);
     if (!standard.startsWith('/') || holdsParentStep(standard))
         return false;
 
     qsizetype baseLength = -1;
-    for (const FilePath& base : QList<FilePath>{homePath()} + allowedRoots()) {
+    for (const FilePath& base : QList<FilePath>{context.home()} + allowedRoots()) {
         // A home that could not be determined must not make the whole disk its inside.
         if (!base.startsWith('/') || base.size() < 2)
             continue;
@@ -189,7 +184,7 @@ bool isSafeToClean(const FilePath& path) {
         return false;
 
     const QByteArray rest = standard.mid(baseLength + 1);
-    if (!rest.contains('/') || guardedLocations().contains(rest))
+    if (!rest.contains('/') || context.guardedLocations().contains(rest))
         return false;
 
     struct stat st {};
@@ -207,20 +202,20 @@ bool isSafeToClean(const FilePath& path) {
     if (::statx(AT_FDCWD, standard.left(baseLength).constData(), 0, STATX_MNT_ID, &base) == 0 &&
         (base.stx_mask & STATX_MNT_ID) && base.stx_mnt_id == mount)
         return true;
-    return !isGuardedFolder(st);
+    return !isGuardedFolder(st, context);
 }
 
-bool liesInAllowedPlace(const FilePath& path) {
+bool liesInAllowedPlace(const FilePath& path, const ScanContext& context) {
     const FilePath normal = normalisedPath(path);
     if (!normal.startsWith('/') || holdsParentStep(normal))
         return false;
-    for (const FilePath& base : QList<FilePath>{homePath()} + allowedRoots()) {
+    for (const FilePath& base : QList<FilePath>{context.home()} + allowedRoots()) {
         if (!base.startsWith('/') || base.size() < 2 || !normal.startsWith(base + '/'))
             continue;
         const QByteArray rest = normal.mid(base.size() + 1);
-        return rest.contains('/') && !guardedLocations().contains(rest);
+        return rest.contains('/') && !context.guardedLocations().contains(rest);
     }
     return false;
 }
 
-} // namespace Rules
+} // namespace Core

@@ -1,10 +1,8 @@
 #include "core/platform_folders.h"
 
-#include "core/home.h"
-
 #include <QFile>
 
-namespace Rules {
+namespace Core {
 
 namespace {
 
@@ -27,12 +25,6 @@ constexpr std::array<UserFolderKey, userFolderCount> userFolderKeys{{
 
 constexpr qint64 userDirsLimit = 64 * 1024;
 
-FilePath joined(const FilePath& base, const QByteArray& relative) {
-    if (relative.isEmpty())
-        return base;
-    return base.endsWith('/') ? base + relative : base + '/' + relative;
-}
-
 // An absolute path with "//", "." and a trailing "/" dropped; nothing for a relative path or one
 // that steps back with "..", whose place the text alone cannot tell.
 std::optional<FilePath> plainAbsolute(const QByteArray& path) {
@@ -50,7 +42,7 @@ std::optional<FilePath> plainAbsolute(const QByteArray& path) {
 
 FilePath environmentFolder(const FilePath& home, const Environment& environment,
                            const char* variable, const QByteArray& fallback) {
-    return plainAbsolute(environment(variable)).value_or(joined(home, fallback));
+    return plainAbsolute(environment(variable)).value_or(joinedPath(home, fallback));
 }
 
 // A value of user-dirs.dirs: "$HOME/..." or an absolute path, in double quotes, a backslash
@@ -66,7 +58,7 @@ std::optional<FilePath> userDirsValue(const FilePath& home, QByteArray value) {
         text += value.at(i);
     }
     if (text == "$HOME" || text.startsWith("$HOME/"))
-        text = joined(home, text.mid(6));
+        text = joinedPath(home, text.mid(6));
     const std::optional<FilePath> path = plainAbsolute(text);
     // "$HOME" alone is how a user turns a folder off; the home is never a user folder.
     if (!path || *path == plainAbsolute(home).value_or(home) || *path == "/")
@@ -75,7 +67,7 @@ std::optional<FilePath> userDirsValue(const FilePath& home, QByteArray value) {
 }
 
 QByteArray readUserDirs(const FilePath& configFolder) {
-    QFile file(QFile::decodeName(joined(configFolder, "user-dirs.dirs")));
+    QFile file(QFile::decodeName(joinedPath(configFolder, "user-dirs.dirs")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.read(userDirsLimit);
@@ -93,7 +85,7 @@ PlatformFolders platformFoldersFor(const FilePath& home, const Environment& envi
     folders.data = environmentFolder(home, environment, "XDG_DATA_HOME", ".local/share");
     folders.state = environmentFolder(home, environment, "XDG_STATE_HOME", ".local/state");
     for (int i = 0; i < userFolderCount; ++i)
-        folders.user[i] = joined(home, userFolderKeys[i].englishName);
+        folders.user[i] = joinedPath(home, userFolderKeys[i].englishName);
 
     const FilePath config = environmentFolder(home, environment, "XDG_CONFIG_HOME", ".config");
     for (const QByteArray& line : readUserDirs(config).split('\n')) {
@@ -112,30 +104,35 @@ PlatformFolders platformFoldersFor(const FilePath& home, const Environment& envi
     return folders;
 }
 
-const PlatformFolders& platformFolders() {
-    static const PlatformFolders folders =
-        platformFoldersFor(home(), [](const char* name) { return qgetenv(name); });
-    return folders;
+FilePath joinedPath(const FilePath& base, const QByteArray& relative) {
+    if (relative.isEmpty())
+        return base;
+    return base.endsWith('/') ? base + relative : base + '/' + relative;
 }
 
-FilePath userFolder(UserFolder which) {
-    return platformFolders().user[static_cast<int>(which)];
+std::optional<QByteArray> relativeTo(const FilePath& folder, const FilePath& path) {
+    if (!folder.startsWith('/') || folder.size() < 2 || !path.startsWith(folder + '/'))
+        return std::nullopt;
+    const QByteArray rest = path.mid(folder.size() + 1);
+    if (rest.isEmpty())
+        return std::nullopt;
+    return rest;
 }
 
-std::optional<FilePath> inBase(Locations::Base base, const QByteArray& relative) {
+std::optional<FilePath> inBaseFolder(const FilePath& home, const PlatformFolders& folders,
+                                     Locations::Base base, const QByteArray& relative) {
     if (base == Locations::Base::home)
-        return inHome(relative);
-    const PlatformFolders& folders = platformFolders();
+        return home.endsWith('/') ? home + relative : home + '/' + relative;
     const FilePath& folder = base == Locations::Base::cache  ? folders.cache
                              : base == Locations::Base::data ? folders.data
                                                              : folders.state;
-    if (!relativeToHome(folder))
+    if (!relativeTo(home, folder))
         return std::nullopt;
     for (const FilePath& user : folders.user) {
         if (within(folder, user) || within(user, folder))
             return std::nullopt;
     }
-    return joined(folder, relative);
+    return joinedPath(folder, relative);
 }
 
-} // namespace Rules
+} // namespace Core

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/home.h"
 #include "core/scan_item.h"
 
 #include <QByteArray>
@@ -11,8 +10,9 @@
 #include <optional>
 
 // Where this system keeps caches, application data, state and the user's own folders. Worked
-// out once per process, together with the home folder, so every rule and the guard agree.
-namespace Rules {
+// out once per scan context (core/scan_context.h), together with the home folder, so every rule
+// and the guard agree.
+namespace Core {
 
 namespace Locations {
 // The folder a fixed location starts from: the home folder, or the cache, data or state folder
@@ -40,7 +40,7 @@ struct PlatformFolders {
     std::array<FilePath, userFolderCount> user;
 };
 
-// Looks a variable of the process environment up; empty when unset.
+// Looks a variable of an environment up; empty when unset.
 using Environment = std::function<QByteArray(const char* name)>;
 
 // The folders for this home and environment: $XDG_CACHE_HOME, $XDG_DATA_HOME, $XDG_STATE_HOME
@@ -48,14 +48,16 @@ using Environment = std::function<QByteArray(const char* name)>;
 // the configuration folder, English names of the home for those it does not name.
 PlatformFolders platformFoldersFor(const FilePath& home, const Environment& environment);
 
-// The same for Rules::home() and this process's environment, read once.
-const PlatformFolders& platformFolders();
+// `base` + "/" + relative (`base` itself when `relative` is empty).
+FilePath joinedPath(const FilePath& base, const QByteArray& relative);
 
-FilePath userFolder(UserFolder which);
+// The path relative to `folder`, when it lies strictly inside it (and the folder is an absolute
+// path other than "/").
+std::optional<QByteArray> relativeTo(const FilePath& folder, const FilePath& path);
 
-// `relative` inside the platform folder `base` (the folder itself when empty). Nothing when the
-// rules must not look there: a folder outside the home, the home itself, or one that overlaps a
-// user folder — the guard would refuse what lies there, or what lies there is the user's own.
-std::optional<FilePath> inBase(Locations::Base base, const QByteArray& relative);
+// `relative` inside the platform folder `base` of `folders`, made for `home`; see
+// ScanContext::inBase.
+std::optional<FilePath> inBaseFolder(const FilePath& home, const PlatformFolders& folders,
+                                     Locations::Base base, const QByteArray& relative);
 
-} // namespace Rules
+} // namespace Core

@@ -7,19 +7,23 @@
 
 #include <algorithm>
 
-AppModel::AppModel(const QList<ScanItem>& items, QObject* parent) : QObject(parent) {
+AppModel::AppModel(const QList<ScanItem>& items, QObject* parent)
+    : AppModel(Core::ScanContext::forThisProcess(), items, parent) {}
+
+AppModel::AppModel(const Core::ScanContext& context, const QList<ScanItem>& items, QObject* parent)
+    : QObject(parent), context_(context) {
     // Clean actions and moves back run strictly one after another.
     workPool_.setMaxThreadCount(1);
     // About once a frame: more often would only redo the views' work for a handful of items.
     stepTimer_.setInterval(16);
     connect(&stepTimer_, &QTimer::timeout, this, &AppModel::takeSteps);
-    disk_ = readDiskStatus();
-    hasFullDiskAccess_ = probeFullDiskAccess();
+    disk_ = readDiskStatus(context_);
+    hasFullDiskAccess_ = probeFullDiskAccess(context_);
     for (const ScanItem& item : items)
         addResult(results_, item);
     // First in line, so views that follow the results see the categories they belong to.
     connect(this, &AppModel::resultsChanged, this, &AppModel::updateShown);
-    applicable_ = applicableCategories(Rules::home());
+    applicable_ = applicableCategories(context_.home());
     updateShown();
 }
 
@@ -240,14 +244,15 @@ void AppModel::beginScan() {
         scanTask_->releaseWhenStopped();
         setScanTask(nullptr);
     }
-    setHasFullDiskAccess(probeFullDiskAccess());
-    applicable_ = applicableCategories(Rules::home());
+    setHasFullDiskAccess(probeFullDiskAccess(context_));
+    applicable_ = applicableCategories(context_.home());
     keepShown_ = true;
     updateShown();
     during(Change::scanStarting, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
     // the event loop, so startScan() itself never delivers a batch.
-    auto* stream = new ScanStream(unitRunner_ ? unitRunner_ : Rules::runnerForOneScan(), this);
+    auto* stream =
+        new ScanStream(unitRunner_ ? unitRunner_ : Rules::runnerForOneScan(context_), this);
     setScanTask(stream);
     QMetaObject::invokeMethod(
         this,
@@ -294,7 +299,7 @@ void AppModel::finishScan(ScanStream* stream) {
     setResults(sorted);
     keepShown_ = false;
     updateShown();
-    setDisk(readDiskStatus());
+    setDisk(readDiskStatus(context_));
     during(Change::scanSettled, [this] { setPhase(Phase::Ready); });
     emit scanFinished();
 }
@@ -354,8 +359,8 @@ void AppModel::settlePhase() {
 // --- disk status ---------------------------------------------------------------------------
 
 void AppModel::refreshStatus() {
-    setDisk(readDiskStatus());
-    setHasFullDiskAccess(probeFullDiskAccess());
+    setDisk(readDiskStatus(context_));
+    setHasFullDiskAccess(probeFullDiskAccess(context_));
 }
 
 void AppModel::openFullDiskAccessSettings() {}

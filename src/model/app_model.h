@@ -3,6 +3,7 @@
 #include "clean/clean_action.h"
 #include "core/cleanup_category.h"
 #include "core/disk_status.h"
+#include "core/scan_context.h"
 #include "core/scan_item.h"
 #include "core/scan_unit.h"
 #include "model/dialogs.h"
@@ -96,8 +97,13 @@ public:
         qint64 reclaimable = 0; // what removing them frees: shared files only when wholly inside
     };
 
+    // Scans and cleans the context's home (by default this process's).
     explicit AppModel(const QList<ScanItem>& items = {}, QObject* parent = nullptr);
+    explicit AppModel(const Core::ScanContext& context, const QList<ScanItem>& items = {},
+                      QObject* parent = nullptr);
     ~AppModel() override;
+
+    const Core::ScanContext& context() const { return context_; }
 
     // --- stored state -------------------------------------------------------------------
     Phase phase() const { return phase_; }
@@ -314,6 +320,7 @@ private:
     QStringList failures_;
     QList<Restorable> restorable_;
     std::optional<Timestamp> burst_;
+    Core::ScanContext context_;
     DiskStatus disk_;
     bool hasFullDiskAccess_ = false;
     ScanStream* scanTask_ = nullptr; // owned; see setScanTask

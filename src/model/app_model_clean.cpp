@@ -60,13 +60,13 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
     run->plan = plan;
     run->summary = summary;
     run->removed = ReclaimTally(linkTable_);
-    run->work = BatchRun<CleanOutcome>::start(workPool_, plan.size(),
-                                              [plan, gate = stepGate_](qsizetype i) {
-                                                  if (gate)
-                                                      gate();
-                                                  const auto& [item, action] = plan.at(i);
-                                                  return Cleaner::apply(action, item);
-                                              });
+    run->work = BatchRun<CleanOutcome>::start(
+        workPool_, plan.size(), [plan, gate = stepGate_, context = context_](qsizetype i) {
+            if (gate)
+                gate();
+            const auto& [item, action] = plan.at(i);
+            return Cleaner::apply(action, item, context);
+        });
     planRun_ = run;
     stepTimer_.start();
 }
@@ -216,7 +216,7 @@ void AppModel::finishPlan() {
     setPermanentDelete(false);
     setEmptyLogsInPlace(false);
     setSummary(run->summary(restorable_.size()));
-    setDisk(readDiskStatus());
+    setDisk(readDiskStatus(context_));
     during(Change::cleanFinished, [this] {
         setPhase(Phase::Finished);
         setBurst(QDateTime::currentSecsSinceEpoch());

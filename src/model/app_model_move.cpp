@@ -34,7 +34,7 @@ void AppModel::moveToDriveStep(CleanupCategory category) {
             if (!folder || folder->isEmpty())
                 return;
             const auto there = Cleaner::volumeIdentifier(*folder);
-            const auto here = Cleaner::volumeIdentifier(Rules::home());
+            const auto here = Cleaner::volumeIdentifier(context_.home());
             if (there != here) {
                 startMovePlan(candidates, *folder);
                 return;

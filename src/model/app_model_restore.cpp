@@ -18,11 +18,12 @@ void AppModel::restore() {
         setCleanTotal(run->entries.size());
     });
     run->work = BatchRun<std::optional<Failure>>::start(
-        workPool_, run->entries.size(), [entries = run->entries, gate = stepGate_](qsizetype i) {
+        workPool_, run->entries.size(),
+        [entries = run->entries, gate = stepGate_, context = context_](qsizetype i) {
             if (gate)
                 gate();
             const Restorable& entry = entries.at(i);
-            return Cleaner::moveBack(entry.current, entry.original, entry.placed);
+            return Cleaner::moveBack(entry.current, entry.original, entry.placed, context);
         });
     restoreRun_ = run;
     stepTimer_.start();
@@ -64,7 +65,7 @@ void AppModel::finishRestore() {
                                 : QStringLiteral("Some items could not be restored.");
     setSummary(summary);
     setUndoSummary(summary);
-    setDisk(readDiskStatus());
+    setDisk(readDiskStatus(context_));
     emit restoreFinished();
     // Items came back: the results are stale. The rescan empties the failure list like every
     // scan does; the undo's own failures would vanish the moment they were written, leaving

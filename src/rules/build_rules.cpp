@@ -68,8 +68,8 @@ QList<ScanItem> buildCacheItems(const ProjectSurvey& survey) {
     for (const Locations::FixedFolder& row : Locations::buildCaches) {
         if (isCancelled())
             return found;
-        if (std::optional<ScanItem> item =
-                fixedFolderItem(row, CleanupCategory::buildCaches, buildCacheMinimum))
+        if (std::optional<ScanItem> item = fixedFolderItem(
+                survey.context(), row, CleanupCategory::buildCaches, buildCacheMinimum))
             found.append(std::move(*item));
     }
     // Idle projects only: a dormant project is offered whole, output and all, and listing its

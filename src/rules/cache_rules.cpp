@@ -1,6 +1,6 @@
 #include "rules/rules.h"
 
-#include "core/platform_folders.h"
+#include "core/scan_context.h"
 #include "rules/fixed_locations.h"
 #include "rules/rule_support.h"
 #include "scan/cancellation.h"
@@ -15,20 +15,21 @@ namespace {
 constexpr qint64 appCacheMinimum = 10 * MiB;
 const QString appCacheNote = QStringLiteral("Rebuilt by the app — quit it first for best results");
 
-void appendPlace(QList<FilePath>& into, const Locations::PlatformPath& row) {
-    if (const std::optional<FilePath> path = inBase(row.base, row.folder))
+void appendPlace(QList<FilePath>& into, const Core::ScanContext& context,
+                 const Locations::PlatformPath& row) {
+    if (const std::optional<FilePath> path = context.inBase(row.base, row.folder))
         into.append(*path);
 }
 
 // What other rules offer, and what is no application's cache, is not offered as one.
-QList<FilePath> notAppCaches() {
+QList<FilePath> notAppCaches(const Core::ScanContext& context) {
     QList<FilePath> paths;
     for (const Locations::FixedFolder& row : Locations::devCaches)
-        appendPlace(paths, {row.base, row.folder});
+        appendPlace(paths, context, {row.base, row.folder});
     for (const Locations::FixedFolder& row : Locations::buildCaches)
-        appendPlace(paths, {row.base, row.folder});
+        appendPlace(paths, context, {row.base, row.folder});
     for (const Locations::PlatformPath& row : Locations::neverAppCaches)
-        appendPlace(paths, row);
+        appendPlace(paths, context, row);
     return paths;
 }
 
@@ -41,9 +42,10 @@ bool holdsAny(const FilePath& entry, const QList<FilePath>& paths) {
     return false;
 }
 
-QList<ScanItem> perAppCacheItems(const Locations::PerAppCache& row) {
+QList<ScanItem> perAppCacheItems(const Core::ScanContext& context,
+                                 const Locations::PerAppCache& row) {
     QList<ScanItem> found;
-    const std::optional<FilePath> folder = inBase(row.folder.base, row.folder.folder);
+    const std::optional<FilePath> folder = context.inBase(row.folder.base, row.folder.folder);
     if (!folder || !folderExists(*folder))
         return found;
     for (const ListedEntry& app : listFolder(*folder)) {
@@ -71,20 +73,21 @@ QList<ScanItem> perAppCacheItems(const Locations::PerAppCache& row) {
 
 } // namespace
 
-QList<ScanItem> devCacheItems() {
+QList<ScanItem> devCacheItems(const Core::ScanContext& context) {
     QList<ScanItem> found;
     for (const Locations::FixedFolder& row : Locations::devCaches) {
-        if (std::optional<ScanItem> item = fixedFolderItem(row, CleanupCategory::devCaches, MiB))
+        if (std::optional<ScanItem> item =
+                fixedFolderItem(context, row, CleanupCategory::devCaches, MiB))
             found.append(std::move(*item));
     }
     return found;
 }
 
-QList<ScanItem> appCacheItems() {
-    const QList<FilePath> excluded = notAppCaches();
+QList<ScanItem> appCacheItems(const Core::ScanContext& context) {
+    const QList<FilePath> excluded = notAppCaches(context);
     QList<FilePath> slow;
     for (const Locations::PlatformPath& row : Locations::slowAppCaches)
-        appendPlace(slow, row);
+        appendPlace(slow, context, row);
 
     const Classifier classify = [&](const FilePath& child) -> std::optional<Classification> {
         if (holdsAny(child, excluded))
@@ -101,14 +104,14 @@ QList<ScanItem> appCacheItems() {
     QList<ScanItem> found;
     QSet<FilePath> listed;
     for (const Locations::PlatformPath& row : Locations::appCacheFolders) {
-        const std::optional<FilePath> folder = inBase(row.base, row.folder);
+        const std::optional<FilePath> folder = context.inBase(row.base, row.folder);
         if (!folder || !folderExists(*folder) || listed.contains(*folder))
             continue;
         listed.insert(*folder);
         found += topLevelItems(*folder, CleanupCategory::appCaches, appCacheMinimum, classify);
     }
     for (const Locations::PerAppCache& row : Locations::perAppCaches)
-        found += perAppCacheItems(row);
+        found += perAppCacheItems(context, row);
     return found;
 }
 

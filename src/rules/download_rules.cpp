@@ -1,6 +1,6 @@
 #include "rules/rules.h"
 
-#include "core/platform_folders.h"
+#include "core/scan_context.h"
 #include "rules/fixed_locations.h"
 #include "rules/log_folders.h"
 #include "rules/package_installers.h"
@@ -81,19 +81,10 @@ bool zipContainsApp(const FilePath& archive, const QString& tool) {
     return false;
 }
 
-QList<ScanItem> installerItems() {
-    return installerItems(QString::fromLatin1(zipListingTool));
-}
-
-QList<ScanItem> installerItems(const QString& zipTool) {
-    InstallerTools tools;
-    tools.zipListing = zipTool;
-    return installerItems(tools);
-}
-
-QList<ScanItem> installerItems(const InstallerTools& tools) {
+QList<ScanItem> installerItems(const Core::ScanContext& context) {
+    const Core::OutsideTools& tools = context.tools();
     QList<ScanItem> found;
-    for (const ListedEntry& entry : listFolder(userFolder(UserFolder::downloads))) {
+    for (const ListedEntry& entry : listFolder(context.userFolder(Core::UserFolder::downloads))) {
         std::optional<Classification> kind = packageInstaller(entry, tools);
         const Candidate candidate = kind ? Candidate::none : candidateKind(entry);
         if (!kind && candidate == Candidate::none)
@@ -126,8 +117,8 @@ QList<ScanItem> installerItems(const InstallerTools& tools) {
     return found;
 }
 
-QList<ScanItem> logItems() {
-    QList<FilePath> roots{inHome(Locations::homeLogFolder)};
+QList<ScanItem> logItems(const Core::ScanContext& context) {
+    QList<FilePath> roots{context.inHome(Locations::homeLogFolder)};
     for (const char* root : Locations::packageManagerLogFolders)
         roots.append(root);
 
@@ -139,14 +130,14 @@ QList<ScanItem> logItems() {
         const bool anyName = root.contains("/log");
         DiskSizer::largeFiles(root, {}, 50 * MiB, anyName, found);
     }
-    appendLogFolderItems(found);
+    appendLogFolderItems(context, found);
     found.removeIf([](const ScanItem& item) { return !isSoleNameOfFile(item.url); });
     return found;
 }
 
-QList<ScanItem> backupItems() {
+QList<ScanItem> backupItems(const Core::ScanContext& context) {
     return topLevelItems(
-        inHome(Locations::deviceBackupFolder), CleanupCategory::backups, 10 * MiB,
+        context.inHome(Locations::deviceBackupFolder), CleanupCategory::backups, 10 * MiB,
         [](const FilePath& backup) {
             const QString device = propertyListFileString(backup + "/Info.plist", "Device Name")
                                        .value_or(QStringLiteral("Device backup"));

@@ -9,6 +9,8 @@
 // "/" are relative to the home folder, or to the platform folder a row names.
 namespace Rules::Locations {
 
+using Core::Locations::Base;
+
 struct PlatformPath {
     Base base;
     const char* folder;

@@ -1,6 +1,6 @@
 #include "rules/log_folders.h"
 
-#include "core/platform_folders.h"
+#include "core/scan_context.h"
 #include "rules/fixed_locations.h"
 #include "rules/rule_support.h"
 #include "scan/disk_sizer.h"
@@ -17,14 +17,14 @@ bool within(const FilePath& path, const FilePath& folder) {
 
 } // namespace
 
-void appendLogFolderItems(QList<ScanItem>& into) {
+void appendLogFolderItems(const Core::ScanContext& context, QList<ScanItem>& into) {
     struct Root {
         FilePath folder;
         bool anyName;
     };
     QList<Root> roots;
     for (const Locations::LogFolder& row : Locations::logFolders) {
-        const std::optional<FilePath> folder = inBase(row.folder.base, row.folder.folder);
+        const std::optional<FilePath> folder = context.inBase(row.folder.base, row.folder.folder);
         if (folder && folderExists(*folder))
             roots.append({*folder, row.anyName});
     }

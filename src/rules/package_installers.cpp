@@ -124,7 +124,8 @@ std::optional<Format> formatOf(const QByteArray& name) {
     return std::nullopt;
 }
 
-bool isInstalled(Format format, int fd, const QByteArray& fileName, const InstallerTools& tools) {
+bool isInstalled(Format format, int fd, const QByteArray& fileName,
+                 const Core::OutsideTools& tools) {
     // The package's own control data names it exactly (the epoch included); the file name is
     // the fallback for a package the reading tool is missing or cannot read.
     std::optional<PackageIdentity> package;
@@ -172,7 +173,7 @@ std::optional<PackageIdentity> rpmIdentityFromName(const QByteArray& fileName) {
 }
 
 std::optional<Classification> packageInstaller(const ListedEntry& entry,
-                                               const InstallerTools& tools) {
+                                               const Core::OutsideTools& tools) {
     const std::optional<Format> format = formatOf(entry.name);
     if (!format)
         return std::nullopt;

@@ -11,7 +11,7 @@ namespace Rules {
 // installed is safe, any other review; an AppImage or .run file is review. Nothing for other
 // names, and for anything but a regular file of at least 1 MiB.
 std::optional<Classification> packageInstaller(const ListedEntry& entry,
-                                               const InstallerTools& tools);
+                                               const Core::OutsideTools& tools);
 
 struct PackageIdentity {
     QByteArray name;

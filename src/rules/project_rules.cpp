@@ -14,12 +14,12 @@ constexpr qint64 nodeModulesMinimum = MiB;
 
 } // namespace
 
-QList<ScanItem> projectItems() {
-    return projectItems(ProjectSurvey());
+QList<ScanItem> projectItems(const Core::ScanContext& context) {
+    return projectItems(ProjectSurvey(context));
 }
 
-QList<ScanItem> projectItems(Timestamp now) {
-    return projectItems(ProjectSurvey(now));
+QList<ScanItem> projectItems(const Core::ScanContext& context, Timestamp now) {
+    return projectItems(ProjectSurvey(context, now));
 }
 
 QList<ScanItem> projectItems(const ProjectSurvey& survey) {

@@ -1,7 +1,7 @@
 #include "rules/project_survey.h"
 
 #include "core/folder_listing.h"
-#include "core/platform_folders.h"
+#include "core/scan_context.h"
 #include "rules/fixed_locations.h"
 #include "rules/rule_support.h"
 #include "scan/cancellation.h"
@@ -27,8 +27,8 @@ namespace {
 // Folders of the home, matched in any letter case, then the user's own Documents and Desktop.
 const QList<QByteArray> projectRootNames{"Developer", "Projects",  "Code",  "src",  "dev", "repos",
                                          "GitHub",    "workspace", "Sites", "work", "git"};
-constexpr std::array<UserFolder, 2> projectRootUserFolders{UserFolder::documents,
-                                                           UserFolder::desktop};
+constexpr std::array<Core::UserFolder, 2> projectRootUserFolders{Core::UserFolder::documents,
+                                                                 Core::UserFolder::desktop};
 
 // Build files mark a project too, so that every project whose build output can be told by its
 // marker is found.
@@ -56,9 +56,9 @@ struct Pending {
     int depth = 0;
 };
 
-QList<FilePath> candidateRoots() {
+QList<FilePath> candidateRoots(const Core::ScanContext& context) {
     QList<FilePath> candidates;
-    const QList<ListedEntry> homeEntries = listFolder(home());
+    const QList<ListedEntry> homeEntries = listFolder(context.home());
     for (const QByteArray& name : projectRootNames) {
         const QByteArray wanted = name.toLower();
         QList<FilePath> matches;
@@ -69,17 +69,17 @@ QList<FilePath> candidateRoots() {
         std::sort(matches.begin(), matches.end());
         candidates += matches;
     }
-    for (const UserFolder folder : projectRootUserFolders)
-        candidates.append(userFolder(folder));
+    for (const Core::UserFolder folder : projectRootUserFolders)
+        candidates.append(context.userFolder(folder));
     return candidates;
 }
 
 // The cache folders as real paths: a project root that leads into one would offer caches a
 // second time, as projects.
-QList<FilePath> realCacheFolders() {
+QList<FilePath> realCacheFolders(const Core::ScanContext& context) {
     QList<FilePath> folders;
     for (const Locations::PlatformPath& row : Locations::appCacheFolders) {
-        if (const std::optional<FilePath> folder = inBase(row.base, row.folder)) {
+        if (const std::optional<FilePath> folder = context.inBase(row.base, row.folder)) {
             if (const std::optional<FilePath> real = realPath(*folder))
                 folders.append(*real);
         }
@@ -95,27 +95,27 @@ bool liesIn(const FilePath& path, const QList<FilePath>& folders) {
     return false;
 }
 
-QList<FilePath> projectRoots() {
+QList<FilePath> projectRoots(const Core::ScanContext& context) {
     // Links in the path of the home folder itself are kept: resolved, every project would lie
     // outside the home folder as written, and the guard would refuse them all.
-    const FilePath realHome = realPath(home()).value_or(home());
-    const QList<FilePath> caches = realCacheFolders();
+    const FilePath realHome = realPath(context.home()).value_or(context.home());
+    const QList<FilePath> caches = realCacheFolders(context);
     QList<FilePath> roots;
     // One folder reached under two names (a link, or a file system that ignores letter case)
     // is searched once.
     QSet<QPair<dev_t, ino_t>> seen;
-    for (const FilePath& candidate : candidateRoots()) {
+    for (const FilePath& candidate : candidateRoots(context)) {
         std::optional<FilePath> root = realPath(candidate);
         if (!root || liesIn(*root, caches))
             continue;
-        if (realHome != home() && root->startsWith(realHome + '/'))
-            root = home() + root->mid(realHome.size());
+        if (realHome != context.home() && root->startsWith(realHome + '/'))
+            root = context.home() + root->mid(realHome.size());
         // A root named for projects that leads to a protected folder (a link to ~/.config, say)
         // holds settings, not projects. The user's own Documents and Desktop are protected
         // folders searched for projects on purpose.
         if (*root != candidate) {
-            const std::optional<QByteArray> relative = relativeToHome(*root);
-            if (relative && guardedLocations().contains(*relative))
+            const std::optional<QByteArray> relative = context.relativeToHome(*root);
+            if (relative && context.guardedLocations().contains(*relative))
                 continue;
         }
         struct stat st {};
@@ -187,10 +187,11 @@ const QSet<QByteArray>& foldersNeverSearched() {
     return names;
 }
 
-QList<SurveyedProject> findProjects(std::vector<int>* openFolders) {
+QList<SurveyedProject> findProjects(const Core::ScanContext& context,
+                                    std::vector<int>* openFolders) {
     QList<SurveyedProject> projects;
     QQueue<Pending> queue;
-    for (const FilePath& root : projectRoots())
+    for (const FilePath& root : projectRoots(context))
         queue.enqueue({root, 0});
     while (!queue.isEmpty() && !isCancelled()) {
         const Pending next = queue.dequeue();
@@ -220,9 +221,11 @@ QList<SurveyedProject> findProjects(std::vector<int>* openFolders) {
     return projects;
 }
 
-ProjectSurvey::ProjectSurvey(Timestamp now) : now_(now) {}
+ProjectSurvey::ProjectSurvey(const Core::ScanContext& context, Timestamp now)
+    : context_(context), now_(now) {}
 
-ProjectSurvey::ProjectSurvey() : ProjectSurvey(QDateTime::currentSecsSinceEpoch()) {}
+ProjectSurvey::ProjectSurvey(const Core::ScanContext& context)
+    : ProjectSurvey(context, QDateTime::currentSecsSinceEpoch()) {}
 
 ProjectSurvey::~ProjectSurvey() {
     for (const int fd : openFolders_) {
@@ -232,7 +235,7 @@ ProjectSurvey::~ProjectSurvey() {
 }
 
 const QList<SurveyedProject>& ProjectSurvey::projects() const {
-    std::call_once(found_, [this] { projects_ = findProjects(&openFolders_); });
+    std::call_once(found_, [this] { projects_ = findProjects(context_, &openFolders_); });
     return projects_;
 }
 

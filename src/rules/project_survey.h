@@ -62,20 +62,22 @@ struct ProjectMeasurement {
 // of a project once: the walk that dates a project also sizes what it offers.
 class ProjectSurvey {
 public:
-    // Idleness is told against `now` (seconds).
-    explicit ProjectSurvey(Timestamp now);
-    ProjectSurvey();
+    // The projects of the context's home; idleness is told against `now` (seconds).
+    ProjectSurvey(const Core::ScanContext& context, Timestamp now);
+    explicit ProjectSurvey(const Core::ScanContext& context);
     ~ProjectSurvey();
     ProjectSurvey(const ProjectSurvey&) = delete;
     ProjectSurvey& operator=(const ProjectSurvey&) = delete;
 
     Timestamp now() const { return now_; }
+    const Core::ScanContext& context() const { return context_; }
     // Found and listed, not yet measured.
     const QList<SurveyedProject>& projects() const;
     // One per project, in the order of projects().
     const std::vector<ProjectMeasurement>& measurements() const;
 
 private:
+    Core::ScanContext context_;
     Timestamp now_;
     mutable std::once_flag found_;
     mutable std::once_flag measured_;
@@ -88,7 +90,8 @@ private:
 // The projects under the project roots (each with its listing), breadth first. With
 // `openFolders`, the first few projects' folders stay open there, one entry per project, -1
 // for the others.
-QList<SurveyedProject> findProjects(std::vector<int>* openFolders = nullptr);
+QList<SurveyedProject> findProjects(const Core::ScanContext& context,
+                                    std::vector<int>* openFolders = nullptr);
 
 // Measures one project: dates it and sizes what its age offers. `openFolder`, when not -1, is
 // the project folder already open; the measuring takes it over.

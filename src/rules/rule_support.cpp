@@ -1,6 +1,6 @@
 #include "rules/rule_support.h"
 
-#include "core/platform_folders.h"
+#include "core/scan_context.h"
 #include "rules/rules.h"
 #include "scan/disk_sizer.h"
 
@@ -24,9 +24,10 @@ QByteArray pathExtension(const QByteArray& name) {
     return name.mid(dot + 1);
 }
 
-std::optional<ScanItem> fixedFolderItem(const Locations::FixedFolder& row, CleanupCategory category,
+std::optional<ScanItem> fixedFolderItem(const Core::ScanContext& context,
+                                        const Locations::FixedFolder& row, CleanupCategory category,
                                         qint64 minimumBytes) {
-    const std::optional<FilePath> place = inBase(row.base, row.folder);
+    const std::optional<FilePath> place = context.inBase(row.base, row.folder);
     if (!place || !folderExists(*place))
         return std::nullopt;
     const FilePath& folder = *place;

@@ -27,7 +27,8 @@ std::optional<FilePath> realPath(const FilePath& path);
 
 // One fixed folder of the home or platform folder as an item: nothing when it is missing, a link,
 // or smaller than `minimumBytes`; `modified` is the newest date inside, or absent.
-std::optional<ScanItem> fixedFolderItem(const Locations::FixedFolder& row, CleanupCategory category,
+std::optional<ScanItem> fixedFolderItem(const Core::ScanContext& context,
+                                        const Locations::FixedFolder& row, CleanupCategory category,
                                         qint64 minimumBytes);
 
 // runTool, with the descriptor `sharedFd` left open in the tool so that an argument can name the

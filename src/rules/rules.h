@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/guard.h"
-#include "core/home.h"
+#include "core/scan_context.h"
 #include "core/scan_item.h"
 #include "core/scan_unit.h"
 
@@ -13,8 +13,8 @@
 #include <functional>
 #include <optional>
 
-// Where developer leftovers live. Everything here is stateless apart from the constants that
-// are computed once per process (the home folder, the protected locations).
+// Where developer leftovers live. Everything here is stateless: where to look (the home, the
+// platform folders, the outside tools) comes from the scan context each rule is given.
 namespace Rules {
 
 class ProjectSurvey;
@@ -23,11 +23,11 @@ class ProjectSurvey;
 // simulators item excepted), ordered largest first, stable for equal sizes. Synchronous: the
 // scan driver calls it on a pool thread. The units of one scan share one survey of the
 // projects; without one, the unit makes its own.
-QList<ScanItem> items(ScanUnit unit);
+QList<ScanItem> items(ScanUnit unit, const Core::ScanContext& context);
 QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey);
 
-// A runner for one scan: its units share one survey of the projects.
-std::function<QList<ScanItem>(ScanUnit)> runnerForOneScan();
+// A runner for one scan of the context's home: its units share one survey of the projects.
+std::function<QList<ScanItem>(ScanUnit)> runnerForOneScan(const Core::ScanContext& context);
 
 struct Classification {
     Risk risk = Risk::safe;
@@ -62,44 +62,28 @@ QList<ListedEntry> listFolder(const FilePath& folder);
 // Does a fixed location exist as a real folder (a link to a folder does not count)?
 bool folderExists(const FilePath& path);
 
-// The outside tools, always started by these full paths; the rules that use them also take a
-// stand-in path so tests can feed them known output.
-inline constexpr char simulatorControlTool[] = "/usr/bin/xcrun";
-inline constexpr char zipListingTool[] = "/usr/bin/zipinfo";
-
 // Does the zip archive hold an application bundle (".app/Contents/" within the first 400 lines
-// of its listing)?
-bool zipContainsApp(const FilePath& archive,
-                    const QString& tool = QString::fromLatin1(zipListingTool));
+// of the listing that `tool`, the zip listing tool, prints)?
+bool zipContainsApp(const FilePath& archive, const QString& tool);
 
-// The rules.
-QList<ScanItem> derivedDataItems();
-QList<ScanItem> deviceSupportItems();
-QList<ScanItem> unavailableSimulatorItems();
-QList<ScanItem> unavailableSimulatorItems(const QString& tool);
-QList<ScanItem> xcodeExtraItems();
-QList<ScanItem> archiveItems();
-QList<ScanItem> devCacheItems();
-QList<ScanItem> appCacheItems();
-QList<ScanItem> projectItems();
+// The rules. The outside tools they start are the context's.
+QList<ScanItem> derivedDataItems(const Core::ScanContext& context);
+QList<ScanItem> deviceSupportItems(const Core::ScanContext& context);
+QList<ScanItem> unavailableSimulatorItems(const Core::ScanContext& context);
+QList<ScanItem> xcodeExtraItems(const Core::ScanContext& context);
+QList<ScanItem> archiveItems(const Core::ScanContext& context);
+QList<ScanItem> devCacheItems(const Core::ScanContext& context);
+QList<ScanItem> appCacheItems(const Core::ScanContext& context);
+QList<ScanItem> projectItems(const Core::ScanContext& context);
 // The same with the clock given: idleness is measured against `now` (seconds).
-QList<ScanItem> projectItems(Timestamp now);
+QList<ScanItem> projectItems(const Core::ScanContext& context, Timestamp now);
 QList<ScanItem> projectItems(const ProjectSurvey& survey);
 // Compiler caches, and the build output of idle projects.
 QList<ScanItem> buildCacheItems(const ProjectSurvey& survey);
 // Installed language versions that nothing uses.
 QList<ScanItem> toolchainItems(const ProjectSurvey& survey);
-QList<ScanItem> installerItems();
-QList<ScanItem> installerItems(const QString& zipTool);
-// The outside tools the installer rule asks, by full path.
-struct InstallerTools {
-    QString zipListing = QString::fromLatin1(zipListingTool);
-    QString debianQuery = QStringLiteral("/usr/bin/dpkg-query");
-    QString debianArchive = QStringLiteral("/usr/bin/dpkg-deb");
-    QString rpm = QStringLiteral("/usr/bin/rpm");
-};
-QList<ScanItem> installerItems(const InstallerTools& tools);
-QList<ScanItem> logItems();
-QList<ScanItem> backupItems();
+QList<ScanItem> installerItems(const Core::ScanContext& context);
+QList<ScanItem> logItems(const Core::ScanContext& context);
+QList<ScanItem> backupItems(const Core::ScanContext& context);
 
 } // namespace Rules

@@ -2,7 +2,6 @@
 
 #include "rules/project_survey.h"
 
-
 #include <algorithm>
 #include <memory>
 
@@ -11,29 +10,30 @@ namespace Rules {
 namespace {
 
 QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
+    const Core::ScanContext& context = survey.context();
     switch (unit) {
     case ScanUnit::derivedData:
-        return derivedDataItems();
+        return derivedDataItems(context);
     case ScanUnit::deviceSupport:
-        return deviceSupportItems();
+        return deviceSupportItems(context);
     case ScanUnit::simulators:
-        return unavailableSimulatorItems();
+        return unavailableSimulatorItems(context);
     case ScanUnit::xcodeExtras:
-        return xcodeExtraItems();
+        return xcodeExtraItems(context);
     case ScanUnit::archives:
-        return archiveItems();
+        return archiveItems(context);
     case ScanUnit::devCaches:
-        return devCacheItems();
+        return devCacheItems(context);
     case ScanUnit::appCaches:
-        return appCacheItems();
+        return appCacheItems(context);
     case ScanUnit::projects:
         return projectItems(survey);
     case ScanUnit::installers:
-        return installerItems();
+        return installerItems(context);
     case ScanUnit::logs:
-        return logItems();
+        return logItems(context);
     case ScanUnit::backups:
-        return backupItems();
+        return backupItems(context);
     case ScanUnit::buildCaches:
         return buildCacheItems(survey);
     case ScanUnit::toolchains:
@@ -44,20 +44,22 @@ QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
 
 } // namespace
 
-QList<ScanItem> items(ScanUnit unit) {
-    return items(unit, ProjectSurvey());
+QList<ScanItem> items(ScanUnit unit, const Core::ScanContext& context) {
+    return items(unit, ProjectSurvey(context));
 }
 
-std::function<QList<ScanItem>(ScanUnit)> runnerForOneScan() {
-    return [survey = std::make_shared<const ProjectSurvey>()](ScanUnit unit) {
+std::function<QList<ScanItem>(ScanUnit)> runnerForOneScan(const Core::ScanContext& context) {
+    return [survey = std::make_shared<const ProjectSurvey>(context)](ScanUnit unit) {
         return items(unit, *survey);
     };
 }
 
 QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey) {
     QList<ScanItem> found = runRule(unit, survey);
-    found.removeIf([](const ScanItem& item) {
-        return item.kind != ScanItem::Kind::unavailableSimulators && !isSafeToClean(item.url);
+    const Core::ScanContext& context = survey.context();
+    found.removeIf([&context](const ScanItem& item) {
+        return item.kind != ScanItem::Kind::unavailableSimulators &&
+               !Core::isSafeToClean(item.url, context);
     });
     std::stable_sort(found.begin(), found.end(),
                      [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });

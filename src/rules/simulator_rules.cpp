@@ -50,21 +50,18 @@ std::optional<QList<Device>> decodeDevices(const QByteArray& json) {
 
 } // namespace
 
-QList<ScanItem> unavailableSimulatorItems() {
-    return unavailableSimulatorItems(QString::fromLatin1(simulatorControlTool));
-}
-
-QList<ScanItem> unavailableSimulatorItems(const QString& tool) {
+QList<ScanItem> unavailableSimulatorItems(const Core::ScanContext& context) {
     const std::optional<ToolResult> listing =
-        runTool(tool, {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
-                       QStringLiteral("unavailable"), QStringLiteral("-j")});
+        runTool(context.tools().simulatorControl,
+                {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
+                 QStringLiteral("unavailable"), QStringLiteral("-j")});
     if (!listing || listing->status != 0)
         return {};
     const std::optional<QList<Device>> devices = decodeDevices(listing->output.toUtf8());
     if (!devices || devices->isEmpty())
         return {};
 
-    const FilePath devicesFolder = inHome(Locations::simulatorDevicesFolder);
+    const FilePath devicesFolder = context.inHome(Locations::simulatorDevicesFolder);
     qint64 total = 0;
     std::vector<HardLinks> links;
     QSet<QString> distinct;

@@ -17,20 +17,20 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 // The emulator keeps its virtual devices in ANDROID_AVD_HOME, else ANDROID_USER_HOME/avd, else
 // ~/.android/avd.
-FilePath avdFolder() {
-    const QByteArray avdHome = qgetenv("ANDROID_AVD_HOME");
+FilePath avdFolder(const Core::ScanContext& context) {
+    const QByteArray avdHome = context.variable("ANDROID_AVD_HOME");
     if (avdHome.startsWith('/'))
         return trimmedPath(avdHome);
-    const QByteArray userHome = qgetenv("ANDROID_USER_HOME");
+    const QByteArray userHome = context.variable("ANDROID_USER_HOME");
     if (userHome.startsWith('/'))
         return trimmedPath(userHome) + "/avd";
-    return inHome(".android/avd");
+    return context.inHome(".android/avd");
 }
 
 // The system images the virtual devices are made from; nothing when one of them cannot be read.
-std::optional<QSet<QByteArray>> androidImagesInUse() {
+std::optional<QSet<QByteArray>> androidImagesInUse(const Core::ScanContext& context) {
     QSet<QByteArray> images;
-    const FilePath avds = avdFolder();
+    const FilePath avds = avdFolder(context);
     for (const ListedEntry& entry : listFolder(avds)) {
         if (entry.isDirectory || !entry.name.endsWith(".ini"))
             continue;
@@ -67,11 +67,11 @@ std::optional<QSet<QByteArray>> androidImagesInUse() {
 
 } // namespace
 
-QList<ScanItem> sdkmanItems() {
+QList<ScanItem> sdkmanItems(const Core::ScanContext& context) {
     QList<ScanItem> found;
-    const FilePath root = toolFolder("SDKMAN_DIR", ".sdkman");
-    for (const ListedEntry& tool : versionFolders(root + "/candidates")) {
-        QList<ListedEntry> versions = versionFolders(tool.path);
+    const FilePath root = toolFolder(context, "SDKMAN_DIR", ".sdkman");
+    for (const ListedEntry& tool : versionFolders(context, root + "/candidates")) {
+        QList<ListedEntry> versions = versionFolders(context, tool.path);
         versions.removeIf([](const ListedEntry& entry) { return entry.name == "current"; });
         // The current version is the one the "current" link leads to, however it is written;
         // without such a link, or when it leads to none of them, the tool offers nothing.
@@ -103,14 +103,14 @@ QList<ScanItem> sdkmanItems() {
 
 // Which server a connected editor needs cannot be told from here; the newest of each kind is
 // the one the editor installed last, and stays.
-QList<ScanItem> vscodeServerItems() {
+QList<ScanItem> vscodeServerItems(const Core::ScanContext& context) {
     QList<ScanItem> found;
-    const FilePath root = inHome(".vscode-server");
+    const FilePath root = context.inHome(".vscode-server");
     for (const QByteArray folder : {"bin", "cli/servers"}) {
         QList<ScanItem> candidates;
         QList<Timestamp> dates;
         bool undated = false;
-        for (const ListedEntry& version : versionFolders(root + '/' + folder)) {
+        for (const ListedEntry& version : versionFolders(context, root + '/' + folder)) {
             if (isCancelled())
                 return found;
             const DiskSizer::Measurement size = DiskSizer::measure(version.path);
@@ -135,18 +135,18 @@ QList<ScanItem> vscodeServerItems() {
     return found;
 }
 
-QList<ScanItem> androidImageItems() {
-    const FilePath sdk = toolFolder("ANDROID_HOME", "Android/Sdk");
+QList<ScanItem> androidImageItems(const Core::ScanContext& context) {
+    const FilePath sdk = toolFolder(context, "ANDROID_HOME", "Android/Sdk");
     QList<std::pair<QByteArray, FilePath>> images;
-    for (const ListedEntry& api : versionFolders(sdk + "/system-images")) {
-        for (const ListedEntry& tag : versionFolders(api.path)) {
-            for (const ListedEntry& abi : versionFolders(tag.path))
+    for (const ListedEntry& api : versionFolders(context, sdk + "/system-images")) {
+        for (const ListedEntry& tag : versionFolders(context, api.path)) {
+            for (const ListedEntry& abi : versionFolders(context, tag.path))
                 images.append({api.name + '/' + tag.name + '/' + abi.name, abi.path});
         }
     }
     if (images.isEmpty())
         return {};
-    const std::optional<QSet<QByteArray>> inUse = androidImagesInUse();
+    const std::optional<QSet<QByteArray>> inUse = androidImagesInUse(context);
     if (!inUse)
         return {};
 

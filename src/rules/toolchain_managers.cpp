@@ -29,8 +29,9 @@ std::optional<QByteArray> pyenvLinkBase(const FilePath& versions, const FilePath
 } // namespace
 
 QList<ScanItem> rustupItems(const ProjectSurvey& survey) {
-    const FilePath root = toolFolder("RUSTUP_HOME", ".rustup");
-    const QList<ListedEntry> toolchains = versionFolders(root + "/toolchains");
+    const Core::ScanContext& context = survey.context();
+    const FilePath root = toolFolder(context, "RUSTUP_HOME", ".rustup");
+    const QList<ListedEntry> toolchains = versionFolders(context, root + "/toolchains");
     if (toolchains.isEmpty())
         return {};
     const SmallFile settingsFile = readSmallFile(root + "/settings.toml");
@@ -42,7 +43,7 @@ QList<ScanItem> rustupItems(const ProjectSurvey& survey) {
     QList<QByteArray> channels = settings->overrides;
     channels.append(settings->defaultToolchain);
     // The session that runs the scan may itself pin a toolchain.
-    channels.append(qgetenv("RUSTUP_TOOLCHAIN"));
+    channels.append(context.variable("RUSTUP_TOOLCHAIN"));
     const std::optional<QList<QByteArray>> files =
         projectFiles(survey, {"rust-toolchain", "rust-toolchain.toml"});
     if (!files)
@@ -72,12 +73,13 @@ QList<ScanItem> rustupItems(const ProjectSurvey& survey) {
 }
 
 QList<ScanItem> pyenvItems(const ProjectSurvey& survey) {
-    const FilePath root = toolFolder("PYENV_ROOT", ".pyenv");
+    const Core::ScanContext& context = survey.context();
+    const FilePath root = toolFolder(context, "PYENV_ROOT", ".pyenv");
     const FilePath versionsFolder = root + "/versions";
-    const QList<ListedEntry> versions = versionFolders(versionsFolder);
+    const QList<ListedEntry> versions = versionFolders(context, versionsFolder);
     if (versions.isEmpty())
         return {};
-    QList<QByteArray> names = parsePyenvVersionVariable(qgetenv("PYENV_VERSION"));
+    QList<QByteArray> names = parsePyenvVersionVariable(context.variable("PYENV_VERSION"));
     const SmallFile global = readSmallFile(root + "/version");
     if (global.state == SmallFile::State::unreadable)
         return {};
@@ -115,8 +117,9 @@ QList<ScanItem> pyenvItems(const ProjectSurvey& survey) {
 }
 
 QList<ScanItem> nvmItems(const ProjectSurvey& survey) {
-    const FilePath root = toolFolder("NVM_DIR", ".nvm");
-    const QList<ListedEntry> versions = versionFolders(root + "/versions/node");
+    const Core::ScanContext& context = survey.context();
+    const FilePath root = toolFolder(context, "NVM_DIR", ".nvm");
+    const QList<ListedEntry> versions = versionFolders(context, root + "/versions/node");
     if (versions.isEmpty())
         return {};
     QList<QByteArray> installed;

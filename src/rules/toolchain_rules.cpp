@@ -1,5 +1,6 @@
 #include "rules/rules.h"
 
+#include "rules/project_survey.h"
 #include "rules/toolchain_tools.h"
 
 namespace Rules {
@@ -9,9 +10,9 @@ QList<ScanItem> toolchainItems(const ProjectSurvey& survey) {
     QList<ScanItem> found = rustupItems(survey);
     found += pyenvItems(survey);
     found += nvmItems(survey);
-    found += sdkmanItems();
-    found += vscodeServerItems();
-    found += androidImageItems();
+    found += sdkmanItems(survey.context());
+    found += vscodeServerItems(survey.context());
+    found += androidImageItems(survey.context());
     return found;
 }
 

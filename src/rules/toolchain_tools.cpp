@@ -1,6 +1,6 @@
 #include "rules/toolchain_tools.h"
 
-#include "core/platform_folders.h"
+#include "core/scan_context.h"
 #include "rules/project_survey.h"
 #include "rules/small_file.h"
 #include "scan/cancellation.h"
@@ -13,11 +13,11 @@ namespace {
 
 // Is every folder from the home down to this one a real folder? A clean never follows a link
 // on its way to an item, so what lies beyond one is not offered at all.
-bool reachedWithoutLinks(const FilePath& folder) {
-    const std::optional<QByteArray> relative = relativeToHome(folder);
+bool reachedWithoutLinks(const Core::ScanContext& context, const FilePath& folder) {
+    const std::optional<QByteArray> relative = context.relativeToHome(folder);
     if (!relative)
         return false; // the guard refuses all of it: not worth measuring
-    FilePath path = home();
+    FilePath path = context.home();
     for (const QByteArray& part : relative->split('/')) {
         path += '/' + part;
         struct stat st {};
@@ -29,13 +29,14 @@ bool reachedWithoutLinks(const FilePath& folder) {
 
 } // namespace
 
-FilePath toolFolder(const char* variable, const QByteArray& usual) {
-    const QByteArray value = qgetenv(variable);
-    return value.startsWith('/') ? trimmedPath(value) : inHome(usual);
+FilePath toolFolder(const Core::ScanContext& context, const char* variable,
+                    const QByteArray& usual) {
+    const QByteArray value = context.variable(variable);
+    return value.startsWith('/') ? trimmedPath(value) : context.inHome(usual);
 }
 
-QList<ListedEntry> versionFolders(const FilePath& folder) {
-    if (!reachedWithoutLinks(folder))
+QList<ListedEntry> versionFolders(const Core::ScanContext& context, const FilePath& folder) {
+    if (!reachedWithoutLinks(context, folder))
         return {};
     QList<ListedEntry> versions = listFolder(folder);
     // A link is the user's own arrangement (a linked toolchain, a virtualenv's name), never an

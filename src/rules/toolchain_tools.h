@@ -19,13 +19,14 @@ namespace Rules::Toolchains {
 
 inline constexpr qint64 toolchainMinimum = 10 * MiB;
 
-// The tool's folder: the variable when it holds an absolute path (read on every scan: the
-// variable belongs to the user's session, not to this process's start), else its usual place.
-FilePath toolFolder(const char* variable, const QByteArray& usual);
+// The tool's folder: the context's variable when it holds an absolute path (the variable
+// belongs to the user's session, not to this process's start), else its usual place.
+FilePath toolFolder(const Core::ScanContext& context, const char* variable,
+                    const QByteArray& usual);
 
 // The installed versions in a folder: its real folders, and none when the folder is reached
 // through a link below the home.
-QList<ListedEntry> versionFolders(const FilePath& folder);
+QList<ListedEntry> versionFolders(const Core::ScanContext& context, const FilePath& folder);
 
 inline QString nameText(const QByteArray& name) {
     return QString::fromUtf8(name);
@@ -53,8 +54,8 @@ QList<ScanItem> rustupItems(const ProjectSurvey& survey);
 QList<ScanItem> pyenvItems(const ProjectSurvey& survey);
 QList<ScanItem> nvmItems(const ProjectSurvey& survey);
 // The installs that know their own current version.
-QList<ScanItem> sdkmanItems();
-QList<ScanItem> vscodeServerItems();
-QList<ScanItem> androidImageItems();
+QList<ScanItem> sdkmanItems(const Core::ScanContext& context);
+QList<ScanItem> vscodeServerItems(const Core::ScanContext& context);
+QList<ScanItem> androidImageItems(const Core::ScanContext& context);
 
 } // namespace Rules::Toolchains

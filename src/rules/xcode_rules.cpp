@@ -27,19 +27,19 @@ std::optional<FilePath> mostRecentEntry(const FilePath& folder) {
 
 } // namespace
 
-QList<ScanItem> derivedDataItems() {
-    return topLevelItems(inHome("Library/Developer/Xcode/DerivedData"),
+QList<ScanItem> derivedDataItems(const Core::ScanContext& context) {
+    return topLevelItems(context.inHome("Library/Developer/Xcode/DerivedData"),
                          CleanupCategory::derivedData, MiB, [](const FilePath&) {
                              return Classification{
                                  Risk::safe, QStringLiteral("Rebuilt automatically on next build")};
                          });
 }
 
-QList<ScanItem> deviceSupportItems() {
+QList<ScanItem> deviceSupportItems(const Core::ScanContext& context) {
     QList<ScanItem> found;
     for (const char* platform : Locations::deviceSupportPlatforms) {
         const FilePath folder =
-            inHome(QByteArray("Library/Developer/Xcode/") + platform + " DeviceSupport");
+            context.inHome(QByteArray("Library/Developer/Xcode/") + platform + " DeviceSupport");
         const std::optional<FilePath> newest = mostRecentEntry(folder);
         const QString newestNote =
             QStringLiteral("Most recent ") + QString::fromUtf8(platform) +
@@ -56,19 +56,21 @@ QList<ScanItem> deviceSupportItems() {
     return found;
 }
 
-QList<ScanItem> xcodeExtraItems() {
+QList<ScanItem> xcodeExtraItems(const Core::ScanContext& context) {
     QList<ScanItem> found;
     for (const Locations::FixedFolder& row : Locations::xcodeExtras) {
-        if (std::optional<ScanItem> item = fixedFolderItem(row, CleanupCategory::xcodeExtras, MiB))
+        if (std::optional<ScanItem> item =
+                fixedFolderItem(context, row, CleanupCategory::xcodeExtras, MiB))
             found.append(std::move(*item));
     }
     return found;
 }
 
-QList<ScanItem> archiveItems() {
+QList<ScanItem> archiveItems(const Core::ScanContext& context) {
     static const QByteArray extension = "xcarchive";
     QList<ScanItem> found;
-    for (const ListedEntry& dateFolder : listFolder(inHome("Library/Developer/Xcode/Archives"))) {
+    for (const ListedEntry& dateFolder :
+         listFolder(context.inHome("Library/Developer/Xcode/Archives"))) {
         for (const ListedEntry& archive : listFolder(dateFolder.path)) {
             if (pathExtension(archive.name) != extension)
                 continue;

@@ -159,10 +159,6 @@ qint64 duBytes(const FilePath& path) {
     return ok ? value : -1;
 }
 
-void useHome(const FilePath& home) {
-    qputenv("HOME", home);
-}
-
 bool isRoot() {
     return ::geteuid() == 0;
 }

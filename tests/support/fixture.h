@@ -34,8 +34,6 @@ qint64 allocatedBytes(const FilePath& path);
 qint64 duBytes(const FilePath& path);
 // The path measured the way the rules measure it, as a safe item of `category`.
 ScanItem measuredItem(const FilePath& path, CleanupCategory category);
-// Points HOME at `home` for this process; call before the engine first reads the home folder.
-void useHome(const FilePath& home);
 bool isRoot();
 // Every entry below `root` (and root itself as "."): relative path -> type, mode, and content
 // hash or link target. Two equal digests mean byte-identical trees.

@@ -57,10 +57,12 @@ class UiAdaptersTest : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
 
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
+
     // A Mac's home unless a test says otherwise: every category applies.
-    static bool shapeHome(bool developer, bool mobileSync, bool asLinks = false) {
-        const FilePath library = Rules::home() + "/Library";
-        const FilePath elsewhere = Rules::home() + "/elsewhere";
+    bool shapeHome(bool developer, bool mobileSync, bool asLinks = false) const {
+        const FilePath library = context().home() + "/Library";
+        const FilePath elsewhere = context().home() + "/elsewhere";
         QDir(QFile::decodeName(library)).removeRecursively();
         QDir(QFile::decodeName(elsewhere)).removeRecursively();
         const auto place = [&](bool wanted, const QByteArray& parent, const QByteArray& name) {
@@ -80,8 +82,6 @@ class UiAdaptersTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        Fixture::useHome(QFile::encodeName(home_.path()));
-        qunsetenv("XDG_DATA_HOME");
         QVERIFY(shapeHome(true, true));
     }
 
@@ -105,9 +105,9 @@ private slots:
         int count = needingFolder;
         for (const CategoryRecord& record : categoryRecords())
             count += record.requiredFolder ? 0 : 1;
-        const auto restore = qScopeGuard([] { shapeHome(true, true); });
+        const auto restore = qScopeGuard([this] { shapeHome(true, true); });
         QVERIFY(shapeHome(developer, mobileSync, asLinks));
-        AppModel model;
+        AppModel model(context());
         AppBridge bridge(&model);
         const CategoryListModel& list = *bridge.categories();
         QCOMPARE(list.rowCount(), count);
@@ -236,7 +236,7 @@ private slots:
     }
 
     void bridgeTotalsAndCounterText() {
-        AppModel model;
+        AppModel model(context());
         AppBridge bridge(&model);
         QSignalSpy selected(&bridge, &AppBridge::selectedChanged);
         ScanBatch batch{ScanUnit::projects,
@@ -259,7 +259,7 @@ private slots:
     }
 
     void categoriesMoveAsTotalsChange() {
-        AppModel model;
+        AppModel model(context());
         CategoryListModel list(&model);
         QCOMPARE(list.order(),
                  QList<CleanupCategory>(allCategories().begin(), allCategories().end()));
@@ -294,10 +294,10 @@ private slots:
     // A category cleaned out falls back among the empty ones: it is the card that jumped, not
     // the ones it passed (which the rows' moves shift one by one).
     void cleanedOutCategoryIsTheOneThatJumped() {
-        const ScanItem log = item(Rules::home() + "/work/fall.log", 9000, CleanupCategory::logs);
+        const ScanItem log = item(context().home() + "/work/fall.log", 9000, CleanupCategory::logs);
         QVERIFY(Fixture::makeFile(log.url, 10));
-        AppModel model({log, item("/u/setup.dmg", 5000, CleanupCategory::installers),
-                        item("/u/app.xcarchive", 3000, CleanupCategory::archives)});
+        AppModel model(context(), {log, item("/u/setup.dmg", 5000, CleanupCategory::installers),
+                                   item("/u/app.xcarchive", 3000, CleanupCategory::archives)});
         CategoryListModel list(&model);
         QCOMPARE(list.order().mid(0, 3),
                  (QList<CleanupCategory>{CleanupCategory::logs, CleanupCategory::installers,
@@ -325,11 +325,11 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, rows);
         QFETCH(int, hidden);
-        const FilePath folder = Rules::home() + "/work/cache" + QByteArray::number(count);
+        const FilePath folder = context().home() + "/work/cache" + QByteArray::number(count);
         const QList<ScanItem> items = many(folder, count, CleanupCategory::appCaches);
         for (const ScanItem& i : items)
             QVERIFY(Fixture::makeFile(i.url, 10));
-        AppModel model(items);
+        AppModel model(context(), items);
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("appCaches"));
         QCOMPARE(list.rowCount(), rows);
@@ -360,7 +360,7 @@ private slots:
 
     void itemRowsFollowTheWindow() {
         const QList<ScanItem> items = many("/u/logs", 120, CleanupCategory::logs);
-        AppModel model(items);
+        AppModel model(context(), items);
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("logs"));
         list.setWindowStart(10);
@@ -391,7 +391,7 @@ private slots:
     // The smaller rest is listed 150 at a time on request, so every item can be reached.
     void showMoreListsTheNextItems() {
         const QList<ScanItem> items = many("/u/caches", 400, CleanupCategory::appCaches);
-        AppModel model(items);
+        AppModel model(context(), items);
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("appCaches"));
         list.setWindowStart(290);
@@ -415,7 +415,7 @@ private slots:
     // now, whether it changed on screen or off it.
     void rowsScrolledBackShowTheSelection() {
         const QList<ScanItem> items = many("/u/logs", 120, CleanupCategory::logs);
-        AppModel model(items);
+        AppModel model(context(), items);
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("logs"));
         const auto scrollTo = [&](int start) {
@@ -446,12 +446,12 @@ private slots:
     }
 
     void itemRowTexts() {
-        AppModel model(
-            {ScanItem{"/u/app/Backup/", "My iPhone", 5000000, 1700000000, CleanupCategory::backups,
-                      Risk::review, ScanItem::Kind::path, QStringLiteral("iOS 17 backup")},
-             ScanItem{"/u/Sim", "3 unavailable simulators", 0, std::nullopt,
-                      CleanupCategory::simulators, Risk::safe,
-                      ScanItem::Kind::unavailableSimulators}});
+        AppModel model(context(), {ScanItem{"/u/app/Backup/", "My iPhone", 5000000, 1700000000,
+                                            CleanupCategory::backups, Risk::review,
+                                            ScanItem::Kind::path, QStringLiteral("iOS 17 backup")},
+                                   ScanItem{"/u/Sim", "3 unavailable simulators", 0, std::nullopt,
+                                            CleanupCategory::simulators, Risk::safe,
+                                            ScanItem::Kind::unavailableSimulators}});
         ItemListModel backups(&model);
         backups.setCategory(QStringLiteral("backups"));
         const QModelIndex b = backups.index(0);
@@ -470,7 +470,7 @@ private slots:
     }
 
     void sheetGroupsTheSelection() {
-        const FilePath home = Rules::homePath();
+        const FilePath home = context().home();
         const QList<ScanItem> items{
             item(home + "/Library/Logs/a.log", 100, CleanupCategory::logs),
             item(home + "/Projects/p", 5000, CleanupCategory::oldProjects),
@@ -485,7 +485,7 @@ private slots:
                      Risk::safe,
                      ScanItem::Kind::unavailableSimulators},
         };
-        AppModel model(items);
+        AppModel model(context(), items);
         model.setSelection(idsOf(items));
         ConfirmationModel sheet(&model);
         sheet.setActive(true);
@@ -515,7 +515,7 @@ private slots:
     }
 
     void dialogsAnswerLaterOrCancel() {
-        QuickDialogs dialogs;
+        QuickDialogs dialogs(context().home());
         // Nobody to show it: cancelled at once.
         std::optional<std::optional<FilePath>> answer;
         dialogs.chooseFolder("m", "Move Here", [&](std::optional<FilePath> p) { answer = p; });

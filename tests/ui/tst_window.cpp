@@ -41,6 +41,8 @@ class WindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
+
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     ScanItem cache_, derived_, log_, project_;
     ScriptedDialogs dialogs_;
     std::unique_ptr<AppModel> model_;
@@ -49,7 +51,7 @@ class WindowTest : public QObject {
 
     ScanItem makeItem(const QByteArray& relative, qint64 bytes, bool folder,
                       CleanupCategory category, Risk risk, std::optional<QString> note = {}) {
-        const FilePath path = Rules::home() + '/' + relative;
+        const FilePath path = context().home() + '/' + relative;
         if (folder) {
             Fixture::makeFile(path + "/Build/product.bin", bytes);
         } else {
@@ -71,7 +73,7 @@ class WindowTest : public QObject {
     // model asks its questions from a script, or through the window's own dialogs.
     void openWindow(QuickDialogs* quick = nullptr) {
         window_.reset();
-        model_ = std::make_unique<AppModel>();
+        model_ = std::make_unique<AppModel>(context());
         if (quick)
             model_->setDialogs(quick);
         else
@@ -117,8 +119,6 @@ class WindowTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        Fixture::useHome(QFile::encodeName(home_.path()));
-        qunsetenv("XDG_DATA_HOME");
         // Animations jump to their ends, so what the window says can be read at once.
         qputenv("HALCYRA_REDUCE_MOTION", "1");
     }
@@ -133,7 +133,7 @@ private slots:
         project_ = makeItem("Projects/old-app", 512 << 10, true, CleanupCategory::oldProjects,
                             Risk::review, QStringLiteral("Untouched for 14 months"));
         // A Mac's home (the derived data above made its Xcode folder): every category.
-        QVERIFY(Fixture::makeDir(Rules::home() + "/Library/Application Support/MobileSync"));
+        QVERIFY(Fixture::makeDir(context().home() + "/Library/Application Support/MobileSync"));
         dialogs_.script.clear();
         dialogs_.asked.clear();
         openWindow();
@@ -470,7 +470,7 @@ private slots:
         QVERIFY(!model_->hasFullDiskAccess());
         QVERIFY(window_->find(QStringLiteral("accessButton"))->isVisible());
         // Access granted while the window was in the background shows when it comes back.
-        QVERIFY(Fixture::makeDir(Rules::home() + "/Library/Mail"));
+        QVERIFY(Fixture::makeDir(context().home() + "/Library/Mail"));
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QVERIFY(model_->hasFullDiskAccess());
         QVERIFY(window_->find(QStringLiteral("accessGranted"))->isVisible());
@@ -479,7 +479,7 @@ private slots:
         // No such permission here: neither access line shows, whatever the probe says.
         for (bool granted : {false, true}) {
             if (granted)
-                QVERIFY(Fixture::makeDir(Rules::home() + "/Library/Mail"));
+                QVERIFY(Fixture::makeDir(context().home() + "/Library/Mail"));
             emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
             QCOMPARE(model_->hasFullDiskAccess(), granted);
             QVERIFY(!window_->find(QStringLiteral("accessGranted"))->isVisible());
@@ -531,7 +531,7 @@ private slots:
     void realRulesOverTheFixtureHome() {
         // The engine's own rules this time: they find the fixture's cache and build folder.
         window_.reset();
-        model_ = std::make_unique<AppModel>();
+        model_ = std::make_unique<AppModel>(context());
         model_->setDialogs(&dialogs_);
         window_ = std::make_unique<Window>(model_.get());
         QVERIFY(window_->isReady());
@@ -554,7 +554,7 @@ private slots:
     }
 
     void theWindowsOwnDialogs() {
-        QuickDialogs quick;
+        QuickDialogs quick(context().home());
         openWindow(&quick);
         scanToReady();
 
@@ -581,9 +581,9 @@ private slots:
                                     "free space on ") +
                      thisMachine + QLatin1Char('.'));
         QCOMPARE(chooser->property("acceptLabel").toString(), QStringLiteral("Move Here"));
-        QVERIFY(Fixture::makeDir(Rules::home() + "/Archive"));
+        QVERIFY(Fixture::makeDir(context().home() + "/Archive"));
         chooser->setProperty("selectedFolder",
-                             QUrl::fromLocalFile(QFile::decodeName(Rules::home() + "/Archive")));
+                             QUrl::fromLocalFile(QFile::decodeName(context().home() + "/Archive")));
         QVERIFY(QMetaObject::invokeMethod(chooser, "accept"));
         QObject* alert = window_->object(QStringLiteral("sameDiskAlert"));
         QTRY_VERIFY(alert->property("opened").toBool());
@@ -608,7 +608,7 @@ private slots:
         model_->moveToDrive(CleanupCategory::oldProjects);
         QTRY_VERIFY(chooser->property("visible").toBool());
         chooser->setProperty("selectedFolder",
-                             QUrl::fromLocalFile(QFile::decodeName(Rules::home() + "/Archive")));
+                             QUrl::fromLocalFile(QFile::decodeName(context().home() + "/Archive")));
         QVERIFY(QMetaObject::invokeMethod(chooser, "accept"));
         QTRY_VERIFY(alert->property("opened").toBool());
         QVERIFY(window_->click(window_->find(QStringLiteral("alertSecondButton"))));

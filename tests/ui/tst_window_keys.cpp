@@ -46,13 +46,15 @@ class WindowKeysTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
+
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     ScanItem cache_, project_;
     std::unique_ptr<QuickDialogs> dialogs_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<Window> window_;
 
     ScanItem makeItem(const QByteArray& relative, CleanupCategory category, Risk risk) {
-        const FilePath path = Rules::home() + '/' + relative;
+        const FilePath path = context().home() + '/' + relative;
         Fixture::makeFile(path + "/Build/product.bin", 256 << 10);
         return ScanItem{path,
                         QString::fromUtf8(lastComponent(path)),
@@ -86,8 +88,6 @@ class WindowKeysTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        Fixture::useHome(QFile::encodeName(home_.path()));
-        qunsetenv("XDG_DATA_HOME");
         // No file manager to answer a reveal.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("HALCYRA_REDUCE_MOTION", "1");
@@ -97,8 +97,8 @@ private slots:
     void init() {
         cache_ = makeItem("Library/Caches/com.example.big", CleanupCategory::appCaches, Risk::safe);
         project_ = makeItem("Projects/old-app", CleanupCategory::oldProjects, Risk::review);
-        dialogs_ = std::make_unique<QuickDialogs>();
-        model_ = std::make_unique<AppModel>();
+        dialogs_ = std::make_unique<QuickDialogs>(context().home());
+        model_ = std::make_unique<AppModel>(context());
         model_->setDialogs(dialogs_.get());
         UnitTable table;
         table.items[ScanUnit::appCaches] = {cache_};
@@ -163,7 +163,7 @@ private slots:
         // Thirty large logs, listed first and open: a list taller than the view.
         QList<ScanItem> logs;
         for (int i = 0; i < 30; ++i) {
-            const FilePath path = Rules::home() + "/Library/Logs/l" + QByteArray::number(i);
+            const FilePath path = context().home() + "/Library/Logs/l" + QByteArray::number(i);
             logs.append(ScanItem(path, QString::fromUtf8(lastComponent(path)), qint64(60 + i) << 20,
                                  std::nullopt, CleanupCategory::logs, Risk::safe));
         }
@@ -251,7 +251,7 @@ private slots:
         QTRY_VERIFY(notice->property("opened").toBool());
         QCOMPARE(window_->text(QStringLiteral("noticeText")),
                  QStringLiteral("No file manager opened \u2014 it is in ") +
-                     QString::fromUtf8(Rules::home() + "/Library/Caches"));
+                     QString::fromUtf8(context().home() + "/Library/Caches"));
     }
 
     // The sheet starts on Cancel: Space there closes it and removes nothing.
@@ -282,8 +282,8 @@ private slots:
     // Move Here takes the folder shown, also a new and empty one; the same-disk alert that
     // follows has room for both its buttons.
     void moveHereChoosesTheShownFolder() {
-        QVERIFY(Fixture::makeDir(Rules::home() + "/Archive/Older/Inside"));
-        const auto before = Fixture::treeDigest(Rules::home() + "/Archive/Older");
+        QVERIFY(Fixture::makeDir(context().home() + "/Archive/Older/Inside"));
+        const auto before = Fixture::treeDigest(context().home() + "/Archive/Older");
         model_->setSelection({project_.id()});
         model_->moveToDrive(CleanupCategory::oldProjects);
         QObject* chooser = object(QStringLiteral("folderDialog"));
@@ -313,7 +313,7 @@ private slots:
         QVERIFY(window_->click(find(QStringLiteral("createFolderButton"))));
         window_->settle();
         QCOMPARE(window_->text(QStringLiteral("shownFolder")),
-                 QString::fromUtf8(Rules::home() + "/Archive/Fresh"));
+                 QString::fromUtf8(context().home() + "/Archive/Fresh"));
         QVERIFY(find(QStringLiteral("emptyFolderNote"))->isVisible());
         QVERIFY(window_->click(find(QStringLiteral("chooserAcceptButton"))));
 
@@ -330,7 +330,7 @@ private slots:
         QVERIFY(window_->click(find(QStringLiteral("alertSecondButton"))));
         QTRY_COMPARE_WITH_TIMEOUT(planned.count(), 1, 30000);
         QVERIFY(QFile::exists(home_.filePath(QStringLiteral("Archive/Fresh/old-app"))));
-        QCOMPARE(Fixture::treeDigest(Rules::home() + "/Archive/Older"), before);
+        QCOMPARE(Fixture::treeDigest(context().home() + "/Archive/Older"), before);
     }
 
     // A drive mounted a moment ago is in the side list, ahead of the home; choosing it shows
@@ -344,10 +344,10 @@ private slots:
         QVERIFY(::mount("tmpfs", drive.constData(), "tmpfs", 0, "size=16m") == 0);
         const auto unmount = qScopeGuard([&] { ::umount2(drive.constData(), MNT_DETACH); });
 
-        const QList<FolderPlaces::Drive> drives = FolderPlaces::drives();
+        const QList<FolderPlaces::Drive> drives = FolderPlaces::drives(context().home());
         QVERIFY(!drives.isEmpty());
         QVERIFY(drives.last().home);
-        QCOMPARE(drives.last().path, Rules::home());
+        QCOMPARE(drives.last().path, context().home());
         QVERIFY(std::any_of(drives.begin(), drives.end(),
                             [&](const auto& d) { return d.path == drive && !d.home; }));
 

@@ -88,13 +88,15 @@ class WindowListsTest : public QObject {
 
     QTemporaryDir root_;
     FilePath home_;
+
+    Core::ScanContext context() const { return Core::ScanContext(home_); }
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<Window> window_;
     QHash<ScanUnit, std::shared_ptr<QSemaphore>> gates_;
 
     void openWindow(bool gated, const QHash<ScanUnit, QList<ScanItem>>& extra = {}) {
         window_.reset();
-        model_ = std::make_unique<AppModel>();
+        model_ = std::make_unique<AppModel>(context());
         UnitTable table = largeHome(home_);
         table.items.insert(extra);
         gates_.clear();
@@ -215,8 +217,6 @@ private slots:
         QVERIFY(root_.isValid());
         home_ = QFile::encodeName(root_.path()) + "/home";
         QVERIFY(Fixture::makeDir(home_));
-        Fixture::useHome(home_);
-        qunsetenv("XDG_DATA_HOME");
     }
 
     void init() {

@@ -23,6 +23,8 @@ class WindowPhasesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
+
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     QTemporaryDir outside_; // a canary nothing may touch
     QList<ScanItem> caches_;
     std::unique_ptr<AppModel> model_;
@@ -33,7 +35,8 @@ class WindowPhasesTest : public QObject {
     void makeCaches() {
         caches_.clear();
         for (int i = 0; i < 6; ++i) {
-            const FilePath path = Rules::home() + "/.cache/tool" + QByteArray::number(i) + "/blobs";
+            const FilePath path =
+                context().home() + "/.cache/tool" + QByteArray::number(i) + "/blobs";
             QVERIFY(Fixture::makeFile(path + "/data.bin", 64 << 10));
             caches_.append(ScanItem{path, QStringLiteral("blobs"), Fixture::duBytes(path),
                                     1700000000, CleanupCategory::appCaches, Risk::safe});
@@ -42,7 +45,7 @@ class WindowPhasesTest : public QObject {
 
     void openWindow(const QList<ScanItem>& found) {
         window_.reset();
-        model_ = std::make_unique<AppModel>();
+        model_ = std::make_unique<AppModel>(context());
         UnitTable table;
         table.items[ScanUnit::appCaches] = found;
         model_->setUnitRunner(table.runner());
@@ -85,8 +88,6 @@ private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
         QVERIFY(outside_.isValid());
-        Fixture::useHome(QFile::encodeName(home_.path()));
-        qunsetenv("XDG_DATA_HOME");
         qputenv("HALCYRA_REDUCE_MOTION", "0");
         QVERIFY(Fixture::writeFile(QFile::encodeName(outside_.path()) + "/canary/keep.txt",
                                    "canary\n"));

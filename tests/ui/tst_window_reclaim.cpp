@@ -20,6 +20,8 @@ class WindowReclaimTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
+
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     FilePath caches_;
     // A store whose package is also linked from the user's documents, a twin sharing a file with
     // the store, and a cache with no links at all.
@@ -36,7 +38,6 @@ private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
         const FilePath home = QFile::encodeName(home_.path());
-        Fixture::useHome(home);
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("HALCYRA_REDUCE_MOTION", "1");
         caches_ = home + "/Library/Caches";
@@ -58,7 +59,7 @@ private slots:
     }
 
     void init() {
-        model_ = std::make_unique<AppModel>();
+        model_ = std::make_unique<AppModel>(context());
         UnitTable table;
         table.items[ScanUnit::appCaches] = {store_, twin_, plain_};
         model_->setUnitRunner(table.runner());

@@ -25,6 +25,8 @@ class WindowRestTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
+
+    Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<Window> window_;
     std::shared_ptr<QSemaphore> unitGate_;
@@ -67,7 +69,8 @@ class WindowRestTest : public QObject {
     void makeCaches() {
         caches_.clear();
         for (int i = 0; i < 3; ++i) {
-            const FilePath path = Rules::home() + "/.cache/tool" + QByteArray::number(i) + "/blobs";
+            const FilePath path =
+                context().home() + "/.cache/tool" + QByteArray::number(i) + "/blobs";
             QVERIFY(Fixture::makeFile(path + "/data.bin", 16 << 10));
             caches_.append(ScanItem{path, QStringLiteral("blobs"), Fixture::duBytes(path),
                                     1700000000, CleanupCategory::appCaches, Risk::safe});
@@ -85,14 +88,12 @@ class WindowRestTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        Fixture::useHome(QFile::encodeName(home_.path()));
-        qunsetenv("XDG_DATA_HOME");
         qputenv("HALCYRA_REDUCE_MOTION", "0");
     }
 
     void init() {
         makeCaches();
-        model_ = std::make_unique<AppModel>();
+        model_ = std::make_unique<AppModel>(context());
         UnitTable table;
         table.items[ScanUnit::appCaches] = caches_;
         unitGate_ = std::make_shared<QSemaphore>(0);

@@ -97,7 +97,7 @@ void save(QQuickWindow* window, const QString& folder, const char* name) {
 // A large home (20,000 app caches, 3,000 idle node_modules folders, 400 dormant projects): the
 // scan half done, then ready with the dormant projects open and scrolled, then the app caches
 // open after "+ N smaller items" was pressed.
-int largeTour(const QString& folder) {
+int largeTour(const QString& folder, const Core::ScanContext& context) {
     UnitTable table;
     const Timestamp now = QDateTime::currentSecsSinceEpoch();
     const struct {
@@ -120,16 +120,17 @@ int largeTour(const QString& folder) {
             const QString name = dormant && i == 0
                                      ? QStringLiteral("outer")
                                      : rawValue(share.category) + u'-' + QString::number(i);
-            table.items[share.unit].append(ScanItem{
-                Rules::home() + "/large/" + rawValue(share.category).toUtf8() + '/' + name.toUtf8(),
-                name, share.largest - i * (share.largest / share.count / 2),
-                now - share.daysAgo * 86400 - i * 600, share.category,
-                dormant ? Risk::review : Risk::safe});
+            table.items[share.unit].append(
+                ScanItem{context.home() + "/large/" + rawValue(share.category).toUtf8() + '/' +
+                             name.toUtf8(),
+                         name, share.largest - i * (share.largest / share.count / 2),
+                         now - share.daysAgo * 86400 - i * 600, share.category,
+                         dormant ? Risk::review : Risk::safe});
         }
     }
     auto gate = std::make_shared<QSemaphore>(0);
     table.gates[ScanUnit::appCaches] = gate;
-    AppModel model;
+    AppModel model(context);
     model.setUnitRunner(table.runner());
     Window window(&model);
     if (!window.isReady())
@@ -217,16 +218,15 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
 
     QTemporaryDir home;
-    Fixture::useHome(QFile::encodeName(home.path()));
-    qunsetenv("XDG_DATA_HOME");
+    const Core::ScanContext context(QFile::encodeName(home.path()));
     if (argc > 2 && qstrcmp(argv[2], "large") == 0)
-        return largeTour(folder);
+        return largeTour(folder, context);
 
     // Real (small) files, so the clean and its Trash are real; the sizes shown are made up.
     UnitTable table;
     const Timestamp now = QDateTime::currentSecsSinceEpoch();
     for (const Entry& e : entries) {
-        const FilePath path = Rules::home() + '/' + e.path;
+        const FilePath path = context.home() + '/' + e.path;
         Fixture::makeFile(path, 4096);
         table.items[e.unit].append(
             ScanItem{path, QString::fromUtf8(lastComponent(path)), e.size,
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 24; ++i) {
         const FilePath path =
-            Rules::home() + "/Library/Caches/com.vendor.app" + QByteArray::number(i);
+            context.home() + "/Library/Caches/com.vendor.app" + QByteArray::number(i);
         Fixture::makeFile(path, 4096);
         table.items[ScanUnit::appCaches].append(
             ScanItem{path, QString::fromUtf8(lastComponent(path)), (900 - 35 * i) * MB,
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
     }
     // A package store whose files are also linked from elsewhere: most of it is not freed by a
     // clean that leaves those other names. Not chosen by default; one step chooses it.
-    const FilePath storePath = Rules::home() + "/Library/Caches/com.example.package-store";
+    const FilePath storePath = context.home() + "/Library/Caches/com.example.package-store";
     Fixture::makeFile(storePath, 4096);
     ScanItem store{storePath,
                    QStringLiteral("com.example.package-store"),
@@ -256,9 +256,9 @@ int main(int argc, char** argv) {
     auto gate = std::make_shared<QSemaphore>(0);
     table.gates[ScanUnit::backups] = gate;
 
-    AppModel model;
+    AppModel model(context);
     model.setUnitRunner(table.runner());
-    QuickDialogs dialogs;
+    QuickDialogs dialogs(context.home());
     model.setDialogs(&dialogs);
     Window window(&model, &dialogs);
     if (!window.isReady())
@@ -381,9 +381,9 @@ int main(int argc, char** argv) {
     QTest::qWait(800);
     save(w, folder, "7-folder-chooser.png");
     QObject* chooser = window.object(QStringLiteral("folderDialog"));
-    Fixture::makeDir(Rules::home() + "/Archive");
+    Fixture::makeDir(context.home() + "/Archive");
     chooser->setProperty("selectedFolder",
-                         QUrl::fromLocalFile(QFile::decodeName(Rules::home() + "/Archive")));
+                         QUrl::fromLocalFile(QFile::decodeName(context.home() + "/Archive")));
     QMetaObject::invokeMethod(chooser, "accept");
     QTest::qWait(800);
     save(w, folder, "8-same-disk-alert.png");

@@ -41,7 +41,7 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
     case TitleRole:
         return title(row.category);
     case BlurbRole:
-        return blurb(row.category);
+        return blurb(row.category, model_->context());
     case SymbolRole:
         return symbolName(row.category);
     case BytesRole:

@@ -1,7 +1,5 @@
 #include "ui/dialogs/folder_places.h"
 
-#include "rules/rules.h"
-
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
@@ -64,8 +62,7 @@ void order(QList<Drive>& drives) {
     });
 }
 
-QList<Drive> drives() {
-    const FilePath home = Rules::home();
+QList<Drive> drives(const FilePath& home) {
     const QString homeRoot = QStorageInfo(QFile::decodeName(home)).rootPath();
     QList<Drive> found;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {

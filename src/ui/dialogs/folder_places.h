@@ -19,7 +19,7 @@ struct Drive {
 
 // The drives worth moving projects to: removable drives first, then the other drives, the
 // home's own drive last; by name within each group.
-QList<Drive> drives();
+QList<Drive> drives(const FilePath& home);
 void order(QList<Drive>& drives);
 
 // The folders directly inside `folder`, by name; hidden ones are left out.

@@ -1,13 +1,12 @@
 #include "ui/dialogs/quick_dialogs.h"
 
-#include "rules/rules.h"
 #include "ui/dialogs/file_reveal.h"
 #include "ui/dialogs/folder_places.h"
 
 #include <QFile>
 #include <QMetaMethod>
 
-QuickDialogs::QuickDialogs(QObject* parent) : QObject(parent) {
+QuickDialogs::QuickDialogs(const FilePath& home, QObject* parent) : QObject(parent), home_(home) {
     // A reveal that no file manager answers tells where the item is instead.
     FileReveal::setUnansweredNotice([this](const QString& text) { notice(text); });
 }
@@ -88,7 +87,7 @@ std::optional<FilePath> QuickDialogs::localPath(const QUrl& url) {
 }
 
 QUrl QuickDialogs::homeFolderUrl() const {
-    return QUrl::fromLocalFile(QFile::decodeName(Rules::home()));
+    return QUrl::fromLocalFile(QFile::decodeName(home_));
 }
 
 QUrl QuickDialogs::folderUrl(const FilePath& path) {
@@ -97,7 +96,7 @@ QUrl QuickDialogs::folderUrl(const FilePath& path) {
 
 QVariantList QuickDialogs::drives() const {
     QVariantList list;
-    for (const FolderPlaces::Drive& drive : FolderPlaces::drives()) {
+    for (const FolderPlaces::Drive& drive : FolderPlaces::drives(home_)) {
         list.append(QVariantMap{{QStringLiteral("name"), drive.name},
                                 {QStringLiteral("url"), folderUrl(drive.path)},
                                 {QStringLiteral("removable"), drive.removable},

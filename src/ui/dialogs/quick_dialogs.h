@@ -17,7 +17,8 @@ class QuickDialogs : public QObject, public Dialogs {
     QML_UNCREATABLE("The application creates the dialogs.")
 
 public:
-    explicit QuickDialogs(QObject* parent = nullptr);
+    // `home` is the folder the folder chooser opens at, and the drive that frees no space.
+    explicit QuickDialogs(const FilePath& home, QObject* parent = nullptr);
     ~QuickDialogs() override;
 
     void chooseFolder(const QString& message, const QString& confirmTitle,
@@ -59,6 +60,8 @@ signals:
 
 private:
     void cancelPending();
+
+    FilePath home_;
 
     std::function<void(std::optional<FilePath>)> folderDone_;
     std::function<void(SameDiskChoice)> alertDone_;

@@ -65,7 +65,7 @@ void ConfirmationModel::refresh() {
         simulators = simulators || record.removedByItsTool;
     }
 
-    const FilePath& home = Rules::homePath();
+    const FilePath home = model_ ? model_->context().home() : FilePath();
     QList<Row> rows;
     rows.reserve(items.size() + groups.size());
     for (CleanupCategory c : allCategories()) {
