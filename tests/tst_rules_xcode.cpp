@@ -206,6 +206,11 @@ private slots:
         QVERIFY(Fixture::makeFile(archives + "/2024-01-05/notes.txt", 2 * MiB));
         QVERIFY(Fixture::makeFile(archives + "/Loose.xcarchive/Products/a", 2 * MiB));
         QVERIFY(Fixture::makeFile(archives + "/stray-file", 2 * MiB));
+        // A date folder that is a link leads out of the home: its archives are not the home's.
+        QVERIFY(Fixture::makeFile(root_ + "/elsewhere/Other.xcarchive/Products/a", 2 * MiB));
+        QCOMPARE(
+            ::symlink((root_ + "/elsewhere").constData(), (archives + "/2024-02-01").constData()),
+            0);
         QVERIFY(Fixture::setModifiedTree(archives, 1'700'000'000));
         QVERIFY(
             Fixture::setModified(archives + "/2024-01-05/Halcyra 1.2.xcarchive", 1'690'000'000));

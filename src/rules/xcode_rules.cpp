@@ -71,6 +71,9 @@ QList<ScanItem> archiveItems(const Core::ScanContext& context) {
     QList<ScanItem> found;
     for (const ListedEntry& dateFolder :
          listFolder(context.inHome("Library/Developer/Xcode/Archives"))) {
+        // Listing a link would follow it out of the Archives folder.
+        if (!dateFolder.isDirectory || dateFolder.isSymbolicLink)
+            continue;
         for (const ListedEntry& archive : listFolder(dateFolder.path)) {
             if (pathExtension(archive.name) != extension)
                 continue;
