@@ -15,7 +15,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/mount.h>
@@ -88,15 +87,7 @@ QMap<QByteArray, QByteArray> snapshot(const FilePath& root) {
 }
 
 QList<QByteArray> listing(const FilePath& folder) {
-    QList<QByteArray> names;
-    if (DIR* dir = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.append(name);
-        }
-        ::closedir(dir);
-    }
+    QList<QByteArray> names = Fixture::readdirNames(folder);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -43,20 +43,6 @@ bool fill(const FilePath& folder, int count, int nameLength) {
     return true;
 }
 
-// The children as readdir lists them, "." and ".." left out.
-QList<QByteArray> readdirNames(const FilePath& folder) {
-    QList<QByteArray> names;
-    if (DIR* dir = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.append(name);
-        }
-        ::closedir(dir);
-    }
-    return names;
-}
-
 // The number a name made by nameOf stands for.
 int indexOf(const QByteArray& name) {
     return name.mid(name.lastIndexOf('n') + 1).toInt();
@@ -104,7 +90,7 @@ private slots:
             QCOMPARE(listing.isDirectory(i), index % 3 == 0);
             QCOMPARE(listing.isLink(i), index % 3 != 0 && index % 5 == 0);
         }
-        QCOMPARE(names, readdirNames(folder));
+        QCOMPARE(names, Fixture::readdirNames(folder));
         QCOMPARE(names.size(), count);
     }
 

@@ -163,6 +163,19 @@ bool isRoot() {
     return ::geteuid() == 0;
 }
 
+QList<QByteArray> readdirNames(const FilePath& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
 namespace {
 void digestInto(const FilePath& root, const QByteArray& relative,
                 QMap<QByteArray, QByteArray>& out) {

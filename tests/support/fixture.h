@@ -35,6 +35,9 @@ qint64 duBytes(const FilePath& path);
 // The path measured the way the rules measure it, as a safe item of `category`.
 ScanItem measuredItem(const FilePath& path, CleanupCategory category);
 bool isRoot();
+// A folder's children as readdir lists them, "." and ".." left out; an independent check of
+// the program's own folder reading.
+QList<QByteArray> readdirNames(const FilePath& folder);
 // Every entry below `root` (and root itself as "."): relative path -> type, mode, and content
 // hash or link target. Two equal digests mean byte-identical trees.
 QMap<QByteArray, QByteArray> treeDigest(const FilePath& root);
