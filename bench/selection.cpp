@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     // or finished clean costs the next selection query.
     QList<double> layoutTimes;
     {
-        AppModel growing(items);
+        AppModel growing(context, items);
         growing.setSelection(all);
         bytes = growing.selectedBytes();
         for (int run = 0; run < 7; ++run) {
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     const qint64 base = heapInUse();
     qint64 plain = 0;
     {
-        AppModel without(makeItems(count));
+        AppModel without(context, makeItems(count));
         plain = heapInUse() - base;
     }
     malloc_trim(0);

@@ -88,7 +88,7 @@ private slots:
     }
 
     void sortedCategoriesKeepDeclarationOrderOnTies() {
-        AppModel empty;
+        AppModel empty(context());
         const auto all = allCategories();
         QCOMPARE(empty.sortedCategories(), QList<CleanupCategory>(all.begin(), all.end()));
         AppModel model(context(), {item("/h/a/1", 5, CleanupCategory::logs),

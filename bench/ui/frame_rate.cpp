@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
             (i + 1) * qint64(50000000), 1700000000, CleanupCategory::appCaches, Risk::safe});
     auto gate = std::make_shared<QSemaphore>(0);
     table.gates[ScanUnit::appCaches] = gate;
-    AppModel model;
+    AppModel model(Core::ScanContext::forThisProcess());
     model.setUnitRunner(table.runner());
     Window window(&model);
     if (!window.isReady())

@@ -7,9 +7,6 @@
 
 #include <algorithm>
 
-AppModel::AppModel(const QList<ScanItem>& items, QObject* parent)
-    : AppModel(Core::ScanContext::forThisProcess(), items, parent) {}
-
 AppModel::AppModel(const Core::ScanContext& context, const QList<ScanItem>& items, QObject* parent)
     : QObject(parent), context_(context) {
     // Clean actions and moves back run strictly one after another.

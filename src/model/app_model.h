@@ -97,8 +97,7 @@ public:
         qint64 reclaimable = 0; // what removing them frees: shared files only when wholly inside
     };
 
-    // Scans and cleans the context's home (by default this process's).
-    explicit AppModel(const QList<ScanItem>& items = {}, QObject* parent = nullptr);
+    // Scans and cleans the context's home; whoever makes the model says which.
     explicit AppModel(const Core::ScanContext& context, const QList<ScanItem>& items = {},
                       QObject* parent = nullptr);
     ~AppModel() override;

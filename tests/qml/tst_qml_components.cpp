@@ -44,7 +44,7 @@ public slots:
     // Each test file gets an engine of its own, and a freshly scanned model with it.
     void qmlEngineAvailable(QQmlEngine* engine) {
         bridge_.reset();
-        model_ = std::make_unique<AppModel>();
+        model_ = std::make_unique<AppModel>(Core::ScanContext::forThisProcess());
         model_->setUnitRunner(smallHome().runner());
         QSignalSpy finished(model_.get(), &AppModel::scanFinished);
         model_->startScan();

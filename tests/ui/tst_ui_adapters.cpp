@@ -211,8 +211,8 @@ private slots:
     // Each QML engine reaches the model of the bridge it was given, so two windows of one
     // process can show two models.
     void eachEngineHasTheAppItWasGiven() {
-        AppModel first;
-        AppModel second;
+        AppModel first(context());
+        AppModel second(context());
         AppBridge firstBridge(&first);
         AppBridge secondBridge(&second);
         QQmlEngine firstEngine;
