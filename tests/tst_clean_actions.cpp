@@ -5,6 +5,7 @@
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/outcome_print.h"
+#include "support/temp_home.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -165,18 +166,16 @@ struct FewDescriptors {
 
 } // namespace
 
-class CleanActionsTest : public QObject {
+class CleanActionsTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
 
-    QTemporaryDir tmp_;
-    FilePath home_;
     FilePath outside_;
     int folders_ = 0;
     QList<FilePath> mounts_;
 
     // A fresh folder two levels below home, where the guard admits items.
     FilePath freshFolder() {
-        const FilePath folder = home_ + "/work/" + QByteArray::number(++folders_);
+        const FilePath folder = home() + "/work/" + QByteArray::number(++folders_);
         Fixture::makeDir(folder);
         return folder;
     }
@@ -185,9 +184,8 @@ class CleanActionsTest : public QObject {
         Fixture::makeDir(folder);
         return folder;
     }
-    Core::ScanContext context() const { return Core::ScanContext(home_); }
-    FilePath trashFiles() const { return home_ + "/.local/share/Trash/files"; }
-    FilePath trashInfo() const { return home_ + "/.local/share/Trash/info"; }
+    FilePath trashFiles() const { return home() + "/.local/share/Trash/files"; }
+    FilePath trashInfo() const { return home() + "/.local/share/Trash/info"; }
 
     // A small tmpfs at `dir` (another volume), unmounted at cleanup; false when not possible.
     bool mountVolume(const FilePath& dir, const QByteArray& size) {
@@ -204,17 +202,15 @@ class CleanActionsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        const FilePath base = QFile::encodeName(tmp_.path());
-        home_ = base + "/home";
-        outside_ = base + "/outside";
-        QVERIFY(Fixture::makeDir(home_));
+        QVERIFY(isValid());
+        outside_ = root() + "/outside";
+        QVERIFY(Fixture::makeDir(home()));
         QVERIFY(Fixture::makeDir(outside_));
     }
 
     void cleanupTestCase() {
         // QTemporaryDir cannot remove names that are not valid UTF-8, nor read-only folders.
-        QVERIFY(Fixture::removeTree(QFile::encodeName(tmp_.path())));
+        QVERIFY(Fixture::removeTree(root()));
     }
 
     void cleanup() {
@@ -247,7 +243,7 @@ private slots:
         }
         Core::OutsideTools tools;
         tools.simulatorControl = QString::fromLocal8Bit(tool);
-        const Core::ScanContext withTool(home_, {}, tools);
+        const Core::ScanContext withTool(home(), {}, tools);
 
         // Its folder is missing and outside home: the guard is not asked about this item.
         ScanItem item = itemAt("/nowhere/CoreSimulator/Devices", 7777);
@@ -282,9 +278,9 @@ private slots:
         if (where == "outside") {
             path = freshOutside() + "/cache";
         } else if (where == "home top") {
-            path = home_ + "/Top-" + QByteArray::number(++folders_);
+            path = home() + "/Top-" + QByteArray::number(++folders_);
         } else if (where == "Library/Caches") {
-            path = home_ + "/Library/Caches";
+            path = home() + "/Library/Caches";
         } else if (where == "foreign") {
             if (!Fixture::isRoot())
                 QSKIP("changing an owner needs root");
@@ -320,7 +316,7 @@ private slots:
         QTest::newRow("trash") << CleanAction::trash();
         QTest::newRow("delete") << CleanAction::deleteItem();
         QTest::newRow("empty") << CleanAction::emptyFile();
-        QTest::newRow("move") << CleanAction::moveTo(home_ + "/work");
+        QTest::newRow("move") << CleanAction::moveTo(home() + "/work");
     }
     void folderSwappedForLinkAfterScanIsRefused() {
         QFETCH(CleanAction, action);
@@ -700,7 +696,7 @@ private slots:
     void undoStaysInsideTheAllowedPlaces() {
         QFETCH(QByteArray, change);
         QFETCH(OutcomeCode, error);
-        const FilePath root = home_ + "/undo-" + QByteArray::number(++folders_);
+        const FilePath root = home() + "/undo-" + QByteArray::number(++folders_);
         FilePath original = root + "/q/r/node_modules";
         QVERIFY(Fixture::writeFile(original + "/pkg/index.js", "x\n"));
         const CleanOutcome outcome =
@@ -718,19 +714,19 @@ private slots:
         } else if (change == "gone") {
             QVERIFY(Fixture::removeTree(root));
         } else if (change == "protected") {
-            original = home_ + "/Library/Caches";
+            original = home() + "/Library/Caches";
         } else if (change == "outside") {
             original = elsewhere + "/q/r/node_modules";
         }
         const auto elsewhereBefore = snapshot(elsewhere);
-        const auto homeBefore = snapshot(home_);
+        const auto homeBefore = snapshot(home());
 
         QCOMPARE(Cleaner::moveBack(*outcome.movedTo, original, *outcome.placed, context()),
                  std::optional(Failure{.code = error, .fromTrash = true}));
         QCOMPARE(snapshot(*outcome.movedTo), trashed);
         QVERIFY(exists(outcome.placed->infoFile));
         QCOMPARE(snapshot(elsewhere), elsewhereBefore);
-        QCOMPARE(snapshot(home_), homeBefore);
+        QCOMPARE(snapshot(home()), homeBefore);
     }
 
     // Undo takes back only the entry it put there; whatever took its name since is left alone.
@@ -905,14 +901,14 @@ private slots:
         QFETCH(QByteArray, inside);
         if (!Fixture::isRoot())
             QSKIP("bind mounts need root");
-        QVERIFY(Fixture::writeFile(home_ + "/Library/Caches/app/keep.txt", "keep\n"));
-        QVERIFY(Fixture::writeFile(home_ + "/Documents/letter.txt", "dear\n"));
+        QVERIFY(Fixture::writeFile(home() + "/Library/Caches/app/keep.txt", "keep\n"));
+        QVERIFY(Fixture::writeFile(home() + "/Documents/letter.txt", "dear\n"));
         const FilePath view = freshFolder() + "/view";
         QVERIFY(Fixture::makeDir(view));
-        QCOMPARE(::mount(home_.constData(), view.constData(), nullptr, MS_BIND, nullptr), 0);
+        QCOMPARE(::mount(home().constData(), view.constData(), nullptr, MS_BIND, nullptr), 0);
         const auto unmount = qScopeGuard([&] { ::umount2(view.constData(), MNT_DETACH); });
-        const auto library = snapshot(home_ + "/Library");
-        const auto documents = snapshot(home_ + "/Documents");
+        const auto library = snapshot(home() + "/Library");
+        const auto documents = snapshot(home() + "/Documents");
 
         const FilePath path = view + inside;
         QVERIFY(!Core::isSafeToClean(path, context()));
@@ -924,16 +920,16 @@ private slots:
             if (!inside.isEmpty())
                 QCOMPARE(outcome.error->code, OutcomeCode::protectedLocation);
         }
-        QCOMPARE(snapshot(home_ + "/Library"), library);
-        QCOMPARE(snapshot(home_ + "/Documents"), documents);
+        QCOMPARE(snapshot(home() + "/Library"), library);
+        QCOMPARE(snapshot(home() + "/Documents"), documents);
         // What lies inside a protected folder stays an item, seen from either side.
         QVERIFY(Core::isSafeToClean(view + "/Library/Caches/app", context()));
     }
 
     void volumeIdentifierNeedsAnExistingAncestor() {
-        QVERIFY(Cleaner::volumeIdentifier(home_).has_value());
-        QCOMPARE(Cleaner::volumeIdentifier(home_ + "/not/there/yet"),
-                 Cleaner::volumeIdentifier(home_));
+        QVERIFY(Cleaner::volumeIdentifier(home()).has_value());
+        QCOMPARE(Cleaner::volumeIdentifier(home() + "/not/there/yet"),
+                 Cleaner::volumeIdentifier(home()));
         QCOMPARE(Cleaner::volumeIdentifier(""), std::nullopt);
         QCOMPARE(Cleaner::volumeIdentifier("relative/path"), std::nullopt);
     }

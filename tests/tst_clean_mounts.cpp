@@ -5,6 +5,7 @@
 #include "core/unique_fd.h"
 #include "support/fixture.h"
 #include "support/outcome_print.h"
+#include "support/temp_home.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -88,18 +89,14 @@ private:
 
 } // namespace
 
-class CleanMountsTest : public QObject {
+class CleanMountsTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
 
-    QTemporaryDir tmp_;
-    FilePath home_;
-
-    Core::ScanContext context() const { return Core::ScanContext(home_); }
     FilePath outside_;
     int folders_ = 0;
 
     FilePath freshFolder() {
-        const FilePath folder = home_ + "/work/" + QByteArray::number(++folders_);
+        const FilePath folder = home() + "/work/" + QByteArray::number(++folders_);
         Fixture::makeDir(folder);
         return folder;
     }
@@ -111,17 +108,15 @@ class CleanMountsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        const FilePath base = QFile::encodeName(tmp_.path());
-        home_ = base + "/home";
-        outside_ = base + "/outside";
-        QVERIFY(Fixture::makeDir(home_));
+        QVERIFY(isValid());
+        outside_ = root() + "/outside";
+        QVERIFY(Fixture::makeDir(home()));
         QVERIFY(Fixture::makeDir(outside_));
     }
 
     void cleanupTestCase() {
         // QTemporaryDir cannot remove names that are not valid UTF-8, nor read-only folders.
-        QVERIFY(Fixture::removeTree(QFile::encodeName(tmp_.path())));
+        QVERIFY(Fixture::removeTree(root()));
     }
 
     void mountTableNamesAreDecoded_data() {
@@ -197,8 +192,8 @@ private slots:
                  CleanOutcome::failure(OutcomeCode::holdsMount));
         QCOMPARE(Fixture::treeDigest(item), itemBefore);
         QCOMPARE(Fixture::treeDigest(inside), insideBefore);
-        QVERIFY(!exists(home_ + "/.local/share/Trash/files/old project"));
-        QVERIFY(!exists(home_ + "/.local/share/Trash/info/old project.trashinfo"));
+        QVERIFY(!exists(home() + "/.local/share/Trash/files/old project"));
+        QVERIFY(!exists(home() + "/.local/share/Trash/info/old project.trashinfo"));
         if (!destination.isEmpty())
             QVERIFY(!exists(destination + "/old project"));
     }

@@ -2,11 +2,11 @@
 #include "model/app_model.h"
 #include "scan/disk_sizer.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -44,15 +44,10 @@ qint64 duTogether(const QList<FilePath>& paths) {
 
 // What a clean of a selection really gives back when files have several names: shared blocks
 // count once, and only when every name goes.
-class TestReclaimable : public QObject {
+class TestReclaimable : public QObject, private Fixture::TempHome {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    FilePath home_;
     FilePath canary_;
-
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
-    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
     // Two caches that share one file; one of them also holds a file twice. A package store whose
     // file is linked into a project's node_modules. A folder of the user's own that shares a
@@ -80,13 +75,11 @@ class TestReclaimable : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dir_.isValid());
-        const FilePath root = QFile::encodeName(dir_.path());
-        home_ = root + "/home";
-        canary_ = root + "/canary";
-        build(home_);
+        QVERIFY(isValid());
+        canary_ = root() + "/canary";
+        build(home());
         QVERIFY(Fixture::writeFile(canary_ + "/keep.txt", "canary"));
-        QVERIFY(Fixture::makeDir(home_ + "/.local/share"));
+        QVERIFY(Fixture::makeDir(home() + "/.local/share"));
     }
 
     // The walk that sizes an item lists each linked file once, with how many of its names lie
@@ -204,7 +197,7 @@ private slots:
         QFETCH(QList<QByteArray>, keptByOthers);
         QFETCH(bool, permanent);
         // A fresh copy of the layout, deep enough inside the home to be cleaned.
-        const FilePath home = home_ + "/Projects/" + QTest::currentDataTag();
+        const FilePath home = at("Projects/" + QByteArray(QTest::currentDataTag()));
         build(home);
         const auto documents = Fixture::treeDigest(home + "/Documents");
         const auto canary = Fixture::treeDigest(canary_);
@@ -246,7 +239,7 @@ private slots:
     }
     void emptyingALinkedLogFreesNothing() {
         QFETCH(bool, emptying);
-        const FilePath logs = home_ + "/Logs/" + QTest::currentDataTag();
+        const FilePath logs = home() + "/Logs/" + QTest::currentDataTag();
         QVERIFY(Fixture::makeFile(logs + "/tool/run.log", 256 << 10));
         QVERIFY(link(logs + "/tool/run.log", logs + "/other/run.log"));
         const qint64 bytes = Fixture::allocatedBytes(logs + "/tool/run.log");
@@ -278,7 +271,7 @@ private slots:
         const qint64 figure = Fixture::duBytes(one) - shared;
         QProcess p;
         p.start(binary,
-                {QStringLiteral("clean"), QStringLiteral("--home"), QFile::decodeName(home_),
+                {QStringLiteral("clean"), QStringLiteral("--home"), QFile::decodeName(home()),
                  QStringLiteral("--dry-run"), QStringLiteral("--path"), QFile::decodeName(one)});
         QVERIFY(p.waitForFinished(120000));
         const QByteArray out = p.readAllStandardOutput();

@@ -3,9 +3,9 @@
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -22,45 +22,31 @@ constexpr qint64 MiB = 1024 * 1024;
 
 } // namespace
 
-class RuleToolkitTest : public QObject {
+class RuleToolkitTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
-
-    QTemporaryDir tmp_;
-    FilePath root_;
-    FilePath home_;
-
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
-    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        root_ = QFile::encodeName(tmp_.path());
-        home_ = root_ + "/home";
-        QVERIFY(Fixture::makeDir(home_));
+        QVERIFY(isValid());
+        QVERIFY(Fixture::makeDir(home()));
         // A trailing slash in $HOME must not leak into the paths the rules build.
         const QByteArray callerHome = qgetenv("HOME");
         const auto restore = qScopeGuard([&] { qputenv("HOME", callerHome); });
-        qputenv("HOME", home_ + '/');
+        qputenv("HOME", home() + '/');
         const Core::ScanContext process = Core::ScanContext::forThisProcess();
-        QCOMPARE(process.home(), home_);
-        QCOMPARE(process.inHome("Library/Caches"), home_ + "/Library/Caches");
+        QCOMPARE(process.home(), home());
+        QCOMPARE(process.inHome("Library/Caches"), home() + "/Library/Caches");
     }
 
-    void init() {
-        QVERIFY(Fixture::removeTree(home_));
-        QVERIFY(Fixture::makeDir(home_));
-    }
-
-    void cleanupTestCase() { Fixture::removeTree(root_); }
+    void init() { QVERIFY(reset()); }
 
     void aContextKeepsTheHomeItWasMadeWith() {
         const QByteArray callerHome = qgetenv("HOME");
         const auto restore = qScopeGuard([&] { qputenv("HOME", callerHome); });
-        qputenv("HOME", home_);
+        qputenv("HOME", home());
         const Core::ScanContext process = Core::ScanContext::forThisProcess();
-        qputenv("HOME", root_ + "/elsewhere");
-        QCOMPARE(process.home(), home_);
+        qputenv("HOME", root() + "/elsewhere");
+        QCOMPARE(process.home(), home());
     }
 
     void protectedLocationsAreTheFixedTwentyThree() {
@@ -109,16 +95,16 @@ private slots:
         QVERIFY(Fixture::makeDir(at("Library/Developer/Xcode/DerivedData")));
         QVERIFY(Fixture::makeFile(at("Downloads/a.dmg"), 10));
         QVERIFY(Fixture::makeDir(at("Projects")));
-        QVERIFY(Fixture::makeDir(root_ + "/outside/a/b"));
-        QVERIFY(Fixture::makeDir(root_ + "/homework/a/b"));
+        QVERIFY(Fixture::makeDir(root() + "/outside/a/b"));
+        QVERIFY(Fixture::makeDir(root() + "/homework/a/b"));
         // The link's target has a "com.x" beside it, so a textual ".." would find a real path.
-        QVERIFY(Fixture::makeDir(root_ + "/target/inner"));
-        QVERIFY(Fixture::makeDir(root_ + "/target/com.x"));
-        QVERIFY(Fixture::makeSymlink(root_ + "/target/inner", at("Library/Caches/link")));
+        QVERIFY(Fixture::makeDir(root() + "/target/inner"));
+        QVERIFY(Fixture::makeDir(root() + "/target/com.x"));
+        QVERIFY(Fixture::makeSymlink(root() + "/target/inner", at("Library/Caches/link")));
 
         const FilePath full = path.startsWith('/') || path.startsWith("relative")
                                   ? path
-                                  : (path.isEmpty() ? home_ : at(path));
+                                  : (path.isEmpty() ? home() : at(path));
         QCOMPARE(Core::isSafeToClean(full, context()), safe);
         // Clean time asks the same guard: what the scan may offer, a clean may reach, and a ".."
         // out of a link is refused there too, though the text would land on a real item.
@@ -142,11 +128,11 @@ private slots:
     // Each scan carries its own home and environment: two homes, one with its cache folder
     // moved, scanned and guarded side by side in one process, neither leaking into the other.
     void twoHomesSideBySide() {
-        const FilePath other = root_ + "/other";
+        const FilePath other = root() + "/other";
         const auto remove = qScopeGuard([&] { Fixture::removeTree(other); });
         const Core::ScanContext first = context();
         const Core::ScanContext second(other, {{"XDG_CACHE_HOME", other + "/var/cache"}});
-        for (const FilePath& home : {home_, other}) {
+        for (const FilePath& home : {home(), other}) {
             QVERIFY(Fixture::makeFile(home + "/.cache/pip/blob", 2 * MiB));
             QVERIFY(Fixture::makeFile(home + "/var/cache/pip/blob", 2 * MiB));
             QVERIFY(Fixture::makeDir(home + "/Library/Caches/com.x"));
@@ -159,29 +145,29 @@ private slots:
             return found;
         };
         QCOMPARE(urls(Rules::items(ScanUnit::devCaches, first)),
-                 QList<FilePath>{home_ + "/.cache/pip"});
+                 QList<FilePath>{home() + "/.cache/pip"});
         QCOMPARE(urls(Rules::items(ScanUnit::devCaches, second)),
                  QList<FilePath>{other + "/var/cache/pip"});
         QCOMPARE(urls(Rules::items(ScanUnit::devCaches, first)),
-                 QList<FilePath>{home_ + "/.cache/pip"});
+                 QList<FilePath>{home() + "/.cache/pip"});
 
         // Each guard admits its own home's items and nothing of the other home.
-        QVERIFY(Core::isSafeToClean(home_ + "/Library/Caches/com.x", first));
-        QVERIFY(!Core::isSafeToClean(home_ + "/Library/Caches/com.x", second));
+        QVERIFY(Core::isSafeToClean(home() + "/Library/Caches/com.x", first));
+        QVERIFY(!Core::isSafeToClean(home() + "/Library/Caches/com.x", second));
         QVERIFY(Core::isSafeToClean(other + "/Library/Caches/com.x", second));
         QVERIFY(!Core::isSafeToClean(other + "/Library/Caches/com.x", first));
         // The moved cache folder is guarded only where it is the cache folder.
-        QVERIFY(Core::isSafeToClean(home_ + "/var/cache", first));
+        QVERIFY(Core::isSafeToClean(home() + "/var/cache", first));
         QVERIFY(!Core::isSafeToClean(other + "/var/cache", second));
         QVERIFY(!Core::liesInAllowedPlace(other + "/var/cache", second));
-        QVERIFY(Core::liesInAllowedPlace(home_ + "/var/cache", first));
+        QVERIFY(Core::liesInAllowedPlace(home() + "/var/cache", first));
     }
 
     void guardJudgesALinkByItself() {
         // A link the user owns may go, whoever owns what it points at.
         FilePath target = "/etc/passwd";
         if (Fixture::isRoot()) {
-            target = root_ + "/foreign";
+            target = root() + "/foreign";
             QVERIFY(Fixture::makeFile(target, 1));
             QCOMPARE(::lchown(target.constData(), 65534, 65534), 0);
         }
@@ -307,7 +293,7 @@ private slots:
     }
 
     void runToolReadsStdoutOnly() {
-        const FilePath tool = root_ + "/tool.sh";
+        const FilePath tool = root() + "/tool.sh";
         QVERIFY(!Fixture::writeScript(
                      tool, "printf 'out:%s|' \"$@\"; echo err >&2; printf '\\377'; exit 3")
                      .isEmpty());
@@ -319,7 +305,7 @@ private slots:
     }
 
     void runToolReadsLargeOutputToTheEnd() {
-        const FilePath tool = root_ + "/chatty.sh";
+        const FilePath tool = root() + "/chatty.sh";
         QVERIFY(!Fixture::writeScript(tool, "head -c 3000000 /dev/zero | tr '\\0' x; echo end")
                      .isEmpty());
         const auto result = Rules::runTool(QFile::decodeName(tool), {});
@@ -330,9 +316,9 @@ private slots:
     }
 
     void runToolFailsWhenTheToolCannotStart() {
-        QVERIFY(!Rules::runTool(QFile::decodeName(root_ + "/missing-tool"), {}));
-        QVERIFY(Fixture::writeFile(root_ + "/not-executable", "echo hi\n"));
-        QVERIFY(!Rules::runTool(QFile::decodeName(root_ + "/not-executable"), {}));
+        QVERIFY(!Rules::runTool(QFile::decodeName(root() + "/missing-tool"), {}));
+        QVERIFY(Fixture::writeFile(root() + "/not-executable", "echo hi\n"));
+        QVERIFY(!Rules::runTool(QFile::decodeName(root() + "/not-executable"), {}));
     }
 
     // A stop ends a running tool, which is gone (killed and reaped) when runTool returns; after
@@ -344,8 +330,8 @@ private slots:
     }
     void runToolStopsAHangingToolWhenCancelled() {
         QFETCH(bool, whileRunning);
-        const FilePath tool = root_ + "/hang.sh";
-        const QString pidFile = QFile::decodeName(root_ + "/hang.pid");
+        const FilePath tool = root() + "/hang.sh";
+        const QString pidFile = QFile::decodeName(root() + "/hang.pid");
         QFile::remove(pidFile);
         QVERIFY(!Fixture::writeScript(tool, "echo $$ > \"$0.tmp\"; mv \"$0.tmp\" \"" +
                                                 QFile::encodeName(pidFile) +

@@ -2,10 +2,10 @@
 #include "rules/build_outputs.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -38,19 +38,15 @@ QStringList described(const QList<ScanItem>& items) {
 
 } // namespace
 
-class BuildCacheRulesTest : public QObject {
+class BuildCacheRulesTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
 
-    QTemporaryDir tmp_;
-    FilePath root_;
-    FilePath home_;
     // The clock the dispatcher reads; every date below is set relative to it, and no assertion
     // depends on how long the test takes.
     const Timestamp now_ = QDateTime::currentSecsSinceEpoch();
 
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
     Core::ScanContext context() const {
-        return Core::ScanContext(home_, {{"XDG_CACHE_HOME", at("var/cache")}});
+        return TempHome::context({{"XDG_CACHE_HOME", at("var/cache")}});
     }
 
     // A project under ~/Projects with its marker files, and 2 MiB in each output folder (sizes
@@ -75,18 +71,11 @@ class BuildCacheRulesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        root_ = QFile::encodeName(tmp_.path());
-        home_ = root_ + "/home";
-        QCOMPARE(context().home(), home_);
+        QVERIFY(isValid());
+        QCOMPARE(context().home(), home());
     }
 
-    void init() {
-        Fixture::removeTree(home_);
-        QVERIFY(Fixture::makeDir(home_));
-    }
-
-    void cleanupTestCase() { Fixture::removeTree(root_); }
+    void init() { QVERIFY(reset()); }
 
     void offersCompilerCachesAndTheOutputOfIdleProjects() {
         const Timestamp idle = now_ - 200 * day;

@@ -1,7 +1,7 @@
 #include "rules/rules.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -11,30 +11,16 @@ constexpr qint64 KiB = 1024;
 
 } // namespace
 
-class CacheRulesTest : public QObject {
+class CacheRulesTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
-
-    QTemporaryDir tmp_;
-    FilePath root_;
-    FilePath home_;
-
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
-    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        root_ = QFile::encodeName(tmp_.path());
-        home_ = root_ + "/home";
-        QCOMPARE(context().home(), home_);
+        QVERIFY(isValid());
+        QCOMPARE(context().home(), home());
     }
 
-    void init() {
-        Fixture::removeTree(home_);
-        QVERIFY(Fixture::makeDir(home_));
-    }
-
-    void cleanupTestCase() { Fixture::removeTree(root_); }
+    void init() { QVERIFY(reset()); }
 
     void devCachesAreTheTwelveFixedFolders() {
         const QList<QByteArray> folders{".npm/_cacache",
@@ -73,9 +59,9 @@ private slots:
 
     void devCachesSkipSmallFoldersAndLinks() {
         QVERIFY(Fixture::makeFile(at(".npm/_cacache/blob"), 900 * KiB));
-        QVERIFY(Fixture::makeFile(root_ + "/otherdisk/gradle/blob", 20 * MiB));
+        QVERIFY(Fixture::makeFile(root() + "/otherdisk/gradle/blob", 20 * MiB));
         QVERIFY(Fixture::makeDir(at(".gradle")));
-        QVERIFY(Fixture::makeSymlink(root_ + "/otherdisk/gradle", at(".gradle/caches")));
+        QVERIFY(Fixture::makeSymlink(root() + "/otherdisk/gradle", at(".gradle/caches")));
         QVERIFY(Fixture::makeFile(at(".cargo/registry/cache"), 5 * MiB)); // a file, not a folder
         QVERIFY(Rules::devCacheItems(context()).isEmpty());
     }

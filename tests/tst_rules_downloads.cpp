@@ -1,9 +1,9 @@
 #include "rules/property_list.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -95,39 +95,26 @@ bool zipFolder(const FilePath& folder, const FilePath& archive) {
 
 } // namespace
 
-class DownloadRulesTest : public QObject {
+class DownloadRulesTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
 
-    QTemporaryDir tmp_;
-    FilePath root_;
-    FilePath home_;
-
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
-    Core::ScanContext context() const { return Core::ScanContext(home_); }
     Core::ScanContext withZipTool(const QString& tool) const {
         Core::OutsideTools tools;
         tools.zipListing = tool;
-        return Core::ScanContext(home_, {}, tools);
+        return context({}, tools);
     }
 
     QString script(const QByteArray& name, const QByteArray& body) {
-        return Fixture::writeScript(root_ + '/' + name, body);
+        return Fixture::writeScript(root() + '/' + name, body);
     }
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        root_ = QFile::encodeName(tmp_.path());
-        home_ = root_ + "/home";
-        QCOMPARE(context().home(), home_);
+        QVERIFY(isValid());
+        QCOMPARE(context().home(), home());
     }
 
-    void init() {
-        Fixture::removeTree(home_);
-        QVERIFY(Fixture::makeDir(home_));
-    }
-
-    void cleanupTestCase() { Fixture::removeTree(root_); }
+    void init() { QVERIFY(reset()); }
 
     void installersAreImagesAndZippedApps() {
         if (!QFile::exists(QStringLiteral("/usr/bin/zip")))
@@ -142,14 +129,14 @@ private slots:
         QVERIFY(Fixture::makeFile(downloads + "/.dmg", 2 * MiB)); // a hidden name, no extension
         QCOMPARE(::mkfifo((downloads + "/pipe.zip").constData(), 0644), 0); // must not block
 
-        QVERIFY(Fixture::makeFile(root_ + "/app/Halcyra.app/Contents/MacOS/Halcyra", 2 * MiB));
-        QVERIFY(zipFolder(root_ + "/app", downloads + "/Halcyra.zip"));
-        QVERIFY(zipFolder(root_ + "/app", root_ + "/renamed.zip"));
-        QCOMPARE(::rename((root_ + "/renamed.zip").constData(),
+        QVERIFY(Fixture::makeFile(root() + "/app/Halcyra.app/Contents/MacOS/Halcyra", 2 * MiB));
+        QVERIFY(zipFolder(root() + "/app", downloads + "/Halcyra.zip"));
+        QVERIFY(zipFolder(root() + "/app", root() + "/renamed.zip"));
+        QCOMPARE(::rename((root() + "/renamed.zip").constData(),
                           (downloads + "/caf\xe9.zip").constData()),
                  0);
-        QVERIFY(Fixture::makeFile(root_ + "/docs/report.pdf", 2 * MiB));
-        QVERIFY(zipFolder(root_ + "/docs", downloads + "/docs.zip"));
+        QVERIFY(Fixture::makeFile(root() + "/docs/report.pdf", 2 * MiB));
+        QVERIFY(zipFolder(root() + "/docs", downloads + "/docs.zip"));
         QVERIFY(Fixture::setModified(downloads + "/Big.DMG", 1'700'000'000));
 
         const QList<ScanItem> items = Rules::installerItems(context());
@@ -199,7 +186,7 @@ private slots:
         QFETCH(QByteArray, shape);
         QFETCH(bool, offered);
         const FilePath entry = at("Downloads/" + name);
-        const FilePath elsewhere = root_ + "/elsewhere";
+        const FilePath elsewhere = root() + "/elsewhere";
         Fixture::removeTree(elsewhere);
         QVERIFY(Fixture::makeFile(elsewhere + "/payload", 2 * MiB));
         QVERIFY(Fixture::makeDir(at("Downloads")));
@@ -215,16 +202,16 @@ private slots:
             QCOMPARE(::mkfifo(entry.constData(), 0644), 0);
 
         const QList<ScanItem> items =
-            Rules::installerItems(withZipTool(QFile::decodeName(root_ + "/none")));
+            Rules::installerItems(withZipTool(QFile::decodeName(root() + "/none")));
         QCOMPARE(names(items), offered ? QList<QByteArray>{name} : QList<QByteArray>{});
     }
 
     // The listing tool is started only for archives large enough to be offered.
     void smallZipsAreNeverListed() {
-        const QString tool =
-            script("counting-zipinfo", "echo run >> '" + root_ + "/runs'\necho 'A.app/Contents/x'");
+        const QString tool = script("counting-zipinfo",
+                                    "echo run >> '" + root() + "/runs'\necho 'A.app/Contents/x'");
         QVERIFY(!tool.isEmpty());
-        Fixture::removeTree(root_ + "/runs");
+        Fixture::removeTree(root() + "/runs");
         const FilePath downloads = at("Downloads");
         for (int i = 0; i < 20; ++i)
             QVERIFY(Fixture::makeFile(downloads + "/empty" + QByteArray::number(i) + ".zip"));
@@ -232,7 +219,7 @@ private slots:
         QVERIFY(Fixture::makeFile(downloads + "/App.zip", 2 * MiB));
 
         QCOMPARE(names(Rules::installerItems(withZipTool(tool))), (QList<QByteArray>{"App.zip"}));
-        QFile runs(QFile::decodeName(root_ + "/runs"));
+        QFile runs(QFile::decodeName(root() + "/runs"));
         QVERIFY(runs.open(QIODevice::ReadOnly));
         QCOMPARE(runs.readAll(), QByteArray("run\n"));
     }
@@ -270,8 +257,8 @@ private slots:
 
     void zipListingWithoutTheTool() {
         QVERIFY(Fixture::makeFile(at("Downloads/a.zip"), 2 * MiB));
-        QVERIFY(!Rules::zipContainsApp(at("Downloads/a.zip"), QFile::decodeName(root_ + "/none")));
-        QVERIFY(Rules::installerItems(withZipTool(QFile::decodeName(root_ + "/none"))).isEmpty());
+        QVERIFY(!Rules::zipContainsApp(at("Downloads/a.zip"), QFile::decodeName(root() + "/none")));
+        QVERIFY(Rules::installerItems(withZipTool(QFile::decodeName(root() + "/none"))).isEmpty());
     }
 
     void crowdedDownloadsFolder() {
@@ -322,8 +309,8 @@ private slots:
     void logsWithMoreThanOneName() {
         QFETCH(bool, linkInside);
         const FilePath logs = at("Library/Logs");
-        const FilePath outside = root_ + "/var-lib/server.log";
-        Fixture::removeTree(root_ + "/var-lib");
+        const FilePath outside = root() + "/var-lib/server.log";
+        Fixture::removeTree(root() + "/var-lib");
         QVERIFY(Fixture::makeFile(outside, 60 * MiB));
         QVERIFY(Fixture::makeDir(logs + "/App"));
         QCOMPARE(::link(outside.constData(), (logs + "/App/server.log").constData()), 0);
@@ -336,9 +323,9 @@ private slots:
     }
 
     void logsFolderThatIsALinkIsNotScanned() {
-        QVERIFY(Fixture::makeFile(root_ + "/elsewhere/big.log", 50 * MiB));
+        QVERIFY(Fixture::makeFile(root() + "/elsewhere/big.log", 50 * MiB));
         QVERIFY(Fixture::makeDir(at("Library")));
-        QVERIFY(Fixture::makeSymlink(root_ + "/elsewhere", at("Library/Logs")));
+        QVERIFY(Fixture::makeSymlink(root() + "/elsewhere", at("Library/Logs")));
         QVERIFY(Rules::logItems(context()).isEmpty());
     }
 

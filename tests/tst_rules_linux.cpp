@@ -1,9 +1,9 @@
 #include "core/platform_folders.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -47,17 +47,13 @@ QList<ScanItem> everything(const Core::ScanContext& context) {
 
 } // namespace
 
-class LinuxRulesTest : public QObject {
+class LinuxRulesTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
 
-    QTemporaryDir tmp_;
-    FilePath root_;
-    FilePath home_;
     QByteArray cache_; // relative to the home folder
     Core::Variables environment_;
 
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
-    Core::ScanContext context() const { return Core::ScanContext(home_, environment_); }
+    Core::ScanContext context() const { return TempHome::context(environment_); }
 
     // "CACHE/", "DATA/" and "STATE/" stand for the platform's folders.
     FilePath place(QByteArray relative) const {
@@ -79,9 +75,7 @@ class LinuxRulesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        root_ = QFile::encodeName(tmp_.path());
-        home_ = root_ + "/home";
+        QVERIFY(isValid());
         const QByteArray moved = qgetenv(movedCacheVariable);
         cache_ = moved.isEmpty() ? QByteArray(".cache") : moved;
         if (!moved.isEmpty())
@@ -94,7 +88,7 @@ private slots:
                                    "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
                                    "XDG_MUSIC_DIR=\"$HOME/Media/Music\"\n"
                                    "XDG_DESKTOP_DIR=\"$HOME/\"\n"));
-        QCOMPARE(context().home(), home_);
+        QCOMPARE(context().home(), home());
         QCOMPARE(context().folders().cache, at(cache_));
     }
 
@@ -128,8 +122,6 @@ private slots:
               ".xsession-errors", "Media", "Desktop"})
             QVERIFY(Fixture::removeTree(at(entry)));
     }
-
-    void cleanupTestCase() { Fixture::removeTree(root_); }
 
     void platformFolders_data() {
         rowsOfPlatformFolders();
@@ -172,8 +164,8 @@ private slots:
         QFETCH(QByteArrayList, environment);
         QFETCH(QByteArray, userDirs);
         QFETCH(QByteArrayList, expected);
-        const FilePath home = root_ + "/pure-home";
-        const FilePath config = root_ + "/pure-config";
+        const FilePath home = root() + "/pure-home";
+        const FilePath config = root() + "/pure-config";
         QMap<QByteArray, QByteArray> variables;
         for (const QByteArray& pair : environment) {
             const qsizetype equals = pair.indexOf('=');
@@ -431,7 +423,7 @@ private slots:
                               file;
         QVERIFY(Fixture::writeFile(path, header + QByteArray(small ? 100 * KiB : 2 * MiB, '\n')));
 
-        const FilePath tools = root_ + "/tools";
+        const FilePath tools = root() + "/tools";
         const FilePath calls = tools + "/calls";
         QVERIFY(Fixture::removeTree(tools));
         Core::OutsideTools stand_in;
@@ -468,7 +460,7 @@ private slots:
         }
 
         const QList<ScanItem> items =
-            Rules::installerItems(Core::ScanContext(home_, environment_, stand_in));
+            Rules::installerItems(TempHome::context(environment_, stand_in));
         if (note.isEmpty()) {
             QVERIFY(items.isEmpty());
             QVERIFY(!QFile::exists(QFile::decodeName(calls))); // too small to ask about

@@ -2,9 +2,9 @@
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <stop_token>
@@ -24,15 +24,8 @@ QList<QByteArray> names(QList<ScanItem> items, CleanupCategory category) {
 
 } // namespace
 
-class ProjectRulesTest : public QObject {
+class ProjectRulesTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
-
-    QTemporaryDir tmp_;
-    FilePath root_;
-    FilePath home_;
-
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
-    Core::ScanContext context() const { return Core::ScanContext(home_); }
 
     // A project with a marker and `bytes` of data, every date set to `lastActivity`.
     bool makeProject(const QByteArray& relative, qint64 bytes, Timestamp lastActivity,
@@ -44,22 +37,15 @@ class ProjectRulesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        root_ = QFile::encodeName(tmp_.path());
+        QVERIFY(isValid());
         // Some systems reach the home folder through a link (/home -> /var/home); projects must
         // still be found at paths inside the home folder as the rules know it.
-        home_ = root_ + "/home";
-        QVERIFY(Fixture::makeDir(root_ + "/real-home"));
-        QVERIFY(Fixture::makeSymlink("real-home", home_));
-        QCOMPARE(context().home(), home_);
+        QVERIFY(Fixture::makeDir(root() + "/real-home"));
+        QVERIFY(Fixture::makeSymlink("real-home", home()));
+        QCOMPARE(context().home(), home());
     }
 
-    void init() {
-        Fixture::removeTree(root_ + "/real-home");
-        QVERIFY(Fixture::makeDir(root_ + "/real-home"));
-    }
-
-    void cleanupTestCase() { Fixture::removeTree(root_); }
+    void init() { QVERIFY(reset()); }
 
     void searchFindsProjectsOneToFourLevelsBelowARoot() {
         const Timestamp old = now - 400 * day;
@@ -250,7 +236,7 @@ private slots:
         QStringList described;
         qint64 total = 0;
         for (const ScanItem& item : offered) {
-            described.append(QString::fromUtf8(item.url.mid(home_.size() + 1)) + QLatin1Char(' ') +
+            described.append(QString::fromUtf8(item.url.mid(home().size() + 1)) + QLatin1Char(' ') +
                              QString::number(item.size));
             total += item.size;
             for (const ScanItem& other : offered) {
@@ -272,7 +258,7 @@ private slots:
         // The whole idle output, the part its dating walk leaves out included.
         QCOMPARE(sizeOf("Projects/idle/target"), Fixture::duBytes(at("Projects/idle/target")));
         QCOMPARE(sizeOf("Projects/old"), Fixture::duBytes(at("Projects/old")));
-        QVERIFY(total <= Fixture::duBytes(root_ + "/real-home"));
+        QVERIFY(total <= Fixture::duBytes(root() + "/real-home"));
     }
 
     void badTreesEndQuietly() {

@@ -1,9 +1,9 @@
 #include "rules/rules.h"
 #include "rules/toolchain_settings.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -49,13 +49,8 @@ Names withoutPrefix(Names names, const QByteArray& prefix) {
 
 } // namespace
 
-class ToolchainRulesTest : public QObject {
+class ToolchainRulesTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
-
-    QTemporaryDir tmp_;
-    FilePath home_;
-
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
 
     bool version(const QByteArray& relative, qint64 bytes = 10 * MiB) {
         return Fixture::makeFile(at(relative + "/lib/payload"), bytes) &&
@@ -67,14 +62,13 @@ class ToolchainRulesTest : public QObject {
 
     // A scan of the home with these environment variables set, and no others.
     QList<ScanItem> scan(const Core::Variables& environment = {}) const {
-        return Rules::items(ScanUnit::toolchains, Core::ScanContext(home_, environment));
+        return Rules::items(ScanUnit::toolchains, context(environment));
     }
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        home_ = QFile::encodeName(tmp_.path()) + "/home";
-        QVERIFY(Fixture::makeDir(home_));
+        QVERIFY(isValid());
+        QVERIFY(Fixture::makeDir(home()));
 
         // Projects, with the version files they pin.
         QVERIFY(text("Projects/engine/Cargo.toml", "[package]\n"));
@@ -158,7 +152,7 @@ private slots:
             QCOMPARE(item.category, CleanupCategory::toolchains);
             QCOMPARE(item.risk, Risk::review);
             QCOMPARE(item.size, Fixture::duBytes(item.url));
-            QVERIFY(item.url.startsWith(home_ + '/'));
+            QVERIFY(item.url.startsWith(home() + '/'));
             if (!item.displayName.startsWith(QStringLiteral("VS Code")))
                 QCOMPARE(item.modified, std::optional<Timestamp>(installed));
         }

@@ -1,8 +1,8 @@
 #include "rules/rules.h"
 #include "support/fixture.h"
+#include "support/temp_home.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
@@ -22,19 +22,13 @@ const ScanItem* named(const QList<ScanItem>& items, const QString& name) {
 
 } // namespace
 
-class XcodeRulesTest : public QObject {
+class XcodeRulesTest : public QObject, private Fixture::TempHome {
     Q_OBJECT
 
-    QTemporaryDir tmp_;
-    FilePath root_;
-    FilePath home_;
-
-    FilePath at(const QByteArray& relative) const { return home_ + '/' + relative; }
-    Core::ScanContext context() const { return Core::ScanContext(home_); }
     Core::ScanContext withSimulatorTool(const QString& tool) const {
         Core::OutsideTools tools;
         tools.simulatorControl = tool;
-        return Core::ScanContext(home_, {}, tools);
+        return context({}, tools);
     }
     FilePath xcode(const QByteArray& relative) const {
         return at("Library/Developer/Xcode/" + relative);
@@ -42,10 +36,10 @@ class XcodeRulesTest : public QObject {
 
     // A stand-in for the simulator tool that prints `output` and exits with `status`.
     QString simulatorTool(const QByteArray& output, int status) {
-        const FilePath listing = root_ + "/listing.json";
+        const FilePath listing = root() + "/listing.json";
         if (!Fixture::writeFile(listing, output))
             return {};
-        return Fixture::writeScript(root_ + "/xcrun",
+        return Fixture::writeScript(root() + "/xcrun",
                                     "[ \"$*\" = 'simctl list devices unavailable -j' ] || exit 64\n"
                                     "cat '" +
                                         listing + "'\nexit " + QByteArray::number(status));
@@ -53,18 +47,11 @@ class XcodeRulesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(tmp_.isValid());
-        root_ = QFile::encodeName(tmp_.path());
-        home_ = root_ + "/home";
-        QCOMPARE(context().home(), home_);
+        QVERIFY(isValid());
+        QCOMPARE(context().home(), home());
     }
 
-    void init() {
-        Fixture::removeTree(home_);
-        QVERIFY(Fixture::makeDir(home_));
-    }
-
-    void cleanupTestCase() { Fixture::removeTree(root_); }
+    void init() { QVERIFY(reset()); }
 
     void derivedDataOffersEachBuildFolderOfAtLeastOneMiB() {
         QVERIFY(Fixture::makeFile(xcode("DerivedData/Small-abc/Build/x"), 500 * KiB));
@@ -167,8 +154,8 @@ private slots:
         QVERIFY(Fixture::makeFile(xcode("Products/Debug/App"), 800 * KiB));
         QVERIFY(Fixture::makeFile(xcode("iOS Device Logs/crash.ips"), 3 * MiB));
         // A link to a large folder is not the folder.
-        QVERIFY(Fixture::makeFile(root_ + "/elsewhere/docs/a", 5 * MiB));
-        QVERIFY(Fixture::makeSymlink(root_ + "/elsewhere/docs", xcode("DocumentationCache")));
+        QVERIFY(Fixture::makeFile(root() + "/elsewhere/docs/a", 5 * MiB));
+        QVERIFY(Fixture::makeSymlink(root() + "/elsewhere/docs", xcode("DocumentationCache")));
         QVERIFY(Fixture::setModifiedTree(xcode("iOS Device Logs"), 1'600'000'000));
 
         QList<ScanItem> items = Rules::xcodeExtraItems(context());
@@ -207,9 +194,9 @@ private slots:
         QVERIFY(Fixture::makeFile(archives + "/Loose.xcarchive/Products/a", 2 * MiB));
         QVERIFY(Fixture::makeFile(archives + "/stray-file", 2 * MiB));
         // A date folder that is a link leads out of the home: its archives are not the home's.
-        QVERIFY(Fixture::makeFile(root_ + "/elsewhere/Other.xcarchive/Products/a", 2 * MiB));
+        QVERIFY(Fixture::makeFile(root() + "/elsewhere/Other.xcarchive/Products/a", 2 * MiB));
         QCOMPARE(
-            ::symlink((root_ + "/elsewhere").constData(), (archives + "/2024-02-01").constData()),
+            ::symlink((root() + "/elsewhere").constData(), (archives + "/2024-02-01").constData()),
             0);
         QVERIFY(Fixture::setModifiedTree(archives, 1'700'000'000));
         QVERIFY(

@@ -31,18 +31,6 @@ class WindowPhasesTest : public QObject {
     std::unique_ptr<Window> window_;
     std::shared_ptr<QSemaphore> steps_;
 
-    // Six cache folders on disk, all safe: a scan selects them all.
-    void makeCaches() {
-        caches_.clear();
-        for (int i = 0; i < 6; ++i) {
-            const FilePath path =
-                context().home() + "/.cache/tool" + QByteArray::number(i) + "/blobs";
-            QVERIFY(Fixture::makeFile(path + "/data.bin", 64 << 10));
-            caches_.append(ScanItem{path, QStringLiteral("blobs"), Fixture::duBytes(path),
-                                    1700000000, CleanupCategory::appCaches, Risk::safe});
-        }
-    }
-
     void openWindow(const QList<ScanItem>& found) {
         window_.reset();
         model_ = std::make_unique<AppModel>(context());
@@ -94,7 +82,8 @@ private slots:
     }
 
     void init() {
-        makeCaches();
+        // Six cache folders on disk, all safe: a scan selects them all.
+        QVERIFY(WindowHarness::makeCacheFolders(context().home(), 6, 64 << 10, &caches_));
         openWindow(caches_);
     }
 

@@ -1,7 +1,6 @@
 #include "window_harness.h"
 
 #include "rules/rules.h"
-#include "support/fixture.h"
 #include "theme/frame_clock.h"
 
 #include <QDir>
@@ -66,17 +65,6 @@ class WindowRestTest : public QObject {
         setSettle(600000); // from here on only a change wakes it, never the clock
     }
 
-    void makeCaches() {
-        caches_.clear();
-        for (int i = 0; i < 3; ++i) {
-            const FilePath path =
-                context().home() + "/.cache/tool" + QByteArray::number(i) + "/blobs";
-            QVERIFY(Fixture::makeFile(path + "/data.bin", 16 << 10));
-            caches_.append(ScanItem{path, QStringLiteral("blobs"), Fixture::duBytes(path),
-                                    1700000000, CleanupCategory::appCaches, Risk::safe});
-        }
-    }
-
     void scanToReady() {
         QSignalSpy finished(model_.get(), &AppModel::scanFinished);
         unitGate_->release(1000);
@@ -92,7 +80,7 @@ private slots:
     }
 
     void init() {
-        makeCaches();
+        QVERIFY(WindowHarness::makeCacheFolders(context().home(), 3, 16 << 10, &caches_));
         model_ = std::make_unique<AppModel>(context());
         UnitTable table;
         table.items[ScanUnit::appCaches] = caches_;

@@ -1,5 +1,6 @@
 #include "window_harness.h"
 
+#include "support/fixture.h"
 #include "ui/dialogs/quick_dialogs.h"
 #include "ui/shell/window_setup.h"
 
@@ -11,6 +12,18 @@ Q_IMPORT_QML_PLUGIN(Halcyra_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Halcyra_UIPlugin)
 
 namespace WindowHarness {
+
+bool makeCacheFolders(const FilePath& home, int count, qint64 bytes, QList<ScanItem>* items) {
+    items->clear();
+    for (int i = 0; i < count; ++i) {
+        const FilePath path = home + "/.cache/tool" + QByteArray::number(i) + "/blobs";
+        if (!Fixture::makeFile(path + "/data.bin", bytes))
+            return false;
+        items->append(ScanItem{path, QStringLiteral("blobs"), Fixture::duBytes(path), 1700000000,
+                               CleanupCategory::appCaches, Risk::safe});
+    }
+    return true;
+}
 
 UnitRunner UnitTable::runner() const {
     const auto items = this->items;

@@ -26,6 +26,10 @@ struct UnitTable {
     UnitRunner runner() const;
 };
 
+// `count` cache folders of `bytes` each, <home>/.cache/tool<i>/blobs, as the safe application
+// caches a scan would offer (so it selects them all). False when a folder cannot be made.
+bool makeCacheFolders(const FilePath& home, int count, qint64 bytes, QList<ScanItem>* items);
+
 class Window {
 public:
     // Creates the bridge and loads Main.qml; the model and dialogs must outlive the window.
