@@ -11,7 +11,7 @@ HALCYRA_PACKAGES=(
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtquick-templates qml6-module-qttest qml6-module-qtquick-shapes
     qml6-module-qtqml qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-folderlistmodel
-    libplist-dev unzip
+    libplist-dev libtomlplusplus-dev unzip
     fonts-inter fonts-jetbrains-mono fonts-comfortaa fonts-material-design-icons-iconfont
     xvfb xauth imagemagick
 )

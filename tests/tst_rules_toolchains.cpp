@@ -1,5 +1,6 @@
 #include "rules/rules.h"
 #include "rules/toolchain_settings.h"
+#include "scan/unreadable_folders.h"
 #include "support/fixture.h"
 #include "support/temp_home.h"
 
@@ -8,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Rules::Toolchains;
 
@@ -40,6 +43,15 @@ Names sortedNames(const QList<ScanItem>& items) {
     return names;
 }
 
+// The files of one configuration, relative to the home: text, or "@folder", or "@link:<target>".
+using Files = QMap<QByteArray, QByteArray>;
+
+constexpr uid_t nobody = 65534;
+
+int chownToNobody(const char* path, const struct stat*, int, struct FTW*) {
+    return ::lchown(path, nobody, nobody);
+}
+
 Names withoutPrefix(Names names, const QByteArray& prefix) {
     if (prefix.isEmpty())
         return names;
@@ -65,8 +77,70 @@ class ToolchainRulesTest : public QObject, private Fixture::TempHome {
         return Rules::items(ScanUnit::toolchains, context(environment));
     }
 
+    // A second home where every tool uses one version by its own settings and leaves two
+    // unused, for the configurations that pin one of those.
+    Fixture::TempHome pinned_;
+
+    bool pinnedVersion(const QByteArray& relative) {
+        return Fixture::makeFile(pinned_.at(relative + "/lib/payload"), 10 * MiB) &&
+               Fixture::setModifiedTree(pinned_.at(relative), installed);
+    }
+
+    bool makePinnedHome() {
+        const QByteArray host = "-x86_64-unknown-linux-gnu";
+        bool made = Fixture::makeDir(pinned_.home());
+        for (const QByteArray name : {"stable", "1.70.0", "1.75.0"})
+            made = made && pinnedVersion(".rustup/toolchains/" + name + host);
+        made = made && Fixture::writeFile(pinned_.at(".rustup/settings.toml"),
+                                          "default_toolchain = \"stable\"\n");
+        for (const QByteArray name : {"3.10.0", "3.11.7", "3.12.1"})
+            made = made && pinnedVersion(".pyenv/versions/" + name);
+        made = made && Fixture::writeFile(pinned_.at(".pyenv/version"), "3.12.1\n");
+        for (const QByteArray name : {"v16.20.2", "v18.19.0", "v20.11.0"})
+            made = made && pinnedVersion(".nvm/versions/node/" + name);
+        made = made && Fixture::writeFile(pinned_.at(".nvm/alias/default"), "v18.19.0\n");
+        for (const QByteArray name : {"11.0.20-tem", "17.0.8-tem", "21.0.1-tem"})
+            made = made && pinnedVersion(".sdkman/candidates/java/" + name);
+        made = made &&
+               Fixture::makeSymlink("21.0.1-tem", pinned_.at(".sdkman/candidates/java/current"));
+        for (const QByteArray api : {"android-30", "android-34"})
+            made =
+                made && pinnedVersion("Android/Sdk/system-images/" + api + "/google_apis/x86_64");
+        made = made && Fixture::writeFile(pinned_.at(".android/avd/Pixel.ini"),
+                                          "path=" + pinned_.at(".android/avd/Pixel.avd") + "\n");
+        made = made &&
+               Fixture::writeFile(pinned_.at(".android/avd/Pixel.avd/config.ini"),
+                                  "image.sysdir.1=system-images/android-34/google_apis/x86_64/\n");
+        return made && Fixture::writeFile(pinned_.at("work/app/package.json"), "{}");
+    }
+
+    // Scans the pinned home's toolchains as an ordinary user when this test runs as root (who
+    // reads every folder), noting the folders the scan could not read.
+    QList<ScanItem> scanPinned(const Core::Variables& environment, int& unreadable) {
+        const auto scanHere = [&] {
+            UnreadableScope scope;
+            QList<ScanItem> items =
+                Rules::items(ScanUnit::toolchains, pinned_.context(environment));
+            unreadable = int(scope.folders().size());
+            return items;
+        };
+        if (!Fixture::isRoot())
+            return scanHere();
+        if (::nftw(pinned_.root().constData(), chownToNobody, 16, FTW_PHYS) != 0 ||
+            ::setegid(nobody) != 0 || ::seteuid(nobody) != 0) {
+            qWarning("cannot become an ordinary user");
+            return {};
+        }
+        QList<ScanItem> items = scanHere();
+        if (::seteuid(0) != 0 || ::setegid(0) != 0)
+            qFatal("cannot become root again");
+        return items;
+    }
+
 private slots:
     void initTestCase() {
+        QVERIFY(pinned_.isValid());
+        QVERIFY(makePinnedHome());
         QVERIFY(isValid());
         QVERIFY(Fixture::makeDir(home()));
 
@@ -309,6 +383,204 @@ private slots:
         QCOMPARE(tools, expected);
     }
 
+    // A version something names is never offered, wherever the naming lies, and one nothing
+    // names still is: the row fails both when the rule offers too much and when it falls silent.
+    // Where what a tool uses cannot be read, "offered" names another tool's version instead.
+    void inUseNeverOffered_data() {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<Names>("locked");
+        QTest::addColumn<Aliases>("environment");
+        QTest::addColumn<Names>("kept");
+        QTest::addColumn<Names>("offered");
+        QTest::addColumn<int>("unreadable");
+
+        const QByteArray rust170 = "rustup 1.70.0-x86_64-unknown-linux-gnu";
+        const QByteArray rust175 = "rustup 1.75.0-x86_64-unknown-linux-gnu";
+        const QByteArray venvHome = "home = " + pinned_.at(".pyenv/versions/3.10.0/bin") + "\n";
+        const Names python{"pyenv 3.10.0"};
+        const Names unusedPython{"pyenv 3.11.7"};
+        const auto row = [](const char* name, const Files& files, const Names& kept,
+                            const Names& offered, const Names& locked = {},
+                            const Aliases& environment = {}, int unreadable = 0) {
+            QTest::newRow(name) << files << locked << environment << kept << offered << unreadable;
+        };
+
+        row("own settings of every tool", {},
+            {"rustup stable-x86_64-unknown-linux-gnu", "pyenv 3.12.1", "nvm v18.19.0",
+             "SDKMAN java 21.0.1-tem", "Android system image android-34/google_apis/x86_64"},
+            {rust170, rust175, "pyenv 3.10.0", "pyenv 3.11.7", "nvm v16.20.2", "nvm v20.11.0",
+             "SDKMAN java 11.0.20-tem", "SDKMAN java 17.0.8-tem",
+             "Android system image android-30/google_apis/x86_64"});
+
+        // rustup's TOML, read whole.
+        row("rust-toolchain.toml inline table",
+            {{"work/app/rust-toolchain.toml", "toolchain = { channel = \"1.70.0\" }\n"}}, {rust170},
+            {rust175});
+        row("settings.toml inline overrides",
+            {{".rustup/settings.toml", "default_toolchain = \"stable\"\noverrides = { \"/x\" = "
+                                       "\"1.70.0-x86_64-unknown-linux-gnu\" }\n"}},
+            {rust170}, {rust175});
+        row("components over several lines",
+            {{"work/app/rust-toolchain.toml", "[toolchain]\nchannel = \"1.70.0\"\ncomponents = [\n "
+                                              " \"rustfmt\",\n  \"clippy\",\n]\n"}},
+            {rust170}, {rust175});
+        row("toolchain path",
+            {{"work/app/rust-toolchain.toml",
+              "[toolchain]\npath = "
+              "\"../../.rustup/toolchains/1.70.0-x86_64-unknown-linux-gnu\"\n"}},
+            {rust170}, {rust175});
+        row("legacy rust-toolchain", {{"work/app/rust-toolchain", "1.70.0\n"}}, {rust170},
+            {rust175});
+        row("rust-toolchain.toml channel not a string",
+            {{"work/app/rust-toolchain.toml", "[toolchain]\nchannel = 1.70\n"}}, {rust170, rust175},
+            unusedPython);
+        row("settings.toml overrides not a table",
+            {{".rustup/settings.toml", "overrides = [\"1.70.0\"]\n"}}, {rust170, rust175},
+            unusedPython);
+
+        // Version files wherever they take effect.
+        row("home .python-version", {{".python-version", "3.10.0\n"}}, python, unusedPython);
+        row("home .nvmrc", {{".nvmrc", "16\n"}}, {"nvm v16.20.2"}, {"nvm v20.11.0"});
+        row("home .tool-versions", {{".tool-versions", "python 3.10.0\n"}}, python, unusedPython);
+        row("home .sdkmanrc", {{".sdkmanrc", "java=17.0.8-tem\n"}}, {"SDKMAN java 17.0.8-tem"},
+            {"SDKMAN java 11.0.20-tem"});
+        row("home rust-toolchain.toml",
+            {{"rust-toolchain.toml", "[toolchain]\nchannel = \"1.70.0\"\n"}}, {rust170}, {rust175});
+        row("folder above the home", {{"../.python-version", "3.10.0\n"}}, python, unusedPython);
+        row("monorepo service folder",
+            {{"work/mono/.git", "@folder"},
+             {"work/mono/svc/requirements.txt", ""},
+             {"work/mono/svc/.python-version", "3.10.0\n"}},
+            python, unusedPython);
+        row("folder without a marker",
+            {{"work/notes/.python-version", "3.10.0\n"}, {"work/notes/site/package.json", "{}"}},
+            python, unusedPython);
+        row("project root itself", {{"work/.nvmrc", "v16.20.2\n"}}, {"nvm v16.20.2"},
+            {"nvm v20.11.0"});
+        row("deep inside a project", {{"work/app/a/b/c/d/e/f/.python-version", "3.10.0\n"}}, python,
+            unusedPython);
+        row(".sdkmanrc in a project", {{"work/app/.sdkmanrc", "# env\njava=17.0.8-tem\n"}},
+            {"SDKMAN java 17.0.8-tem"}, {"SDKMAN java 11.0.20-tem"});
+        row(".tool-versions python", {{"work/app/.tool-versions", "python 3.10.0\n"}}, python,
+            unusedPython);
+        row(".tool-versions nodejs", {{"work/app/.tool-versions", "nodejs 16.20.2\n"}},
+            {"nvm v16.20.2"}, {"nvm v20.11.0"});
+        row(".tool-versions rust", {{"work/app/.tool-versions", "rust 1.70.0\n"}}, {rust170},
+            {rust175});
+        row(".tool-versions java", {{"work/app/.tool-versions", "java temurin-17.0.8+7\n"}},
+            {"SDKMAN java 17.0.8-tem"}, {"SDKMAN java 11.0.20-tem"});
+        row(".tool-versions lts", {{"work/app/.tool-versions", "nodejs lts\n"}},
+            {"nvm v16.20.2", "nvm v20.11.0"}, unusedPython);
+        row("project virtual environment", {{"work/app/.venv/pyvenv.cfg", venvHome}}, python,
+            unusedPython);
+        row("Poetry virtual environment",
+            {{".cache/pypoetry/virtualenvs/app-Xy12-py3.10/pyvenv.cfg", venvHome}}, python,
+            unusedPython);
+        row("Poetry virtual environments moved by its config.toml",
+            {{".config/pypoetry/config.toml", "[virtualenvs]\npath = \"~/envs\"\n"},
+             {"envs/app-Xy12-py3.10/pyvenv.cfg", venvHome}},
+            python, unusedPython);
+        row("Pipenv virtual environment",
+            {{".local/share/virtualenvs/app-Xy12/pyvenv.cfg", venvHome}}, python, unusedPython);
+
+        // What cannot be read keeps every version of the tools it could have pinned.
+        row("unreadable folder under a project root", {{"work/locked/x", ""}},
+            {"pyenv 3.10.0", "pyenv 3.11.7", "nvm v16.20.2", rust170, "SDKMAN java 11.0.20-tem"},
+            {"Android system image android-30/google_apis/x86_64"}, {"work/locked"}, {}, 1);
+        row("unreadable folder inside a project", {{"work/app/secret/x", ""}},
+            {"pyenv 3.10.0", "nvm v16.20.2", rust170, "SDKMAN java 11.0.20-tem"},
+            {"Android system image android-30/google_apis/x86_64"}, {"work/app/secret"}, {}, 1);
+        row("unreadable home version file", {{".python-version", "3.10.0\n"}},
+            {"pyenv 3.10.0", "pyenv 3.11.7"}, {"nvm v20.11.0"}, {".python-version"});
+
+        // Android: the devices read where the emulator reads them, or no image offered.
+        const Files otherDevice{{"alt/Other.ini", "path=" + pinned_.at("alt/Other.avd") + "\n"},
+                                {"alt/Other.avd/config.ini",
+                                 "image.sysdir.1=system-images/android-30/google_apis/x86_64/\n"}};
+        const auto moved = [&](const QByteArray& folder) {
+            Files files;
+            for (auto it = otherDevice.cbegin(); it != otherDevice.cend(); ++it) {
+                QByteArray path = it.key();
+                QByteArray text = it.value();
+                path.replace("alt/", folder + '/');
+                text.replace("alt/", folder + '/');
+                files.insert(path, text);
+            }
+            return files;
+        };
+        const QByteArray image30 = "Android system image android-30/google_apis/x86_64";
+        const QByteArray image34 = "Android system image android-34/google_apis/x86_64";
+        row("unreadable devices folder", {}, {image30, image34}, unusedPython, {".android/avd"}, {},
+            1);
+        row("unreadable device config", {}, {image30, image34}, unusedPython,
+            {".android/avd/Pixel.avd/config.ini"});
+        row("ANDROID_AVD_HOME", moved("avdhome"), {image30}, {image34}, {},
+            {{"ANDROID_AVD_HOME", "avdhome"}});
+        row("ANDROID_EMULATOR_HOME", moved("emu/avd"), {image30}, {image34}, {},
+            {{"ANDROID_EMULATOR_HOME", "emu"}});
+        row("ANDROID_SDK_HOME", moved("sdkhome/.android/avd"), {image30}, {image34}, {},
+            {{"ANDROID_SDK_HOME", "sdkhome"}});
+        row("ANDROID_AVD_HOME not a folder", {}, {image34}, {image30}, {},
+            {{"ANDROID_AVD_HOME", "missing"}});
+    }
+
+    void inUseNeverOffered() {
+        QFETCH(Files, files);
+        QFETCH(Names, locked);
+        QFETCH(Aliases, environment);
+        QFETCH(Names, kept);
+        QFETCH(Names, offered);
+        QFETCH(int, unreadable);
+
+        // Everything the row adds or changes goes again afterwards.
+        QMap<FilePath, QByteArray> saved;
+        QList<FilePath> added;
+        const auto restore = qScopeGuard([&] {
+            for (const QByteArray& path : locked)
+                ::chmod(pinned_.at(path).constData(), 0755);
+            for (const FilePath& path : added)
+                Fixture::removeTree(path);
+            for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+                Fixture::writeFile(it.key(), it.value());
+        });
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            const FilePath path = pinned_.at(it.key());
+            QFile existing(QString::fromUtf8(path));
+            if (existing.open(QIODevice::ReadOnly)) {
+                saved.insert(path, existing.readAll());
+            } else {
+                // The outermost folder or file the row makes.
+                FilePath made = pinned_.home();
+                for (const QByteArray& part : it.key().split('/')) {
+                    made += '/' + part;
+                    struct stat st {};
+                    if (::lstat(made.constData(), &st) != 0)
+                        break;
+                }
+                added.append(made);
+            }
+            if (it.value() == "@folder")
+                QVERIFY(Fixture::makeDir(path));
+            else if (it.value().startsWith("@link:"))
+                QVERIFY(Fixture::makeSymlink(it.value().mid(6), path));
+            else
+                QVERIFY(Fixture::writeFile(path, it.value()));
+        }
+        for (const QByteArray& path : locked)
+            QCOMPARE(::chmod(pinned_.at(path).constData(), 0), 0);
+        Core::Variables variables;
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            variables.insert(it.key(), pinned_.at(it.value()));
+
+        int noted = -1;
+        const Names found = sortedNames(scanPinned(variables, noted));
+        for (const QByteArray& name : kept)
+            QVERIFY2(!found.contains(name), name + " is in use but offered");
+        for (const QByteArray& name : offered)
+            QVERIFY2(found.contains(name), name + " is unused but not offered");
+        QCOMPARE(noted, unreadable);
+    }
+
     void rustupSettings_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("readable");
@@ -345,9 +617,20 @@ private slots:
         QTest::newRow("toolchain not a string")
             << QByteArray("default_toolchain = 5\n") << false << QByteArray() << Names{};
         QTest::newRow("multi-line array")
-            << QByteArray("list = [\n\"a\"]\n") << false << QByteArray() << Names{};
+            << QByteArray("list = [\n\"a\"]\n") << true << QByteArray() << Names{};
         QTest::newRow("multi-line string")
-            << QByteArray("note = \"\"\"\nx\n\"\"\"\n") << false << QByteArray() << Names{};
+            << QByteArray("note = \"\"\"\nx\n\"\"\"\n") << true << QByteArray() << Names{};
+        QTest::newRow("inline overrides")
+            << QByteArray("overrides = { \"/x\" = \"1.70.0\", '/y' = \"beta\" }\n") << true
+            << QByteArray() << Names{"1.70.0", "beta"};
+        QTest::newRow("overrides not a table")
+            << QByteArray("overrides = [\"1.70.0\"]\n") << false << QByteArray() << Names{};
+        QTest::newRow("override not a string")
+            << QByteArray("[overrides]\n\"/x\" = { channel = \"1.70.0\" }\n") << false
+            << QByteArray() << Names{};
+        QTest::newRow("key given twice")
+            << QByteArray("default_toolchain = \"a\"\ndefault_toolchain = \"b\"\n") << false
+            << QByteArray() << Names{};
     }
 
     void rustupSettings() {
@@ -385,16 +668,27 @@ private slots:
         QTest::newRow("toml unterminated")
             << QByteArray("[toolchain]\nchannel = \"1.75.0\n") << false << QByteArray();
         QTest::newRow("two bare lines") << QByteArray("stable\nbeta\n") << false << QByteArray();
+        QTest::newRow("inline table")
+            << QByteArray("toolchain = { channel = \"1.70.0\" }\n") << true << QByteArray("1.70.0");
+        QTest::newRow("components over several lines")
+            << QByteArray("[toolchain]\nchannel = \"1.70.0\"\ncomponents = [\n  \"rustfmt\",\n]\n")
+            << true << QByteArray("1.70.0");
+        QTest::newRow("toolchain not a table")
+            << QByteArray("toolchain = \"1.70.0\"\n") << false << QByteArray();
+        QTest::newRow("channel not a string")
+            << QByteArray("[toolchain]\nchannel = 1.70\n") << false << QByteArray();
+        QTest::newRow("path not a string")
+            << QByteArray("[toolchain]\npath = [\"x\"]\n") << false << QByteArray();
     }
 
     void rustToolchainFile() {
         QFETCH(QByteArray, text);
         QFETCH(bool, readable);
         QFETCH(QByteArray, channel);
-        const std::optional<QByteArray> parsed = parseRustToolchainFile(text);
+        const std::optional<RustToolchainFile> parsed = parseRustToolchainFile(text);
         QCOMPARE(parsed.has_value(), readable);
         if (parsed)
-            QCOMPARE(*parsed, channel);
+            QCOMPARE(parsed->channel, channel);
     }
 
     void rustupChannels_data() {

@@ -1,9 +1,12 @@
 #include "rules/project_survey.h"
 
 #include "rules/rule_support.h"
+#include "rules/version_files.h"
+#include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
 #include "scan/link_collector.h"
 #include "scan/tree_walk.h"
+#include "scan/unreadable_folders.h"
 
 #include <algorithm>
 
@@ -37,7 +40,8 @@ public:
     explicit ProjectWalker(const QList<QByteArray>& trackedChildren)
         : trackedChildren_(trackedChildren), children_(std::size_t(trackedChildren.size())) {}
 
-    void visit(const TreeWalk&, const TreeWalk::Entry& entry) override {
+    void visit(const TreeWalk& walk, const TreeWalk::Entry& entry) override {
+        noteVersionFile(walk, entry);
         const qint64 size = qint64(entry.status.st_blocks) * 512;
         whole_.bytes += size;
         whole_.links.visit(entry, size);
@@ -56,7 +60,8 @@ public:
         }
     }
 
-    void revisit(const TreeWalk&, const TreeWalk::Entry& entry) override {
+    void revisit(const TreeWalk& walk, const TreeWalk::Entry& entry) override {
+        noteVersionFile(walk, entry);
         whole_.links.revisit(entry);
         if (current_ >= 0 && (!dating_ || entry.depth > 1))
             children_[std::size_t(current_)].links.revisit(entry);
@@ -82,8 +87,15 @@ public:
     qint64 childBytes(int child) const { return children_[std::size_t(child)].bytes; }
     HardLinks childLinks(int child) const { return children_[std::size_t(child)].links.links(); }
     const QList<Skipped>& skippedEntries() const { return skipped_; }
+    const QList<FilePath>& versionFiles() const { return versionFiles_; }
 
 private:
+    void noteVersionFile(const TreeWalk& walk, const TreeWalk::Entry& entry) {
+        if (entry.depth > 0 && !S_ISDIR(entry.status.st_mode) &&
+            isVersionFileName(QByteArrayView(entry.name, qsizetype(entry.nameLength))))
+            versionFiles_.append(walk.pathOf(entry));
+    }
+
     struct Sum {
         qint64 bytes = 0;
         LinkCollector links;
@@ -93,6 +105,7 @@ private:
     Sum whole_;
     std::vector<Sum> children_;
     QList<Skipped> skipped_;
+    QList<FilePath> versionFiles_;
     Timestamp newest_ = 0;
     int current_ = -1;
     bool dating_ = true;
@@ -125,9 +138,10 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
 
     TreeWalk walk(notActivity);
     ProjectWalker walker(outputNames);
-    walk.run(project.folder, openFolder, walker);
-
     ProjectMeasurement measured;
+    measured.readWhole =
+        readsEveryFolder([&] { walk.run(project.folder, openFolder, walker); }) && !isCancelled();
+
     measured.lastActivity = walker.newest() >= 1 ? std::optional<Timestamp>(walker.newest())
                                                  : modificationDate(project.folder);
     const qint64 idle = now - measured.lastActivity.value_or(now);
@@ -139,10 +153,13 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
             walk.run(skipped.path, walker);
         measured.bytes = walker.bytes();
         measured.links = walker.links();
+        measured.versionFiles = walker.versionFiles();
         return measured;
     }
-    if (idle <= idleProjectAfter)
+    if (idle <= idleProjectAfter) {
+        measured.versionFiles = walker.versionFiles();
         return measured;
+    }
 
     measured.age = ProjectAge::idle;
     // What the walk passed through is sized already, apart from the folders it left out
@@ -177,6 +194,7 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
             measured.nodeModules.append({entry.path, size.bytes, size.links});
         }
     }
+    measured.versionFiles = walker.versionFiles();
     return measured;
 }
 

@@ -4,6 +4,7 @@
 #include "core/scan_context.h"
 #include "rules/fixed_locations.h"
 #include "rules/rule_support.h"
+#include "rules/version_files.h"
 #include "scan/cancellation.h"
 #include "scan/parallel_walks.h"
 #include "scan/unreadable_folders.h"
@@ -162,6 +163,13 @@ public:
         return false;
     }
 
+    void noteVersionFiles(const FilePath& folder, QList<FilePath>& into) const {
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (!listing_.isDirectory(i) && isVersionFileName(listing_.nameView(i)))
+                into.append((folder.endsWith('/') ? folder : folder + '/') + name(i));
+        }
+    }
+
     QList<ListedEntry> entries(const FilePath& folder) const {
         return listedEntries(listing_, folder);
     }
@@ -187,17 +195,22 @@ const QSet<QByteArray>& foldersNeverSearched() {
     return names;
 }
 
-QList<SurveyedProject> findProjects(const Core::ScanContext& context,
-                                    std::vector<int>* openFolders) {
+QList<SurveyedProject> findProjects(const Core::ScanContext& context, std::vector<int>* openFolders,
+                                    SearchTrail* trail) {
     QList<SurveyedProject> projects;
     QQueue<Pending> queue;
-    for (const FilePath& root : projectRoots(context))
+    for (const FilePath& root : projectRoots(context)) {
         queue.enqueue({root, 0});
+        if (trail)
+            trail->roots.append(root);
+    }
     while (!queue.isEmpty() && !isCancelled()) {
         const Pending next = queue.dequeue();
         SearchListing listing;
         if (!listing.read(next.folder))
             continue;
+        if (trail)
+            listing.noteVersionFiles(next.folder, trail->versionFiles);
         if (next.depth > 0 && listing.holdsMarker()) {
             projects.append({next.folder, listing.entries(next.folder)});
             if (openFolders)
@@ -235,7 +248,10 @@ ProjectSurvey::~ProjectSurvey() {
 }
 
 const QList<SurveyedProject>& ProjectSurvey::projects() const {
-    std::call_once(found_, [this] { projects_ = findProjects(context_, &openFolders_); });
+    std::call_once(found_, [this] {
+        searchReadAll_ = readsEveryFolder(
+            [this] { projects_ = findProjects(context_, &openFolders_, &trail_); });
+    });
     return projects_;
 }
 
@@ -250,6 +266,19 @@ const std::vector<ProjectMeasurement>& ProjectSurvey::measurements() const {
         });
     });
     return measurements_;
+}
+
+PassedVersionFiles ProjectSurvey::versionFiles() const {
+    const std::vector<ProjectMeasurement>& measured = measurements();
+    PassedVersionFiles passed{trail_.roots, trail_.versionFiles, searchReadAll_};
+    for (const ProjectMeasurement& project : measured) {
+        passed.files += project.versionFiles;
+        passed.complete = passed.complete && project.readWhole;
+    }
+    passed.complete = passed.complete && !isCancelled();
+    std::sort(passed.files.begin(), passed.files.end());
+    passed.files.erase(std::unique(passed.files.begin(), passed.files.end()), passed.files.end());
+    return passed;
 }
 
 } // namespace Rules

@@ -53,6 +53,26 @@ struct ProjectMeasurement {
     QList<MeasuredFolder> nodeModules;
     // Idle: the build output among its direct children.
     QList<MeasuredOutput> buildOutputs;
+    // The version files the walk passed, at any depth (see version_files.h).
+    QList<FilePath> versionFiles;
+    // The walk read every folder it entered: no version file can lie unseen in the project.
+    bool readWhole = false;
+};
+
+// What the project search passed besides projects.
+struct SearchTrail {
+    // The folders it started from.
+    QList<FilePath> roots;
+    // The version files in the folders it listed, projects' own included.
+    QList<FilePath> versionFiles;
+};
+
+// The version files the search and the walks passed, and whether they read every folder below
+// the project roots: when not (or the scan was stopped), one may lie unseen.
+struct PassedVersionFiles {
+    QList<FilePath> roots;
+    QList<FilePath> files;
+    bool complete = false;
 };
 
 // The projects of the home's project roots, found, listed and measured once per scan and
@@ -75,6 +95,8 @@ public:
     const QList<SurveyedProject>& projects() const;
     // One per project, in the order of projects().
     const std::vector<ProjectMeasurement>& measurements() const;
+    // Waits for the measurements.
+    PassedVersionFiles versionFiles() const;
 
 private:
     Core::ScanContext context_;
@@ -82,6 +104,8 @@ private:
     mutable std::once_flag found_;
     mutable std::once_flag measured_;
     mutable QList<SurveyedProject> projects_;
+    mutable SearchTrail trail_;
+    mutable bool searchReadAll_ = false;
     mutable std::vector<ProjectMeasurement> measurements_;
     // The folders the search left open for the walks, one per project, -1 where none.
     mutable std::vector<int> openFolders_;
@@ -89,9 +113,10 @@ private:
 
 // The projects under the project roots (each with its listing), breadth first. With
 // `openFolders`, the first few projects' folders stay open there, one entry per project, -1
-// for the others.
+// for the others. With `trail`, what else it passed.
 QList<SurveyedProject> findProjects(const Core::ScanContext& context,
-                                    std::vector<int>* openFolders = nullptr);
+                                    std::vector<int>* openFolders = nullptr,
+                                    SearchTrail* trail = nullptr);
 
 // Measures one project: dates it and sizes what its age offers. `openFolder`, when not -1, is
 // the project folder already open; the measuring takes it over.

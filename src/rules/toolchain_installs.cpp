@@ -4,7 +4,10 @@
 #include "rules/toolchain_settings.h"
 #include "scan/cancellation.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace Rules::Toolchains {
@@ -15,23 +18,47 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The emulator keeps its virtual devices in ANDROID_AVD_HOME, else ANDROID_USER_HOME/avd, else
-// ~/.android/avd.
-FilePath avdFolder(const Core::ScanContext& context) {
-    const QByteArray avdHome = context.variable("ANDROID_AVD_HOME");
-    if (avdHome.startsWith('/'))
-        return trimmedPath(avdHome);
-    const QByteArray userHome = context.variable("ANDROID_USER_HOME");
-    if (userHome.startsWith('/'))
-        return trimmedPath(userHome) + "/avd";
-    return context.inHome(".android/avd");
+// The emulator keeps its virtual devices in the first of these that is a folder:
+// ANDROID_AVD_HOME, ANDROID_EMULATOR_HOME/avd, ANDROID_USER_HOME/avd,
+// ANDROID_SDK_HOME/.android/avd, ~/.android/avd. Empty when none is; nothing when one of them
+// cannot be looked at.
+std::optional<FilePath> avdFolder(const Core::ScanContext& context) {
+    QList<FilePath> candidates;
+    const auto add = [&](const char* variable, const char* below) {
+        const QByteArray value = context.variable(variable);
+        if (value.startsWith('/'))
+            candidates.append(trimmedPath(value) + below);
+    };
+    add("ANDROID_AVD_HOME", "");
+    add("ANDROID_EMULATOR_HOME", "/avd");
+    add("ANDROID_USER_HOME", "/avd");
+    add("ANDROID_SDK_HOME", "/.android/avd");
+    candidates.append(context.inHome(".android/avd"));
+    for (const FilePath& candidate : candidates) {
+        struct stat st {};
+        if (::stat(candidate.constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                return candidate;
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            return std::nullopt;
+        }
+    }
+    return FilePath();
 }
 
 // The system images the virtual devices are made from; nothing when one of them cannot be read.
 std::optional<QSet<QByteArray>> androidImagesInUse(const Core::ScanContext& context) {
     QSet<QByteArray> images;
-    const FilePath avds = avdFolder(context);
-    for (const ListedEntry& entry : listFolder(avds)) {
+    const std::optional<FilePath> folder = avdFolder(context);
+    if (!folder)
+        return std::nullopt;
+    if (folder->isEmpty())
+        return images;
+    const FilePath& avds = *folder;
+    const std::optional<QList<ListedEntry>> listed = listedIfReadable(avds);
+    if (!listed)
+        return std::nullopt;
+    for (const ListedEntry& entry : *listed) {
         if (entry.isDirectory || !entry.name.endsWith(".ini"))
             continue;
         const SmallFile description = readSmallFile(entry.path);
@@ -67,10 +94,25 @@ std::optional<QSet<QByteArray>> androidImagesInUse(const Core::ScanContext& cont
 
 } // namespace
 
-QList<ScanItem> sdkmanItems(const Core::ScanContext& context) {
+QList<ScanItem> sdkmanItems(const Core::ScanContext& context, const PinnedVersionFiles& pins) {
     QList<ScanItem> found;
     const FilePath root = toolFolder(context, "SDKMAN_DIR", ".sdkman");
-    for (const ListedEntry& tool : versionFolders(context, root + "/candidates")) {
+    const QList<ListedEntry> tools = versionFolders(context, root + "/candidates");
+    if (tools.isEmpty())
+        return found;
+    // With sdkman_auto_env, an .sdkmanrc switches versions in its folder and below.
+    QHash<QByteArray, QList<QByteArray>> pinned;
+    const std::optional<QList<VersionFile>> files = pins.named({".sdkmanrc"});
+    if (!files)
+        return found;
+    for (const VersionFile& file : *files) {
+        const std::optional<QList<ToolVersions>> lines = parseSdkmanrc(file.text);
+        if (!lines)
+            return found;
+        for (const ToolVersions& line : *lines)
+            pinned[line.tool] += line.versions;
+    }
+    for (const ListedEntry& tool : tools) {
         QList<ListedEntry> versions = versionFolders(context, tool.path);
         versions.removeIf([](const ListedEntry& entry) { return entry.name == "current"; });
         // The current version is the one the "current" link leads to, however it is written;
@@ -87,11 +129,40 @@ QList<ScanItem> sdkmanItems(const Core::ScanContext& context) {
         });
         if (!leadsToOne)
             continue;
+        // asdf and mise name the same tools ("java temurin-17.0.8+7", "gradle 8.5").
+        const std::optional<QList<QByteArray>> asdf = pins.toolVersions({tool.name});
+        if (!asdf)
+            return found;
+        QSet<QByteArray> inUse;
+        bool known = true;
+        for (const QByteArray& word : *asdf) {
+            const VersionWord kind = kindOfVersionWord(word);
+            if (kind == VersionWord::nothing)
+                continue;
+            if (kind == VersionWord::path) {
+                for (const QByteArray& version : versionsHolding(word.mid(5), tool.path))
+                    inUse.insert(version);
+                continue;
+            }
+            if (kind == VersionWord::unknown) {
+                known = false;
+                break;
+            }
+            for (const ListedEntry& version : versions) {
+                if (version.name == word || versionNumberSelects(word, version.name))
+                    inUse.insert(version.name);
+            }
+        }
+        if (!known)
+            continue;
+        for (const QByteArray& version : pinned.value(tool.name))
+            inUse.insert(version);
         for (const ListedEntry& version : versions) {
             if (isCancelled())
                 return found;
             struct stat st {};
-            if (::lstat(version.path.constData(), &st) != 0 || sameFile(st, target))
+            if (::lstat(version.path.constData(), &st) != 0 || sameFile(st, target) ||
+                inUse.contains(version.name))
                 continue;
             const QString name = nameText(tool.name) + ' ' + nameText(version.name);
             appendToolchainItem(found, version.path, QStringLiteral("SDKMAN ") + name,

@@ -5,6 +5,8 @@
 #include "rules/toolchain_settings.h"
 #include "scan/cancellation.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -28,10 +30,10 @@ std::optional<QByteArray> pyenvLinkBase(const FilePath& versions, const FilePath
 
 } // namespace
 
-QList<ScanItem> rustupItems(const ProjectSurvey& survey) {
-    const Core::ScanContext& context = survey.context();
+QList<ScanItem> rustupItems(const Core::ScanContext& context, const PinnedVersionFiles& pins) {
     const FilePath root = toolFolder(context, "RUSTUP_HOME", ".rustup");
-    const QList<ListedEntry> toolchains = versionFolders(context, root + "/toolchains");
+    const FilePath toolchainsFolder = root + "/toolchains";
+    const QList<ListedEntry> toolchains = versionFolders(context, toolchainsFolder);
     if (toolchains.isEmpty())
         return {};
     const SmallFile settingsFile = readSmallFile(root + "/settings.toml");
@@ -44,24 +46,52 @@ QList<ScanItem> rustupItems(const ProjectSurvey& survey) {
     channels.append(settings->defaultToolchain);
     // The session that runs the scan may itself pin a toolchain.
     channels.append(context.variable("RUSTUP_TOOLCHAIN"));
-    const std::optional<QList<QByteArray>> files =
-        projectFiles(survey, {"rust-toolchain", "rust-toolchain.toml"});
+    QSet<QByteArray> folders;
+    const std::optional<QList<VersionFile>> files =
+        pins.named({"rust-toolchain", "rust-toolchain.toml"});
     if (!files)
         return {};
-    for (const QByteArray& text : *files) {
-        const std::optional<QByteArray> channel = parseRustToolchainFile(text);
-        if (!channel)
+    for (const VersionFile& file : *files) {
+        const std::optional<RustToolchainFile> named = parseRustToolchainFile(file.text);
+        if (!named)
             return {};
-        channels.append(*channel);
+        channels.append(named->channel);
+        if (!named->path.isEmpty()) {
+            const FilePath path =
+                named->path.startsWith('/')
+                    ? named->path
+                    : file.path.left(file.path.lastIndexOf('/') + 1) + named->path;
+            for (const QByteArray& folder : versionsHolding(path, toolchainsFolder))
+                folders.insert(folder);
+        }
+    }
+    const std::optional<QList<QByteArray>> asdf = pins.toolVersions({"rust"});
+    if (!asdf)
+        return {};
+    for (const QByteArray& word : *asdf) {
+        switch (kindOfVersionWord(word)) {
+        case VersionWord::nothing:
+            break;
+        case VersionWord::path:
+            for (const QByteArray& folder : versionsHolding(word.mid(5), toolchainsFolder))
+                folders.insert(folder);
+            break;
+        case VersionWord::name:
+            channels.append(word);
+            break;
+        case VersionWord::unknown:
+            return {};
+        }
     }
 
     QList<ScanItem> found;
     for (const ListedEntry& toolchain : toolchains) {
         if (isCancelled())
             break;
-        const bool inUse = std::any_of(channels.cbegin(), channels.cend(), [&](const auto& c) {
-            return rustupChannelSelects(c, toolchain.name);
-        });
+        const bool inUse = folders.contains(toolchain.name) ||
+                           std::any_of(channels.cbegin(), channels.cend(), [&](const auto& c) {
+                               return rustupChannelSelects(c, toolchain.name);
+                           });
         if (inUse)
             continue;
         appendToolchainItem(found, toolchain.path,
@@ -72,8 +102,7 @@ QList<ScanItem> rustupItems(const ProjectSurvey& survey) {
     return found;
 }
 
-QList<ScanItem> pyenvItems(const ProjectSurvey& survey) {
-    const Core::ScanContext& context = survey.context();
+QList<ScanItem> pyenvItems(const Core::ScanContext& context, const PinnedVersionFiles& pins) {
     const FilePath root = toolFolder(context, "PYENV_ROOT", ".pyenv");
     const FilePath versionsFolder = root + "/versions";
     const QList<ListedEntry> versions = versionFolders(context, versionsFolder);
@@ -84,13 +113,41 @@ QList<ScanItem> pyenvItems(const ProjectSurvey& survey) {
     if (global.state == SmallFile::State::unreadable)
         return {};
     names += parsePyenvVersionFile(global.text);
-    const std::optional<QList<QByteArray>> files = projectFiles(survey, {".python-version"});
-    if (!files)
+    const std::optional<QList<VersionFile>> files = pins.named({".python-version", "pyvenv.cfg"});
+    const std::optional<QList<QByteArray>> asdf = pins.toolVersions({"python"});
+    if (!files || !asdf)
         return {};
-    for (const QByteArray& text : *files)
-        names += parsePyenvVersionFile(text);
-
     QSet<QByteArray> inUse;
+    for (const VersionFile& file : *files) {
+        if (file.name == ".python-version") {
+            names += parsePyenvVersionFile(file.text);
+            continue;
+        }
+        // A virtual environment made from one of pyenv's interpreters runs it.
+        for (const QByteArray& base : pyvenvBases(file.text)) {
+            const QList<QByteArray> holding = versionsHolding(base, versionsFolder);
+            // Made from pyenv's shims or another place of pyenv's: which version cannot be told.
+            if (holding.isEmpty() && !versionsHolding(base, root).isEmpty())
+                return {};
+            for (const QByteArray& version : holding)
+                names.append(version);
+        }
+    }
+    for (const QByteArray& word : *asdf) {
+        switch (kindOfVersionWord(word)) {
+        case VersionWord::nothing:
+            break;
+        case VersionWord::path:
+            names += versionsHolding(word.mid(5), versionsFolder);
+            break;
+        case VersionWord::name:
+            names.append(word);
+            break;
+        case VersionWord::unknown:
+            return {};
+        }
+    }
+
     for (const QByteArray& name : names) {
         // "3.9.18/envs/tools" names a virtualenv inside its base.
         const QByteArray first = name.split('/').front();
@@ -116,8 +173,7 @@ QList<ScanItem> pyenvItems(const ProjectSurvey& survey) {
     return unusedVersionItems(versions, inUse, "pyenv", "pyenv install");
 }
 
-QList<ScanItem> nvmItems(const ProjectSurvey& survey) {
-    const Core::ScanContext& context = survey.context();
+QList<ScanItem> nvmItems(const Core::ScanContext& context, const PinnedVersionFiles& pins) {
     const FilePath root = toolFolder(context, "NVM_DIR", ".nvm");
     const QList<ListedEntry> versions = versionFolders(context, root + "/versions/node");
     if (versions.isEmpty())
@@ -135,13 +191,31 @@ QList<ScanItem> nvmItems(const ProjectSurvey& survey) {
     if (defaultAlias.state == SmallFile::State::unreadable)
         return {};
     selectors.append(parseNvmSelector(defaultAlias.text));
-    const std::optional<QList<QByteArray>> files = projectFiles(survey, {".nvmrc"});
-    if (!files)
+    const std::optional<QList<VersionFile>> files = pins.named({".nvmrc"});
+    const std::optional<QList<QByteArray>> asdf = pins.toolVersions({"nodejs", "node"});
+    if (!files || !asdf)
         return {};
-    for (const QByteArray& text : *files)
-        selectors.append(parseNvmSelector(text));
+    for (const VersionFile& file : *files)
+        selectors.append(parseNvmSelector(file.text));
 
     QSet<QByteArray> inUse;
+    // asdf and mise take "20" as their own latest 20: every installed 20 stays.
+    static const QRegularExpression number(QStringLiteral("^v?\\d+(\\.\\d+){0,2}$"));
+    for (const QByteArray& word : *asdf) {
+        const VersionWord kind = kindOfVersionWord(word);
+        if (kind == VersionWord::path) {
+            for (const QByteArray& version : versionsHolding(word.mid(5), root + "/versions/node"))
+                inUse.insert(version);
+        } else if (kind == VersionWord::name && number.match(QString::fromUtf8(word)).hasMatch()) {
+            const QByteArray prefix = word.startsWith('v') ? word : 'v' + word;
+            for (const QByteArray& version : installed) {
+                if (version == prefix || version.startsWith(prefix + '.'))
+                    inUse.insert(version);
+            }
+        } else if (kind != VersionWord::nothing) {
+            return {};
+        }
+    }
     for (const QByteArray& selector : selectors) {
         const std::optional<QByteArray> version =
             resolveNvmSelector(selector, installed, readAlias);

@@ -7,12 +7,14 @@ namespace Rules {
 
 QList<ScanItem> toolchainItems(const ProjectSurvey& survey) {
     using namespace Toolchains;
-    QList<ScanItem> found = rustupItems(survey);
-    found += pyenvItems(survey);
-    found += nvmItems(survey);
-    found += sdkmanItems(survey.context());
-    found += vscodeServerItems(survey.context());
-    found += androidImageItems(survey.context());
+    const Core::ScanContext& context = survey.context();
+    const PinnedVersionFiles pins(survey);
+    QList<ScanItem> found = rustupItems(context, pins);
+    found += pyenvItems(context, pins);
+    found += nvmItems(context, pins);
+    found += sdkmanItems(context, pins);
+    found += vscodeServerItems(context);
+    found += androidImageItems(context);
     return found;
 }
 

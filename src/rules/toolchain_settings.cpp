@@ -1,5 +1,7 @@
 #include "rules/toolchain_settings.h"
 
+#include "core/toml_document.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -8,229 +10,6 @@
 namespace Rules::Toolchains {
 
 namespace {
-
-// One "key = value" of a TOML file: the full key (table and dotted parts), and the value when
-// it is a string.
-struct TomlEntry {
-    QList<QByteArray> key;
-    std::optional<QByteArray> text;
-};
-
-// Reads the TOML the version managers write: tables, dotted and quoted keys, strings, bare
-// values (numbers, booleans, dates) and one-line arrays and inline tables. Multi-line forms are
-// never written by them and are refused along with every syntax error.
-class TomlReader {
-public:
-    explicit TomlReader(const QByteArray& line) : line_(line) {}
-
-    static std::optional<QList<TomlEntry>> read(const QByteArray& text) {
-        QList<TomlEntry> entries;
-        QList<QByteArray> table;
-        for (const QByteArray& line : text.split('\n')) {
-            TomlReader reader(line);
-            reader.skipSpace();
-            if (reader.atLineEnd())
-                continue;
-            if (reader.peek() == '[') {
-                std::optional<QList<QByteArray>> header = reader.header();
-                if (!header)
-                    return std::nullopt;
-                table = *header;
-                continue;
-            }
-            std::optional<TomlEntry> entry = reader.keyValue();
-            if (!entry)
-                return std::nullopt;
-            entry->key = table + entry->key;
-            entries.append(std::move(*entry));
-        }
-        return entries;
-    }
-
-private:
-    const QByteArray& line_;
-    qsizetype at_ = 0;
-
-    char peek(qsizetype ahead = 0) const {
-        return at_ + ahead < line_.size() ? line_.at(at_ + ahead) : '\0';
-    }
-    void skipSpace() {
-        while (peek() == ' ' || peek() == '\t' || peek() == '\r')
-            ++at_;
-    }
-    bool atLineEnd() const { return at_ >= line_.size() || peek() == '#'; }
-    bool restIsEmpty() {
-        skipSpace();
-        return atLineEnd();
-    }
-
-    static bool isBareKeyChar(char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-';
-    }
-
-    std::optional<QByteArray> basicString() {
-        if (peek(1) == '"' && peek(2) == '"')
-            return std::nullopt;
-        ++at_;
-        QByteArray text;
-        while (at_ < line_.size()) {
-            const char c = line_.at(at_++);
-            if (c == '"')
-                return text;
-            if (c != '\\') {
-                text += c;
-                continue;
-            }
-            const char escaped = peek();
-            ++at_;
-            switch (escaped) {
-            case '"':
-            case '\\':
-                text += escaped;
-                break;
-            case 'n':
-                text += '\n';
-                break;
-            case 't':
-                text += '\t';
-                break;
-            case 'r':
-                text += '\r';
-                break;
-            case 'b':
-                text += '\b';
-                break;
-            case 'f':
-                text += '\f';
-                break;
-            case 'u':
-            case 'U': {
-                const qsizetype digits = escaped == 'u' ? 4 : 8;
-                bool ok = false;
-                const uint code = line_.mid(at_, digits).toUInt(&ok, 16);
-                if (!ok || line_.mid(at_, digits).size() != digits)
-                    return std::nullopt;
-                const char32_t character = code;
-                text += QString::fromUcs4(&character, 1).toUtf8();
-                at_ += digits;
-                break;
-            }
-            default:
-                return std::nullopt;
-            }
-        }
-        return std::nullopt; // unterminated
-    }
-
-    std::optional<QByteArray> literalString() {
-        if (peek(1) == '\'' && peek(2) == '\'')
-            return std::nullopt;
-        const qsizetype end = line_.indexOf('\'', at_ + 1);
-        if (end < 0)
-            return std::nullopt;
-        QByteArray text = line_.mid(at_ + 1, end - at_ - 1);
-        at_ = end + 1;
-        return text;
-    }
-
-    std::optional<QByteArray> string() { return peek() == '"' ? basicString() : literalString(); }
-
-    std::optional<QList<QByteArray>> key() {
-        QList<QByteArray> parts;
-        for (;;) {
-            skipSpace();
-            if (peek() == '"' || peek() == '\'') {
-                std::optional<QByteArray> part = string();
-                if (!part)
-                    return std::nullopt;
-                parts.append(*part);
-            } else {
-                const qsizetype start = at_;
-                while (isBareKeyChar(peek()))
-                    ++at_;
-                if (at_ == start)
-                    return std::nullopt;
-                parts.append(line_.mid(start, at_ - start));
-            }
-            skipSpace();
-            if (peek() != '.')
-                return parts;
-            ++at_;
-        }
-    }
-
-    std::optional<QList<QByteArray>> header() {
-        const bool arrayOfTables = peek(1) == '[';
-        at_ += arrayOfTables ? 2 : 1;
-        std::optional<QList<QByteArray>> name = key();
-        if (!name || peek() != ']')
-            return std::nullopt;
-        ++at_;
-        if (arrayOfTables) {
-            if (peek() != ']')
-                return std::nullopt;
-            ++at_;
-        }
-        if (!restIsEmpty())
-            return std::nullopt;
-        return name;
-    }
-
-    // An array or inline table, on this line, strings inside taken whole.
-    bool skipCollection() {
-        QByteArray open;
-        while (at_ < line_.size()) {
-            const char c = peek();
-            if (c == '"' || c == '\'') {
-                if (!string())
-                    return false;
-                continue;
-            }
-            ++at_;
-            if (c == '[' || c == '{') {
-                open += c;
-            } else if (c == ']' || c == '}') {
-                if (open.isEmpty() || open.back() != (c == ']' ? '[' : '{'))
-                    return false;
-                open.chop(1);
-                if (open.isEmpty())
-                    return true;
-            } else if (c == '#') {
-                return false;
-            }
-        }
-        return false;
-    }
-
-    std::optional<TomlEntry> keyValue() {
-        TomlEntry entry;
-        std::optional<QList<QByteArray>> name = key();
-        if (!name || peek() != '=')
-            return std::nullopt;
-        ++at_;
-        entry.key = *name;
-        skipSpace();
-        const char first = peek();
-        if (first == '"' || first == '\'') {
-            entry.text = string();
-            if (!entry.text)
-                return std::nullopt;
-        } else if (first == '[' || first == '{') {
-            if (!skipCollection())
-                return std::nullopt;
-        } else {
-            const qsizetype start = at_;
-            while (isBareKeyChar(peek()) || peek() == '.' || peek() == ':' || peek() == '+')
-                ++at_;
-            if (at_ == start)
-                return std::nullopt;
-        }
-        if (!restIsEmpty())
-            return std::nullopt;
-        return entry;
-    }
-};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -296,30 +75,45 @@ QByteArray highestNode(const QList<QByteArray>& installed, const QByteArray& pre
 
 constexpr int nvmAliasDepth = 16;
 
+// What a key that decides use holds: nothing there, a string, or anything else (which the tool
+// itself would refuse, so what it decides cannot be known).
+enum class Found { absent, string, other };
+
+Found stringAt(const toml::node* node, QByteArray& into) {
+    if (!node)
+        return Found::absent;
+    const toml::value<std::string>* text = node->as_string();
+    if (!text)
+        return Found::other;
+    into = QByteArray::fromStdString(text->get());
+    return Found::string;
+}
+
 } // namespace
 
 std::optional<RustupSettings> parseRustupSettings(const QByteArray& text) {
-    const std::optional<QList<TomlEntry>> entries = TomlReader::read(text);
-    if (!entries)
+    const Core::TomlDocument document = Core::readToml(text);
+    if (!document.table)
         return std::nullopt;
     RustupSettings settings;
-    for (const TomlEntry& entry : *entries) {
-        const bool isDefault = entry.key == QList<QByteArray>{"default_toolchain"};
-        const bool isOverride = entry.key.size() == 2 && entry.key.front() == "overrides";
-        if (!isDefault && !isOverride)
-            continue;
-        // A toolchain given as anything but a string is a file rustup did not write.
-        if (!entry.text)
+    if (stringAt(document.table->get("default_toolchain"), settings.defaultToolchain) ==
+        Found::other)
+        return std::nullopt;
+    if (const toml::node* overrides = document.table->get("overrides")) {
+        const toml::table* folders = overrides->as_table();
+        if (!folders)
             return std::nullopt;
-        if (isDefault)
-            settings.defaultToolchain = *entry.text;
-        else
-            settings.overrides.append(*entry.text);
+        for (const auto& [folder, toolchain] : *folders) {
+            QByteArray name;
+            if (stringAt(&toolchain, name) != Found::string)
+                return std::nullopt;
+            settings.overrides.append(name);
+        }
     }
     return settings;
 }
 
-std::optional<QByteArray> parseRustToolchainFile(const QByteArray& text) {
+std::optional<RustToolchainFile> parseRustToolchainFile(const QByteArray& text) {
     const QList<QByteArray> lines = [&] {
         QList<QByteArray> kept;
         for (const QByteArray& line : text.split('\n')) {
@@ -328,24 +122,25 @@ std::optional<QByteArray> parseRustToolchainFile(const QByteArray& text) {
         }
         return kept;
     }();
+    // The legacy form: one bare channel.
     static const QRegularExpression bareChannel(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._+-]*$"));
     if (lines.size() == 1 && !lines.front().contains('=') && !lines.front().startsWith('[')) {
         if (!bareChannel.match(QString::fromUtf8(lines.front())).hasMatch())
             return std::nullopt;
-        return lines.front();
+        return RustToolchainFile{lines.front(), {}};
     }
-    const std::optional<QList<TomlEntry>> entries = TomlReader::read(text);
-    if (!entries)
+    const Core::TomlDocument document = Core::readToml(text);
+    if (!document.table)
         return std::nullopt;
-    QByteArray channel;
-    for (const TomlEntry& entry : *entries) {
-        if (entry.key != QList<QByteArray>{"toolchain", "channel"})
-            continue;
-        if (!entry.text)
-            return std::nullopt;
-        channel = *entry.text;
-    }
-    return channel;
+    RustToolchainFile file;
+    const toml::node* toolchain = document.table->get("toolchain");
+    if (!toolchain)
+        return file;
+    const toml::table* table = toolchain->as_table();
+    if (!table || stringAt(table->get("channel"), file.channel) == Found::other ||
+        stringAt(table->get("path"), file.path) == Found::other)
+        return std::nullopt;
+    return file;
 }
 
 bool rustupChannelSelects(const QByteArray& channel, const QByteArray& folder) {
@@ -437,6 +232,64 @@ std::optional<QByteArray> androidImageOf(const QByteArray& sysdir) {
     if (parts.size() != 3)
         return std::nullopt;
     return parts.join('/');
+}
+
+std::optional<QList<ToolVersions>> parseToolVersions(const QByteArray& text) {
+    QList<ToolVersions> tools;
+    for (QByteArray line : text.split('\n')) {
+        if (const qsizetype comment = line.indexOf('#'); comment >= 0)
+            line.truncate(comment);
+        const QList<QByteArray> found = words(line);
+        if (found.isEmpty())
+            continue;
+        // A tool without a version is a line asdf refuses.
+        if (found.size() < 2)
+            return std::nullopt;
+        tools.append({found.front(), found.mid(1)});
+    }
+    return tools;
+}
+
+std::optional<QList<ToolVersions>> parseSdkmanrc(const QByteArray& text) {
+    QList<ToolVersions> tools;
+    for (QByteArray line : text.split('\n')) {
+        if (const qsizetype comment = line.indexOf('#'); comment >= 0)
+            line.truncate(comment);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            return std::nullopt;
+        const QByteArray candidate = line.left(equals).trimmed();
+        const QByteArray version = line.mid(equals + 1).trimmed();
+        if (candidate.isEmpty() || version.isEmpty())
+            return std::nullopt;
+        tools.append({candidate, {version}});
+    }
+    return tools;
+}
+
+QList<QByteArray> pyvenvBases(const QByteArray& text) {
+    QList<QByteArray> bases;
+    // venv and uv write "home", the folder of the interpreter; virtualenv adds the base's own
+    // prefix and executable.
+    for (const QByteArray key : {"home", "base-prefix", "base-executable"}) {
+        if (const std::optional<QByteArray> value = iniValue(text, key); value && !value->isEmpty())
+            bases.append(*value);
+    }
+    return bases;
+}
+
+bool versionNumberSelects(const QByteArray& wanted, const QByteArray& installed) {
+    static const QRegularExpression number(QStringLiteral("\\d+(?:\\.\\d+)*"));
+    const QRegularExpressionMatch a = number.match(QString::fromUtf8(wanted));
+    const QRegularExpressionMatch b = number.match(QString::fromUtf8(installed));
+    if (!a.hasMatch() || !b.hasMatch())
+        return false;
+    const QString w = a.captured();
+    const QString i = b.captured();
+    return i == w || i.startsWith(w + '.');
 }
 
 } // namespace Rules::Toolchains

@@ -23,9 +23,13 @@ struct RustupSettings {
 // rustup's settings.toml.
 std::optional<RustupSettings> parseRustupSettings(const QByteArray& text);
 
-// A project's rust-toolchain (one bare channel, or the form below) or rust-toolchain.toml
-// ([toolchain] channel = "…"): the channel, empty when the file names none.
-std::optional<QByteArray> parseRustToolchainFile(const QByteArray& text);
+// What a rust-toolchain or rust-toolchain.toml file names: the legacy one bare channel, or a
+// TOML document whose [toolchain] table has a channel or the path of a toolchain folder.
+struct RustToolchainFile {
+    QByteArray channel; // empty when it names none
+    QByteArray path;    // as written: relative to the file's folder unless absolute
+};
+std::optional<RustToolchainFile> parseRustToolchainFile(const QByteArray& text);
 
 // Does the channel select the toolchain folder? "stable" selects "stable-<host>" but "nightly"
 // never selects a dated "nightly-2024-01-01-<host>".
@@ -50,6 +54,25 @@ using NvmAliasReader = std::function<SmallFile(const QByteArray& name)>;
 std::optional<QByteArray> resolveNvmSelector(const QByteArray& selector,
                                              const QList<QByteArray>& installed,
                                              const NvmAliasReader& readAlias);
+
+// One line of an .tool-versions file (asdf, mise: "python 3.11.7 3.10.4") or of an .sdkmanrc
+// ("java=17.0.8-tem", one version).
+struct ToolVersions {
+    QByteArray tool;
+    QList<QByteArray> versions;
+};
+// Nothing when a line cannot be read: the tools it names then cannot tell what is in use.
+std::optional<QList<ToolVersions>> parseToolVersions(const QByteArray& text);
+std::optional<QList<ToolVersions>> parseSdkmanrc(const QByteArray& text);
+
+// The interpreters a virtual environment's pyvenv.cfg says it was made from (its "home" folder,
+// and virtualenv's base prefix and executable), as written.
+QList<QByteArray> pyvenvBases(const QByteArray& text);
+
+// Does a version named by its number, maybe inside a vendor's name ("temurin-17.0.8+7",
+// "openjdk-17"), select an installed one ("17.0.8-tem")? A shorter number selects every version
+// it begins.
+bool versionNumberSelects(const QByteArray& wanted, const QByteArray& installed);
 
 // The value of `key` in an ini file of the Android emulator ("key=value" lines).
 std::optional<QByteArray> iniValue(const QByteArray& text, const QByteArray& key);

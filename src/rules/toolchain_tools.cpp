@@ -4,6 +4,7 @@
 #include "rules/project_survey.h"
 #include "rules/small_file.h"
 #include "scan/cancellation.h"
+#include "scan/unreadable_folders.h"
 
 #include <sys/stat.h>
 
@@ -84,21 +85,42 @@ QList<ScanItem> unusedVersionItems(const QList<ListedEntry>& versions,
     return found;
 }
 
-std::optional<QList<QByteArray>> projectFiles(const ProjectSurvey& survey,
-                                              const QSet<QByteArray>& names) {
-    QList<QByteArray> texts;
-    for (const SurveyedProject& project : survey.projects()) {
-        for (const ListedEntry& entry : project.entries) {
-            if (!names.contains(entry.name))
-                continue;
-            const SmallFile file = readSmallFile(entry.path);
-            if (file.state == SmallFile::State::unreadable)
-                return std::nullopt;
-            if (file.state == SmallFile::State::read)
-                texts.append(file.text);
-        }
+std::optional<QList<ListedEntry>> listedIfReadable(const FilePath& folder) {
+    QList<ListedEntry> entries;
+    if (!readsEveryFolder([&] { entries = listFolder(folder); }))
+        return std::nullopt;
+    return entries;
+}
+
+QList<QByteArray> versionsHolding(const FilePath& path, const FilePath& versions) {
+    const auto firstPart = [](const FilePath& inside, const FilePath& folder) -> QByteArray {
+        if (!inside.startsWith(folder + '/'))
+            return {};
+        const QByteArray name = inside.mid(folder.size() + 1).split('/').front();
+        return name == "." || name == ".." ? QByteArray() : name;
+    };
+    QList<QByteArray> names;
+    const FilePath written = trimmedPath(path);
+    if (const QByteArray name = firstPart(written, versions); !name.isEmpty())
+        names.append(name);
+    const std::optional<FilePath> real = realPath(written);
+    const std::optional<FilePath> realVersions = realPath(versions);
+    if (real && realVersions) {
+        if (const QByteArray name = firstPart(*real, *realVersions); !name.isEmpty())
+            names.append(name);
     }
-    return texts;
+    return names;
+}
+
+VersionWord kindOfVersionWord(const QByteArray& word) {
+    if (word == "system" || word.startsWith("ref:"))
+        return VersionWord::nothing;
+    if (word.startsWith("path:"))
+        return VersionWord::path;
+    if (word == "latest" || word.startsWith("latest:") || word.startsWith("lts") ||
+        word.startsWith("prefix:") || word.startsWith("sub-"))
+        return VersionWord::unknown;
+    return VersionWord::name;
 }
 
 } // namespace Rules::Toolchains

@@ -45,16 +45,59 @@ QList<ScanItem> unusedVersionItems(const QList<ListedEntry>& versions,
                                    const QSet<QByteArray>& inUse, const char* tool,
                                    const char* install);
 
-// The texts of the projects' files of these names; nothing when one cannot be read.
-std::optional<QList<QByteArray>> projectFiles(const ProjectSurvey& survey,
-                                              const QSet<QByteArray>& names);
+// The folder's children; empty when it is not there, nothing when it is there but cannot be
+// listed (the footer then counts it).
+std::optional<QList<ListedEntry>> listedIfReadable(const FilePath& folder);
 
-// The version managers, whose choice projects pin too.
-QList<ScanItem> rustupItems(const ProjectSurvey& survey);
-QList<ScanItem> pyenvItems(const ProjectSurvey& survey);
-QList<ScanItem> nvmItems(const ProjectSurvey& survey);
+// The installed versions (children of `versions`) that `path` lies in or is, by its path as
+// written and as resolved (a version name may be a link to another); none when it lies in none.
+QList<QByteArray> versionsHolding(const FilePath& path, const FilePath& versions);
+
+// A version file as read.
+struct VersionFile {
+    FilePath path;
+    QByteArray name;
+    QByteArray text;
+};
+
+// Every version file that takes effect below the home, read once for all tools: those of the
+// home, of the folders above it and on the way to the project roots, of every folder the project
+// search and walks passed, and the pyvenv.cfg of the virtual environments of Poetry, Pipenv,
+// pipx and uv tools.
+class PinnedVersionFiles {
+public:
+    explicit PinnedVersionFiles(const ProjectSurvey& survey);
+
+    // The files of these names; nothing when one of them could not be read, or when the search
+    // could not look everywhere below the project roots: a file of that name may lie unseen.
+    std::optional<QList<VersionFile>> named(const QSet<QByteArray>& names) const;
+
+    // The versions .tool-versions files (asdf, mise) give these tools; nothing as above or when
+    // one of the files cannot be read.
+    std::optional<QList<QByteArray>> toolVersions(const QSet<QByteArray>& tools) const;
+
+private:
+    void read(const FilePath& path, const QByteArray& name);
+
+    QList<VersionFile> files_;
+    QSet<FilePath> seen_;
+    QSet<QByteArray> unreadable_;
+    bool complete_ = false;
+};
+
+// What a version word of an .tool-versions file means for a version manager here: nothing
+// ("system", a version built from a git ref elsewhere), the folder after "path:", a version by
+// its name, or a version picked by the tool's own list ("latest", "lts", "latest:3.11"), which
+// cannot be told from here.
+enum class VersionWord { nothing, path, name, unknown };
+VersionWord kindOfVersionWord(const QByteArray& word);
+
+// The version managers, whose choice folders pin too.
+QList<ScanItem> rustupItems(const Core::ScanContext& context, const PinnedVersionFiles& pins);
+QList<ScanItem> pyenvItems(const Core::ScanContext& context, const PinnedVersionFiles& pins);
+QList<ScanItem> nvmItems(const Core::ScanContext& context, const PinnedVersionFiles& pins);
+QList<ScanItem> sdkmanItems(const Core::ScanContext& context, const PinnedVersionFiles& pins);
 // The installs that know their own current version.
-QList<ScanItem> sdkmanItems(const Core::ScanContext& context);
 QList<ScanItem> vscodeServerItems(const Core::ScanContext& context);
 QList<ScanItem> androidImageItems(const Core::ScanContext& context);
 

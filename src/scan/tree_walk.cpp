@@ -135,8 +135,12 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
         }
         struct stat child {};
         std::uint64_t childMount = 0;
-        if (MountPoints::statEntry(frame.fd, name, 0, child, childMount) != 0)
+        if (const int error = MountPoints::statEntry(frame.fd, name, 0, child, childMount)) {
+            // A folder that can be listed but not searched hides what its entries are.
+            if (isReadRefusal(error))
+                noteUnreadableFolder(frame.dev, frame.ino);
             continue; // vanished or unreadable: it adds nothing
+        }
         Entry entry{name, length, child, int(frames_.size())};
         if (!S_ISDIR(child.st_mode)) {
             visitFile(entry, visitor);

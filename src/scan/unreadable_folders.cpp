@@ -29,3 +29,15 @@ void noteUnreadableFolder(const QByteArray& path) {
 bool isReadRefusal(int error) {
     return error != ENOENT && error != ENOTDIR && error != ELOOP;
 }
+
+bool readsEveryFolder(const std::function<void()>& work) {
+    QSet<DiskSizer::Inode> met;
+    {
+        UnreadableScope scope;
+        work();
+        met = scope.take();
+    }
+    for (const DiskSizer::Inode& folder : std::as_const(met))
+        noteUnreadableFolder(dev_t(folder.dev), ino_t(folder.ino));
+    return met.isEmpty();
+}

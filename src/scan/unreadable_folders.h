@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 #include <sys/types.h>
 
 // The folders a scan could not read travel with the thread that runs a unit, the way its
@@ -35,3 +37,7 @@ void noteUnreadableFolder(const QByteArray& path);
 // Whether a failed open or listing of a folder that was just seen means it cannot be read, not
 // that it vanished or was replaced by something else meanwhile.
 bool isReadRefusal(int error);
+
+// Runs `work` and answers whether it read every folder it met. The folders it could not read
+// still count in the caller's scope.
+bool readsEveryFolder(const std::function<void()>& work);
