@@ -5,6 +5,7 @@
 #include "scan/cancellation.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -148,8 +149,15 @@ QList<ScanItem> sdkmanItems(const Core::ScanContext& context, const PinnedVersio
                 known = false;
                 break;
             }
+            // asdf's Java names number some vendors' builds their own way ("zulu-17.44.53"
+            // is SDKMAN's 17.0.8-zulu): every version of the same major one stays.
+            static const QRegularExpression major(QStringLiteral("\\d+"));
+            const QByteArray wanted = tool.name == "java"
+                                          ? major.match(QString::fromUtf8(word)).captured().toUtf8()
+                                          : word;
             for (const ListedEntry& version : versions) {
-                if (version.name == word || versionNumberSelects(word, version.name))
+                if (version.name == word ||
+                    (!wanted.isEmpty() && versionNumberSelects(wanted, version.name)))
                     inUse.insert(version.name);
             }
         }
