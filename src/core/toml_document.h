@@ -1,8 +1,10 @@
 #pragma once
 
-// toml++ is built with exceptions off (CMake sets TOML_EXCEPTIONS=0 for every user), so a
-// document that is no TOML is a value, never a throw. Its parser is compiled once, in
-// toml_document.cpp.
+// toml++ is included here only, so that every user builds it alike: exceptions off, so a
+// document that is no TOML is a value, never a throw; its parser compiled once, in
+// toml_document.cpp, not inline in every file that reads a table.
+#define TOML_EXCEPTIONS 0
+#define TOML_HEADER_ONLY 0
 #include <toml++/toml.h>
 
 #include <QByteArrayView>
