@@ -414,13 +414,15 @@ int main(int argc, char** argv) {
 
     // A scan stopped while the application caches were still being looked through: their card
     // is not scanned, and the deck says the results are incomplete.
-    auto held = std::make_shared<QSemaphore>(0);
-    table.gates[ScanUnit::appCaches] = held;
+    auto appCachesGate = std::make_shared<QSemaphore>(0);
+    table.gates[ScanUnit::appCaches] = appCachesGate;
     model.setUnitRunner(table.runner());
     model.startScan();
-    QTest::qWaitFor([&] { return model.completedCount() >= model.categoryCount() - 1; }, 10000);
+    const bool held =
+        QTest::qWaitFor([&] { return model.completedCount() >= model.categoryCount() - 1; }, 10000);
+    std::printf("scan held at its last unit: %s\n", held ? "yes" : "no");
     model.cancelScan();
-    held->release();
+    appCachesGate->release();
     QTest::qWait(1500);
     save(w, folder, "11-stopped-scan.png");
 
