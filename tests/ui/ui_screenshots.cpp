@@ -420,11 +420,18 @@ int main(int argc, char** argv) {
     model.startScan();
     const bool held =
         QTest::qWaitFor([&] { return model.completedCount() >= model.categoryCount() - 1; }, 10000);
-    std::printf("scan held at its last unit: %s\n", held ? "yes" : "no");
+    std::printf("scan held at its last units: %s\n", held ? "yes" : "no");
     model.cancelScan();
     appCachesGate->release();
+    gate->release(); // the device backups are held by the first gate again
     QTest::qWait(1500);
     save(w, folder, "11-stopped-scan.png");
+    if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
+        QQuickItem* caches = window.find(QStringLiteral("card_appCaches"));
+        list->setProperty("contentY", caches->y() - 300);
+    }
+    QTest::qWait(900);
+    save(w, folder, "11b-stopped-scan-not-scanned.png");
 
     model.setDialogs(nullptr);
     return ordered ? 0 : 2;

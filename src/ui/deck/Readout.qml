@@ -11,8 +11,8 @@ Column {
     readonly property bool onlyTrashed: App.model.lastFreed === 0 && App.model.lastTrashed > 0
     // After a stopped scan: how much it never looked at.
     readonly property int unscanned: App.model.categoryCount - App.model.completedCount
-    readonly property string unscannedText: unscanned > 0
-        ? App.countedNoun(unscanned, "category") + " not scanned" : ""
+    readonly property string unscannedText: unscanned === 1 ? "1 category not scanned"
+        : unscanned > 1 ? unscanned + " categories not scanned" : ""
     readonly property string stoppedText: !App.model.scanStopped ? ""
         : " — scan stopped" + (unscanned > 0 ? ", " + unscannedText : "")
     readonly property string label: {
