@@ -418,6 +418,10 @@ private slots:
             << QByteArray()
             << QByteArray("In the Trash \u2014 empty it to release the space. "
                           "Undo works until then.");
+        QTest::newRow("to the Trash, then emptied from it")
+            << QStringList{"--yes", "--empty-trash-after"}
+            << QList<QByteArray>{caches + "com.example.big", caches + "com.example.other"} << 0
+            << QByteArray() << QByteArray("Emptied from the Trash \u2014 the space is free.");
         QTest::newRow("a category deleted")
             << QStringList{"--category", "appCaches", "--delete", "--yes"}
             << QList<QByteArray>{caches + "com.example.big", caches + "com.example.other",
@@ -456,6 +460,31 @@ private slots:
             QCOMPARE(QFileInfo(h.path(emptied)).size(), 0);
         QCOMPARE(Fixture::treeDigest(h.canary), canary);
         QCOMPARE(Fixture::treeDigest(h.home + "/Documents"), documents);
+    }
+
+    // What is in the Trash is only ever deleted for good, entry and info file together, and
+    // the command will not pretend to move it to the Trash.
+    void trashEntriesAreDeletedForGood() {
+        Home h;
+        QCOMPARE(run({"clean", "--home", h.path(), "--yes"}, h.env).code, 0);
+        QCOMPARE(h.trashed().size(), 2);
+        const auto before = Fixture::treeDigest(h.home);
+
+        const Run refused = run({"clean", "--home", h.path(), "--category", "trash", "--yes"}, h.env);
+        QCOMPARE(refused.code, 2);
+        QVERIFY2(refused.err.contains("--delete"), refused.err.constData());
+        QCOMPARE(Fixture::treeDigest(h.home), before);
+
+        const Run r = run(
+            {"clean", "--home", h.path(), "--category", "trash", "--delete", "--yes"}, h.env);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count("/Library/Caches/com.example."), 2); // named by where they came from
+        QCOMPARE(h.trashed(), QStringList());
+        QCOMPARE(QDir(QFile::decodeName(h.data + "/Trash/info"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QVERIFY(h.exists("Library/Caches/com.apple.photos"));
     }
 
     // Each failure is one "PATH: reason" line; the rest is cleaned and the exit status says 1.

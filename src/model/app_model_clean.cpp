@@ -28,7 +28,9 @@ void AppModel::clean() {
     plan.reserve(items.size());
     for (const ScanItem& item : items) {
         CleanAction action = CleanAction::trash();
-        if (categoryRecord(item.category).emptiedInPlace && emptyLogsInPlace_)
+        if (categoryRecord(item.category).trashEntries)
+            action = CleanAction::deleteItem(); // already in the Trash: only for good
+        else if (categoryRecord(item.category).emptiedInPlace && emptyLogsInPlace_)
             action = CleanAction::emptyFile();
         else if (permanentDelete_)
             action = CleanAction::deleteItem();
@@ -81,6 +83,8 @@ void AppModel::takeSteps() {
         takePlanSteps();
     else if (restoreRun_)
         takeRestoreSteps();
+    else if (emptyRun_)
+        takeEmptySteps();
     else
         stepTimer_.stop();
 }

@@ -85,5 +85,7 @@ QList<ScanItem> toolchainItems(const ProjectSurvey& survey);
 QList<ScanItem> installerItems(const Core::ScanContext& context);
 QList<ScanItem> logItems(const Core::ScanContext& context);
 QList<ScanItem> backupItems(const Core::ScanContext& context);
+// The entries of the user's Trash folders that the scan covers.
+QList<ScanItem> trashItems(const Core::ScanContext& context);
 
 } // namespace Rules
