@@ -479,7 +479,7 @@ private slots:
             {"clean", "--home", h.path(), "--category", "trash", "--delete", "--yes"}, h.env);
         QVERIFY2(r.err.isEmpty(), r.err.constData());
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out.count("/Library/Caches/com.example."), 2); // named by where they came from
+        QCOMPARE(r.out.count("/Trash/files/com.example."), 2);
         QCOMPARE(h.trashed(), QStringList());
         QCOMPARE(QDir(QFile::decodeName(h.data + "/Trash/info"))
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -348,10 +348,10 @@ int main(int argc, char** argv) {
 
     // The Trash's own entries, open.
     model.toggleExpanded(CleanupCategory::trash);
-    QTest::qWait(400);
+    QTest::qWait(900);
     if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
         QQuickItem* trash = window.find(QStringLiteral("card_trash"));
-        list->setProperty("contentY", trash->y() - 40);
+        list->setProperty("contentY", std::max(0.0, trash->y() - 40));
     }
     QTest::qWait(900);
     save(w, folder, "3f-trash-category.png");
