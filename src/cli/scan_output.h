@@ -30,8 +30,10 @@ private:
 void printTable(const QList<ScanItem>& items, FILE* out,
                 std::optional<qint64> reclaimable = std::nullopt);
 
-// One JSON object per line and item.
-void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out);
+// One JSON object per line and item; after a stopped scan, a last line
+// {"incomplete": true, "notScanned": [raw category values]}.
+void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out,
+                    const std::optional<QList<CleanupCategory>>& notScanned = std::nullopt);
 
 // A path or name made safe for one line of terminal text: invalid UTF-8 becomes replacement
 // characters, control characters (a newline in a file name) become visible escapes.

@@ -2,6 +2,7 @@
 
 #include "clean/outcome_text.h"
 #include "clean/trash.h"
+#include "core/byte_text.h"
 #include "core/category_record.h"
 #include "model/app_model_runs.h"
 
@@ -82,9 +83,27 @@ void AppModel::finishEmpty() {
     kept.removeIf([&run](const Restorable& entry) { return run->emptied.contains(entry); });
     setRestorable(kept);
     setFailures(run->failures);
-    setSummary(run->failures.isEmpty()
-                   ? QStringLiteral("Emptied from the Trash — the space is free.")
-                   : QStringLiteral("Some items could not be emptied from the Trash."));
+    qint64 freed = 0;
+    for (const Restorable& entry : std::as_const(run->emptied))
+        freed += entry.size;
+    // What the clean moved to the Trash and is now emptied from it counts as freed: the readout
+    // turns from what went to the Trash to the space reclaimed.
+    const auto trashed = std::size_t(CleanEffect::trashed);
+    const auto deleted = std::size_t(CleanEffect::deleted);
+    const qint64 count = run->emptied.size();
+    lastClean_.done.items[trashed] = std::max<qint64>(0, lastClean_.done.items[trashed] - count);
+    lastClean_.done.bytes[trashed] = std::max<qint64>(0, lastClean_.done.bytes[trashed] - freed);
+    lastClean_.done.items[deleted] += count;
+    lastClean_.done.bytes[deleted] += freed;
+    lastClean_.freed += freed;
+    setSummary(QStringLiteral("Emptied ") +
+               countedNoun(run->emptied.size(), QStringLiteral("item")) + QStringLiteral(" (") +
+               byteText(freed) + QStringLiteral(") from the Trash — the space is free.") +
+               (run->failures.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" ") +
+                          countedNoun(run->failures.size(), QStringLiteral("item")) +
+                          QStringLiteral(" could not be, see the list.")));
     setDisk(readDiskStatus(context_));
     during(Change::cleanFinished, [this] { setPhase(Phase::Finished); });
     emit trashEmptied();

@@ -2,18 +2,6 @@
 
 #include "core/byte_text.h"
 
-QString confirmTitle(bool permanentDelete, bool emptyLogsInPlace, bool allLogs, bool hasLogs,
-                     qint64 total) {
-    const QString amount = byteText(total);
-    if (permanentDelete)
-        return QStringLiteral("Delete ") + amount + QStringLiteral(" Permanently");
-    if (emptyLogsInPlace && allLogs)
-        return QStringLiteral("Empty ") + amount + QStringLiteral(" of Logs");
-    if (emptyLogsInPlace && hasLogs)
-        return QStringLiteral("Clean ") + amount;
-    return QStringLiteral("Move ") + amount + QStringLiteral(" to Trash");
-}
-
 QString withoutTrashText(const QList<ScanItem>& items, const FilePath& home) {
     if (items.isEmpty())
         return {};

@@ -4,11 +4,6 @@
 
 #include <QString>
 
-// The confirm button's title, by the first rule that applies: permanent delete, then emptying
-// logs when only logs are selected, then a mixture with logs emptied, else the Trash.
-QString confirmTitle(bool permanentDelete, bool emptyLogsInPlace, bool allLogs, bool hasLogs,
-                     qint64 total);
-
 // The line that tells, before a clean to the Trash, which items no Trash on their drive can take;
 // empty when there are none.
 QString withoutTrashText(const QList<ScanItem>& items, const FilePath& home);
