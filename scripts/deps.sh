@@ -14,6 +14,7 @@ HALCYRA_PACKAGES=(
     libplist-dev libtomlplusplus-dev unzip
     fonts-inter fonts-jetbrains-mono fonts-comfortaa fonts-material-design-icons-iconfont
     xvfb xauth imagemagick
+    trash-cli strace
 )
 
 halcyra_install_missing() {

@@ -2,6 +2,7 @@
 #include "clean/entry_identity.h"
 #include "clean/outcome_text.h"
 #include "clean/trash.h"
+#include "core/mount_points.h"
 #include "core/unique_fd.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
@@ -467,21 +468,128 @@ private slots:
             QVERIFY(!exists(trashInfo() + '/' + lastComponent(*outcome->movedTo) + ".trashinfo"));
     }
 
+    // What already holds a name in the Trash: a leftover in files/ without its info file (an
+    // interrupted trashing, a hand-made copy), or a name taken earlier in this process and freed
+    // by hand since. Either way the item goes under the next free name, and the search for one
+    // goes on where the last one stopped.
+    void trashNamesGoOnPastWhatHoldsThem_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QList<QByteArray>>("expected"); // names in files/, in trashing order
+        QTest::newRow("orphan without info file")
+            << QByteArray("orphan") << QList<QByteArray>{".2", ".3"};
+        QTest::newRow("orphans of several names")
+            << QByteArray("orphans") << QList<QByteArray>{".3", ".4"};
+        QTest::newRow("name freed by hand since")
+            << QByteArray("freed") << QList<QByteArray>{".2", ".3"};
+    }
+    void trashNamesGoOnPastWhatHoldsThem() {
+        QFETCH(QByteArray, before);
+        QFETCH(QList<QByteArray>, expected);
+        const QByteArray name = "held-name-" + QByteArray::number(++folders_);
+        if (before == "orphan" || before == "orphans")
+            QVERIFY(Fixture::writeFile(trashFiles() + '/' + name + "/stale", "stale\n"));
+        if (before == "orphans")
+            QVERIFY(Fixture::writeFile(trashFiles() + '/' + name + ".2", "stale\n"));
+        if (before == "freed") {
+            const FilePath first = freshFolder() + '/' + name;
+            QVERIFY(Fixture::writeFile(first + "/a", "first\n"));
+            QVERIFY(!Cleaner::apply(CleanAction::trash(), itemAt(first), context()).error);
+            QVERIFY(Fixture::removeTree(trashFiles() + '/' + name));
+            QCOMPARE(::unlink((trashInfo() + '/' + name + ".trashinfo").constData()), 0);
+        }
+        for (const QByteArray& suffix : expected) {
+            const FilePath item = freshFolder() + '/' + name;
+            QVERIFY(Fixture::writeFile(item + "/a", suffix));
+            const CleanOutcome outcome =
+                Cleaner::apply(CleanAction::trash(), itemAt(item), context());
+            QCOMPARE(outcome.error, std::nullopt);
+            QCOMPARE(outcome.movedTo, std::optional(trashFiles() + '/' + name + suffix));
+            QCOMPARE(readAll(*outcome.movedTo + "/a"), suffix);
+            QCOMPARE(outcome.placed->infoFile, trashInfo() + '/' + name + suffix + ".trashinfo");
+            QVERIFY(Trash::holdsInfo(*outcome.placed));
+        }
+        if (before != "freed") {
+            QCOMPARE(readAll(trashFiles() + '/' + name + "/stale"), QByteArray("stale\n"));
+            QVERIFY(!exists(trashInfo() + '/' + name + ".trashinfo"));
+        }
+        const auto infos = listing(trashInfo());
+        QVERIFY(std::none_of(infos.begin(), infos.end(),
+                             [](const QByteArray& entry) { return entry.startsWith(".halcyra"); }));
+    }
+
+    // A drive with no trash that can be used (read-only here) is told before the clean, and the
+    // clean says the same.
+    void noUsableTrashIsToldBeforehand() {
+        const FilePath volume = freshFolder() + "/volume";
+        if (!mountVolume(volume, "1m"))
+            QSKIP("mounting a tmpfs needs root");
+        const FilePath item = volume + "/proj/build";
+        QVERIFY(Fixture::writeFile(item + "/out.o", "object\n"));
+        QVERIFY(Trash::canTake(item, context()));
+        QCOMPARE(::mount(nullptr, volume.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        QVERIFY(!Trash::canTake(item, context()));
+        QVERIFY(Trash::canTake(freshFolder(), context()));
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item), context());
+        QCOMPARE(outcome.error, std::optional(Failure{OutcomeCode::noVolumeTrash}));
+        QCOMPARE(readAll(item + "/out.o"), QByteArray("object\n"));
+    }
+
+    // A drive mounted over the item's former folder since it went to the Trash: putting it back
+    // would write onto that drive, so it stays in the Trash.
+    void undoIntoAFolderMountedOverSinceIsRefused() {
+        const FilePath folder = freshFolder() + "/proj";
+        const FilePath item = folder + "/build";
+        QVERIFY(Fixture::writeFile(item + "/out.o", "object\n"));
+        const CleanOutcome outcome = Cleaner::apply(CleanAction::trash(), itemAt(item), context());
+        QCOMPARE(outcome.error, std::nullopt);
+        if (!mountVolume(folder, "1m"))
+            QSKIP("mounting a tmpfs needs root");
+        QCOMPARE(
+            Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+            std::optional(Failure{.code = OutcomeCode::originalFolderMounted, .fromTrash = true}));
+        QCOMPARE(readAll(*outcome.movedTo + "/out.o"), QByteArray("object\n"));
+        QVERIFY(Trash::holdsInfo(*outcome.placed));
+        QCOMPARE(listing(folder), QList<QByteArray>{});
+
+        ::umount2(folder.constData(), MNT_DETACH);
+        mounts_.removeAll(folder);
+        QCOMPARE(Cleaner::moveBack(*outcome.movedTo, item, *outcome.placed, context()),
+                 std::nullopt);
+        QCOMPARE(readAll(item + "/out.o"), QByteArray("object\n"));
+    }
+
     void trashOnAnotherVolumeUsesItsTopTrash_data() {
+        QTest::addColumn<QByteArray>("mount");  // tmpfs, or a bind mount of the home's own drive
         QTest::addColumn<QByteArray>("shared"); // what $topdir/.Trash is beforehand
         QTest::addColumn<QByteArray>("expected");
         const QByteArray uid = QByteArray::number(::geteuid());
-        QTest::newRow("none") << QByteArray() << ".Trash-" + uid;
-        QTest::newRow("sticky folder") << QByteArray("sticky") << ".Trash/" + uid;
-        QTest::newRow("folder without sticky bit") << QByteArray("plain") << ".Trash-" + uid;
-        QTest::newRow("link to a sticky folder") << QByteArray("link") << ".Trash-" + uid;
+        QTest::newRow("none") << QByteArray("tmpfs") << QByteArray() << ".Trash-" + uid;
+        QTest::newRow("sticky folder")
+            << QByteArray("tmpfs") << QByteArray("sticky") << ".Trash/" + uid;
+        QTest::newRow("folder without sticky bit")
+            << QByteArray("tmpfs") << QByteArray("plain") << ".Trash-" + uid;
+        QTest::newRow("link to a sticky folder")
+            << QByteArray("tmpfs") << QByteArray("link") << ".Trash-" + uid;
+        QTest::newRow("same-drive bind mount")
+            << QByteArray("bind") << QByteArray() << ".Trash-" + uid;
+        QTest::newRow("same-drive bind mount, sticky folder")
+            << QByteArray("bind") << QByteArray("sticky") << ".Trash/" + uid;
     }
     void trashOnAnotherVolumeUsesItsTopTrash() {
+        QFETCH(QByteArray, mount);
         QFETCH(QByteArray, shared);
         QFETCH(QByteArray, expected);
         const FilePath volume = freshFolder() + "/volume";
-        if (!mountVolume(volume, "4m"))
+        if (mount == "bind") {
+            if (!Fixture::isRoot())
+                QSKIP("bind mounts need root");
+            const FilePath source = freshFolder();
+            QVERIFY(Fixture::makeDir(volume));
+            QCOMPARE(::mount(source.constData(), volume.constData(), nullptr, MS_BIND, nullptr), 0);
+            mounts_.append(volume);
+        } else if (!mountVolume(volume, "4m")) {
             QSKIP("mounting a tmpfs needs root");
+        }
         if (shared == "sticky" || shared == "plain") {
             QCOMPARE(::mkdir((volume + "/.Trash").constData(), 0777), 0);
             QCOMPARE(::chmod((volume + "/.Trash").constData(), shared == "sticky" ? 01777 : 0777),
@@ -563,6 +671,109 @@ private slots:
 
     // Emptying cuts only the one regular file at the item's name: never through a link to
     // another file, never data that another name shares.
+    // Go's module cache makes its folders and files read-only on purpose. Their owner, not the
+    // administrator (who ignores permissions), can still have the tree removed whole; a tree
+    // that cannot go whole is not touched at all, and the item's own folder is never changed.
+    void readOnlyTreeGoesWholeOrNotAtAll_data() {
+        QTest::addColumn<QByteArray>("action"); // delete or move to another drive
+        QTest::addColumn<QByteArray>("obstacle");
+        QTest::addColumn<std::optional<OutcomeCode>>("refusal");
+        const std::optional<OutcomeCode> none;
+        QTest::newRow("delete") << QByteArray("delete") << QByteArray() << none;
+        QTest::newRow("move to another drive") << QByteArray("move") << QByteArray() << none;
+        QTest::newRow("delete from the Trash") << QByteArray("erase") << QByteArray() << none;
+        QTest::newRow("delete, another owner's folder inside")
+            << QByteArray("delete") << QByteArray("foreign")
+            << std::optional(OutcomeCode::notDeletable);
+        QTest::newRow("move, another owner's folder inside")
+            << QByteArray("move") << QByteArray("foreign")
+            << std::optional(OutcomeCode::notRemovable);
+        QTest::newRow("delete, read-only folder holding the item")
+            << QByteArray("delete") << QByteArray("parent")
+            << std::optional(OutcomeCode::notDeletable);
+    }
+    void readOnlyTreeGoesWholeOrNotAtAll() {
+        QFETCH(QByteArray, action);
+        QFETCH(QByteArray, obstacle);
+        QFETCH(std::optional<OutcomeCode>, refusal);
+        if (obstacle == "foreign" && !Fixture::isRoot())
+            QSKIP("another owner's folder needs root to make");
+        // The user's own home, which the ordinary user can reach.
+        QCOMPARE(::chmod(root().constData(), 0711), 0);
+        const FilePath userHome = root() + "/user" + QByteArray::number(++folders_);
+        const FilePath trash = userHome + "/.local/share/Trash";
+        const FilePath item = action == "erase" ? trash + "/files/mod" : userHome + "/go/pkg/mod";
+        if (action == "erase")
+            QVERIFY(Fixture::writeFile(trash + "/info/mod.trashinfo",
+                                       "[Trash Info]\nPath=" + userHome +
+                                           "/go/pkg/mod\n"
+                                           "DeletionDate=2024-01-02T03:04:05\n"));
+        QVERIFY(Fixture::writeFile(item + "/cache/download/example.com/a/@v/v1.0.0.zip", "zip\n"));
+        QVERIFY(Fixture::writeFile(item + "/example.com/a@v1.0.0/go.mod", "module a\n"));
+        QVERIFY(Fixture::makeDir(item + "/example.com/a@v1.0.0/empty"));
+        QVERIFY(Fixture::makeDir(item + "/example.com/locked"));
+        if (Fixture::isRoot())
+            QVERIFY(Fixture::chownTree(userHome, Fixture::ordinaryUser));
+        if (obstacle == "foreign") {
+            QVERIFY(Fixture::writeFile(item + "/example.com/foreign/keep.txt", "keep\n"));
+            QCOMPARE(::chmod((item + "/example.com/foreign").constData(), 0755), 0);
+        }
+        // Read-only everywhere, deepest first; one folder may not even be listed (which a copy
+        // to another drive could not read either).
+        for (const char* file :
+             {"/cache/download/example.com/a/@v/v1.0.0.zip", "/example.com/a@v1.0.0/go.mod"})
+            QCOMPARE(::chmod((item + file).constData(), 0444), 0);
+        QCOMPARE(::chmod((item + "/example.com/locked").constData(), action == "move" ? 0555 : 0),
+                 0);
+        for (const char* folder :
+             {"/cache/download/example.com/a/@v", "/cache/download/example.com/a",
+              "/cache/download/example.com", "/cache/download", "/cache",
+              "/example.com/a@v1.0.0/empty", "/example.com/a@v1.0.0", "/example.com", ""})
+            QCOMPARE(::chmod((item + folder).constData(), 0555), 0);
+        const FilePath parent = item.left(item.lastIndexOf('/'));
+        if (obstacle == "parent")
+            QCOMPARE(::chmod(parent.constData(), 0555), 0);
+        struct stat parentBefore {};
+        QCOMPARE(::lstat(parent.constData(), &parentBefore), 0);
+        const auto before = Fixture::treeDigest(item);
+
+        FilePath drive;
+        if (action == "move") {
+            drive = freshFolder() + "/drive";
+            if (!mountVolume(drive, "4m,mode=1777"))
+                QSKIP("mounting a tmpfs needs root");
+        }
+        const Core::ScanContext userContext(userHome);
+        const CleanAction cleanAction =
+            action == "move" ? CleanAction::moveTo(drive) : CleanAction::deleteItem();
+        ScanItem scanned = itemAt(item, 4096);
+        if (action == "erase")
+            scanned.category = CleanupCategory::trash;
+        const std::optional<QByteArray> answer = Fixture::asOrdinaryUser([&] {
+            const CleanOutcome outcome = Cleaner::apply(cleanAction, scanned, userContext);
+            return outcome.error ? QByteArray::number(int(outcome.error->code)) + ' ' +
+                                       QByteArray::number(outcome.error->errorNumber)
+                                 : QByteArray("done");
+        });
+        QVERIFY(answer);
+        struct stat parentAfter {};
+        QCOMPARE(::lstat(parent.constData(), &parentAfter), 0);
+        QCOMPARE(parentAfter.st_mode, parentBefore.st_mode);
+        if (!refusal) {
+            QCOMPARE(*answer, QByteArray("done"));
+            QVERIFY(!exists(item));
+            QVERIFY(!exists(trash + "/info/mod.trashinfo"));
+            if (action == "move")
+                QCOMPARE(readAll(drive + "/mod/example.com/a@v1.0.0/go.mod"),
+                         QByteArray("module a\n"));
+            return;
+        }
+        QCOMPARE(answer->split(' ').first(), QByteArray::number(int(*refusal)));
+        QCOMPARE(Fixture::treeDigest(item), before);
+        if (action == "move")
+            QCOMPARE(listing(drive), QList<QByteArray>{});
+    }
+
     void emptyFile_data() {
         QTest::addColumn<QByteArray>("shape");
         QTest::addColumn<std::optional<OutcomeCode>>("error"); // nothing: success
@@ -661,7 +872,11 @@ private slots:
         QCOMPARE(outcome.error, std::nullopt);
         QCOMPARE(outcome.freed, 0);
         QCOMPARE(outcome.movedTo, std::optional(destination + "/App 3"));
-        QCOMPARE(outcome.placed, std::optional(placedAt(destination + "/App 3")));
+        PlacedEntry expected = placedAt(destination + "/App 3");
+        expected.fromMount =
+            MountPoints::mountIdOf(AT_FDCWD, item.left(item.lastIndexOf('/')).constData())
+                .value_or(0);
+        QCOMPARE(outcome.placed, std::optional(expected));
         QVERIFY(!exists(item));
         QCOMPARE(snapshot(destination + "/App 3"), before);
         QCOMPARE(Cleaner::volumeIdentifier(item), Cleaner::volumeIdentifier(destination));
@@ -821,12 +1036,11 @@ private slots:
             QCOMPARE(::unlink(current.constData()), 0);
             QCOMPARE(::unlink(info.constData()), 0);
             if (change == "refilled") {
+                // Another program trashes an item of the same name under the freed name.
                 theirs = freshFolder() + '/' + name;
-                QVERIFY(Fixture::writeFile(theirs, "theirs\n"));
-                const CleanOutcome other =
-                    Cleaner::apply(CleanAction::trash(), itemAt(theirs), context());
-                QCOMPARE(other.movedTo, std::optional(current));
-                QCOMPARE(other.placed->infoFile, info);
+                QVERIFY(Fixture::writeFile(current, "theirs\n"));
+                QVERIFY(Fixture::writeFile(info, "[Trash Info]\nPath=" + theirs +
+                                                     "\nDeletionDate=2024-01-02T03:04:05\n"));
             }
         } else if (change == "info") {
             const QByteArray content = readAll(info);

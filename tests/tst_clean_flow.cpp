@@ -175,10 +175,15 @@ private slots:
         QVERIFY(Fixture::removeTree(entry.current));
         QCOMPARE(::unlink(entry.placed.infoFile.constData()), 0);
 
+        // Another program trashes an item of the same name under the name that is free again.
         const ScanItem theirs = make("theirs/cache/", 4096, CleanupCategory::appCaches);
         const auto theirsBefore = Fixture::treeDigest(theirs.url);
-        const CleanOutcome other = Cleaner::apply(CleanAction::trash(), theirs, context());
-        QCOMPARE(other.movedTo, std::optional(entry.current));
+        QCOMPARE(::rename(theirs.url.left(theirs.url.size() - 1).constData(),
+                          entry.current.constData()),
+                 0);
+        QVERIFY(Fixture::writeFile(entry.placed.infoFile,
+                                   "[Trash Info]\nPath=" + theirs.url.chopped(1) +
+                                       "\nDeletionDate=2024-01-02T03:04:05\n"));
         const QByteArray theirInfo = Fixture::treeDigest(entry.placed.infoFile).value(".");
 
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);
@@ -488,6 +493,48 @@ private slots:
         QCOMPARE(model->foundCount(), 1);
         model->moveToDrive(CleanupCategory::logs); // nothing selected there: no chooser
         QCOMPARE(dialogs.asked.size(), 1);
+    }
+
+    // After a clean to the Trash, emptying takes exactly what that clean put there: an entry
+    // that took one of its names since (the Trash emptied by hand, then something else trashed
+    // under the same name) survives, and what was emptied can no longer be put back.
+    void emptyingTakesOnlyWhatThisCleanTrashed() {
+        const ScanItem kept = make("one/kept/", 64 * 1024, CleanupCategory::appCaches);
+        const ScanItem replaced = make("two/replaced.bin", 8192, CleanupCategory::installers);
+        auto model = modelWith({kept, replaced});
+        runClean(*model);
+        QCOMPARE(model->restorable().size(), 2);
+        QCOMPARE(model->trashedCount(), 2);
+        const FilePath trash = context().home() + "/.local/share/Trash";
+        QList<QByteArray> names = Fixture::readdirNames(trash + "/files");
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QList<QByteArray>{"kept", "replaced.bin"}));
+        QVERIFY(QFile(QFile::decodeName(trash + "/directorysizes")).exists());
+
+        // The second entry emptied by hand, and a foreign one of the same name in its place.
+        QVERIFY(Fixture::removeTree(trash + "/files/replaced.bin"));
+        QVERIFY(Fixture::writeFile(trash + "/files/replaced.bin", "someone else's\n"));
+        QVERIFY(Fixture::writeFile(trash + "/info/replaced.bin.trashinfo",
+                                   "[Trash Info]\nPath=/elsewhere/replaced.bin\n"
+                                   "DeletionDate=2024-01-02T03:04:05\n"));
+        const qint64 reclaimed = model->reclaimed();
+
+        QSignalSpy emptied(model.get(), &AppModel::trashEmptied);
+        model->emptyTrashed();
+        QVERIFY(emptied.wait(30000));
+        QCOMPARE(Fixture::readdirNames(trash + "/files"), QList<QByteArray>{"replaced.bin"});
+        QCOMPARE(Fixture::readdirNames(trash + "/info"), QList<QByteArray>{"replaced.bin.trashinfo"});
+        QFile sizes(QFile::decodeName(trash + "/directorysizes"));
+        QVERIFY(sizes.open(QIODevice::ReadOnly));
+        QCOMPARE(sizes.readAll(), QByteArray()); // the emptied folder's line is gone
+        QCOMPARE(model->failures(),
+                 QStringList{failureLine(
+                     "replaced.bin", Failure{.code = OutcomeCode::notThere, .fromTrash = true})});
+        QCOMPARE(model->restorable().size(), 1);
+        QCOMPARE(model->restorable().at(0).original, replaced.url);
+        QCOMPARE(model->trashedCount(), 1);
+        QCOMPARE(model->reclaimed(), reclaimed);
+        QCOMPARE(model->phase(), AppModel::Phase::Finished);
     }
 
     void exportWritesTheReportWhereChosen() {

@@ -439,6 +439,11 @@ private slots:
             << QByteArray()
             << QStringLiteral("Moved 2 items (B) to the Trash. They can be restored from the "
                               "Trash; emptying the Trash frees the space.");
+        QTest::newRow("to the Trash, then emptied from it")
+            << QStringList{"--yes", "--empty-trash-after"}
+            << QList<QByteArray>{caches + "com.example.big", caches + "com.example.other"} << 0
+            << QByteArray()
+            << QStringLiteral("Emptied 2 items (B) from the Trash \u2014 the space is free.");
         QTest::newRow("a category deleted")
             << QStringList{"--category", "appCaches", "--delete", "--yes"}
             << QList<QByteArray>{caches + "com.example.big", caches + "com.example.other",
@@ -487,6 +492,31 @@ private slots:
             QCOMPARE(QFileInfo(h.path(emptied)).size(), 0);
         QCOMPARE(Fixture::treeDigest(h.canary), canary);
         QCOMPARE(Fixture::treeDigest(h.home + "/Documents"), documents);
+    }
+
+    // What is in the Trash is only ever deleted for good, entry and info file together, and
+    // the command will not pretend to move it to the Trash.
+    void trashEntriesAreDeletedForGood() {
+        Home h;
+        QCOMPARE(run({"clean", "--home", h.path(), "--yes"}, h.env).code, 0);
+        QCOMPARE(h.trashed().size(), 2);
+        const auto before = Fixture::treeDigest(h.home);
+
+        const Run refused = run({"clean", "--home", h.path(), "--category", "trash", "--yes"}, h.env);
+        QCOMPARE(refused.code, 2);
+        QVERIFY2(refused.err.contains("--delete"), refused.err.constData());
+        QCOMPARE(Fixture::treeDigest(h.home), before);
+
+        const Run r = run(
+            {"clean", "--home", h.path(), "--category", "trash", "--delete", "--yes"}, h.env);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count("/Trash/files/com.example."), 2);
+        QCOMPARE(h.trashed(), QStringList());
+        QCOMPARE(QDir(QFile::decodeName(h.data + "/Trash/info"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QVERIFY(h.exists("Library/Caches/com.apple.photos"));
     }
 
     // Each failure is one "PATH: reason" line; the rest is cleaned and the exit status says 1.

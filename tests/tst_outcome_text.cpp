@@ -63,6 +63,9 @@ private slots:
         row("not removable", {OutcomeCode::notRemovable, EPERM},
             QStringLiteral("Part of it cannot be removed, so it was not moved: ") +
                 systemText(EPERM));
+        row("not deletable", {OutcomeCode::notDeletable, EACCES},
+            QStringLiteral("Part of it cannot be removed, so nothing was removed: ") +
+                systemText(EACCES));
         row("partly moved", {OutcomeCode::partlyMoved, EACCES, "/media/drive/My App 2"},
             QStringLiteral("Copied to /media/drive/My App 2, but part of it is still here: ") +
                 systemText(EACCES));
@@ -73,7 +76,7 @@ private slots:
         row("Trash folder not made", {OutcomeCode::trashNotMade, EROFS},
             QStringLiteral("Could not make the Trash folder: ") + systemText(EROFS));
         row("no Trash on the volume", {OutcomeCode::noVolumeTrash},
-            QStringLiteral("This volume has no Trash that can be used"));
+            QStringLiteral("Cannot be moved to a Trash on this drive — delete it instead"));
         row("Trash not opened", {OutcomeCode::trashNotOpened, EACCES},
             QStringLiteral("Could not open the Trash: ") + systemText(EACCES));
         row("Trash not written", {OutcomeCode::trashNotWritten, ENOSPC},
@@ -97,6 +100,9 @@ private slots:
             QStringLiteral("Its original folder is gone — left in the Trash"));
         row("original folder gone, moved", {OutcomeCode::originalFolderGone},
             QStringLiteral("Its original folder is gone — left where it is"));
+        row("original folder mounted over, in the Trash",
+            inTrash(OutcomeCode::originalFolderMounted),
+            QStringLiteral("Its original folder is on another drive now — left in the Trash"));
         row("place taken", {OutcomeCode::placeTaken, 0, "notes.txt"},
             QStringLiteral("Something already exists at notes.txt"));
         row("copied back partly", {OutcomeCode::copiedBackPartly, EPERM},

@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -362,17 +364,99 @@ private slots:
                  (QList<QByteArray>{"Bazel output bases", "Go build cache", "ccache", "sccache"}));
         items.removeIf(
             [](const ScanItem& item) { return item.category == CleanupCategory::buildCaches; });
+        // What lies in the Trash is listed there, entry by entry, and nowhere else.
+        QList<ScanItem> trash = items;
+        trash.removeIf(
+            [](const ScanItem& item) { return item.category != CleanupCategory::trash; });
+        QCOMPARE(Fixture::displayNames(trash), QList<QByteArray>{"old.iso"});
+        items.removeIf(
+            [](const ScanItem& item) { return item.category == CleanupCategory::trash; });
         QVERIFY2(items.isEmpty(), Fixture::displayNames(items).join(", ").constData());
 
         // Whatever a rule finds, the guard never lets these go whole.
         for (const QByteArray relative :
              {".local/share", ".local/state", ".local/bin", ".var/app", "go/pkg", ".pyenv/versions",
-              "Android/Sdk", ".local/share/Trash", "Media/Music"}) {
+              "Android/Sdk", ".local/share/Trash", ".local/share/Trash/files",
+              ".local/share/Trash/info", "Media/Music"}) {
             QVERIFY(Fixture::makeDir(at(relative)));
             QVERIFY2(!Core::isSafeToClean(at(relative), context()), relative.constData());
         }
         QVERIFY(!Core::isSafeToClean(at(cache_), context()));
         QVERIFY(context().guardedLocations().contains(cache_));
+    }
+
+    // The entries of the home trash, and of the trash at the top of a drive mounted inside the
+    // home, each with what its info file says; an entry without a valid one is listed with a
+    // note and never selected by default.
+    void trashEntriesAreListed() {
+        const FilePath trash = place("DATA/Trash");
+        const QByteArray original = at("work/proj cache");
+        QVERIFY(Fixture::makeFile(trash + "/files/proj cache/blob", 2 * MiB));
+        QVERIFY(Fixture::writeFile(trash + "/info/proj cache.trashinfo",
+                                   "[Trash Info]\nPath=" + original.toPercentEncoding("/") +
+                                       "\nDeletionDate=2024-03-04T05:06:07\n"));
+        QVERIFY(Fixture::makeFile(trash + "/files/loose.bin", 64 * KiB));
+        QVERIFY(Fixture::makeFile(trash + "/files/undated.bin", 64 * KiB));
+        QVERIFY(Fixture::writeFile(trash + "/info/undated.bin.trashinfo",
+                                   "[Trash Info]\nPath=/somewhere/undated.bin\n"));
+        QVERIFY(Fixture::makeFile(trash + "/files/relative.bin", 64 * KiB));
+        QVERIFY(Fixture::writeFile(trash + "/info/relative.bin.trashinfo",
+                                   "[Trash Info]\nPath=relative.bin\n"
+                                   "DeletionDate=2024-03-04T05:06:07\n"));
+        const auto removeTrash = qScopeGuard([&] { Fixture::removeTree(trash); });
+        const Timestamp deleted = QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7)).toSecsSinceEpoch();
+
+        struct Expected {
+            QByteArray name;
+            QString displayName;
+            std::optional<Timestamp> modified;
+            bool validInfo;
+        };
+        QList<Expected> expected{
+            {"proj cache", displayText(original), deleted, true},
+            {"loose.bin", QStringLiteral("loose.bin"), std::nullopt, false},
+            {"undated.bin", QStringLiteral("undated.bin"), std::nullopt, false},
+            {"relative.bin", QStringLiteral("relative.bin"), std::nullopt, false},
+        };
+        const FilePath drive = at("work/drive");
+        bool mounted = false;
+        if (Fixture::isRoot()) {
+            // A same-device bind mount is a drive of its own, with its own trash at its top.
+            QVERIFY(Fixture::makeDir(at("elsewhere/drive")));
+            QVERIFY(Fixture::makeDir(drive));
+            QCOMPARE(::mount(at("elsewhere/drive").constData(), drive.constData(), nullptr, MS_BIND,
+                             nullptr),
+                     0);
+            mounted = true;
+            const FilePath top = drive + "/.Trash-" + QByteArray::number(::geteuid());
+            QVERIFY(Fixture::makeFile(top + "/files/build/out.o", 64 * KiB));
+            QVERIFY(Fixture::writeFile(top + "/info/build.trashinfo",
+                                       "[Trash Info]\nPath=app/build\n"
+                                       "DeletionDate=2024-03-04T05:06:07\n"));
+            expected.append({"build", displayText(drive + "/app/build"), deleted, true});
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ::umount2(drive.constData(), MNT_DETACH);
+        });
+
+        const QList<ScanItem> items = Rules::items(ScanUnit::trash, context());
+        QCOMPARE(items.size(), expected.size());
+        for (const Expected& entry : expected) {
+            const auto found = std::find_if(items.begin(), items.end(), [&](const ScanItem& item) {
+                return lastComponent(item.url) == entry.name;
+            });
+            QVERIFY2(found != items.end(), entry.name.constData());
+            QCOMPARE(found->category, CleanupCategory::trash);
+            QCOMPARE(found->risk, Risk::review);
+            QCOMPARE(found->displayName, entry.displayName);
+            QCOMPARE(found->size, Fixture::duBytes(found->url));
+            QVERIFY(found->note);
+            QCOMPARE(found->note->contains(QStringLiteral("missing or not valid")),
+                     !entry.validInfo);
+            if (entry.validInfo)
+                QCOMPARE(found->modified, entry.modified);
+        }
     }
 
     void linuxPackagesInDownloads_data() {

@@ -3,6 +3,7 @@
 #include "clean/failure.h"
 #include "core/scan_item.h"
 
+#include <cstdint>
 #include <optional>
 
 // What to do with one item. `deleteItem` stands for the permanent delete (`delete` is taken).
@@ -34,6 +35,7 @@ struct PlacedEntry {
     EntryIdentity entry; // the item where it was put, right after the move
     FilePath infoFile;   // the Trash's info file written for it; empty for a move to a folder
     EntryIdentity info;
+    std::uint64_t fromMount = 0; // the mount of the folder it was taken from; 0 when unknown
     friend bool operator==(const PlacedEntry&, const PlacedEntry&) = default;
 };
 

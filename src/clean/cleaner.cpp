@@ -7,9 +7,12 @@
 #include "clean/held_mounts.h"
 #include "clean/item_location.h"
 #include "clean/move_entry.h"
+#include "clean/removable.h"
 #include "clean/safe_remove.h"
 #include "clean/trash.h"
 #include "clean/volume_id.h"
+#include "core/category_record.h"
+#include "core/mount_points.h"
 #include "rules/rules.h"
 
 #include <cerrno>
@@ -143,7 +146,7 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item,
     // what it moved.
     struct statx entry {};
     if (::statx(location.parent.get(), location.name.constData(), AT_SYMLINK_NOFOLLOW,
-                STATX_BASIC_STATS | STATX_BTIME, &entry) != 0)
+                STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &entry) != 0)
         return CleanOutcome::failure(OutcomeCode::alreadyGone);
     struct stat status {};
     status.st_mode = entry.stx_mode;
@@ -157,6 +160,15 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item,
     if (action.kind != CleanAction::Kind::emptyFile && holdsMountPoint(location, entry))
         return CleanOutcome::failure(OutcomeCode::holdsMount);
 
+    // What is in the Trash already only ever goes for good, with its info file.
+    if (categoryRecord(item.category).trashEntries) {
+        if (action.kind != CleanAction::Kind::deleteItem)
+            return CleanOutcome::failure(OutcomeCode::protectedLocation);
+        if (std::optional<Failure> failure = Trash::erase(location.parent.get(), location.name))
+            return CleanOutcome::failure(*failure);
+        return success(item.size);
+    }
+
     // Taking the item out changes its folder's times, which the scan reads as recent use.
     switch (action.kind) {
     case CleanAction::Kind::trash: {
@@ -165,9 +177,15 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item,
             Trash::put(location.parent.get(), location.name, location.path, context, &entry);
         if (!placed.path)
             return CleanOutcome::failure(*placed.error);
+        placed.entry.fromMount = entry.stx_mnt_id;
+        if (S_ISDIR(entry.stx_mode))
+            Trash::recordFolderSize(*placed.path, placed.entry, item.size);
         return success(item.size, std::move(placed.path), placed.entry);
     }
     case CleanAction::Kind::deleteItem:
+        // Either all of it goes or none: a tree half removed is neither kept nor freed.
+        if (const int error = checkRemovable(location.parent.get(), location.name))
+            return CleanOutcome::failure(Failure{OutcomeCode::notDeletable, error});
         if (const int error = removeTree(location.parent.get(), location.name))
             return CleanOutcome::failure(Failure::system(error));
         return success(item.size);
@@ -176,8 +194,11 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item,
     case CleanAction::Kind::move: {
         const KeptFolderTimes keptTimes(location.parent.get());
         CleanOutcome outcome = move(location, item, action.folder);
-        if (outcome.movedTo)
+        if (outcome.movedTo) {
             outcome.placed = placedAt(*outcome.movedTo);
+            if (outcome.placed)
+                outcome.placed->fromMount = entry.stx_mnt_id;
+        }
         return outcome;
     }
     }
@@ -215,6 +236,11 @@ std::optional<Failure> moveBack(const FilePath& current, const FilePath& origina
     case ItemLocation::Status::failed:
         return Failure::system(place.error);
     }
+    // Putting it back must not cross into what was mounted over its folder since: that would
+    // write onto another drive, perhaps outside the home.
+    if (placed.fromMount != 0 &&
+        MountPoints::mountIdOf(place.parent.get()) != std::optional(placed.fromMount))
+        return refused(OutcomeCode::originalFolderMounted);
     const Failure occupied{OutcomeCode::placeTaken, 0, place.name};
     if (identityAt(place.parent.get(), place.name))
         return occupied;

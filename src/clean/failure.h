@@ -16,6 +16,7 @@ enum class OutcomeCode {
     // Met on the way; the ones with an error number say so.
     toolFailed,
     notRemovable, // errorNumber: part of the item cannot go, so nothing was copied across
+    notDeletable, // errorNumber: part of the item cannot go, so nothing was removed
     partlyMoved,  // errorNumber, path: the copy at `path` is whole, part of the original stayed
     trashNotMade, // errorNumber
     noVolumeTrash,
@@ -23,12 +24,13 @@ enum class OutcomeCode {
     trashNotWritten, // errorNumber
     systemError,     // errorNumber, which may be changedMidwayError
     // Moving back; the ones marked fromTrash say where the item was left.
-    notThere,           // fromTrash: the entry put there is no longer there
-    placeProtected,     // fromTrash
-    wayBackReplaced,    // fromTrash: a folder on the way back is no longer a real folder
-    originalFolderGone, // fromTrash
-    placeTaken,         // path: the name something else holds now
-    copiedBackPartly,   // errorNumber: back whole across volumes, but part of it also stayed
+    notThere,              // fromTrash: the entry put there is no longer there
+    placeProtected,        // fromTrash
+    wayBackReplaced,       // fromTrash: a folder on the way back is no longer a real folder
+    originalFolderGone,    // fromTrash
+    originalFolderMounted, // fromTrash: another mount covers its original folder now
+    placeTaken,            // path: the name something else holds now
+    copiedBackPartly,      // errorNumber: back whole across volumes, but part of it also stayed
 };
 
 struct Failure {

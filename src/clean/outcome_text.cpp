@@ -41,6 +41,9 @@ QString outcomeText(const Failure& failure) {
     case OutcomeCode::notRemovable:
         return QStringLiteral("Part of it cannot be removed, so it was not moved: ") +
                systemText(failure.errorNumber);
+    case OutcomeCode::notDeletable:
+        return QStringLiteral("Part of it cannot be removed, so nothing was removed: ") +
+               systemText(failure.errorNumber);
     case OutcomeCode::partlyMoved:
         return QStringLiteral("Copied to ") + displayText(failure.path) +
                QStringLiteral(", but part of it is still here: ") + systemText(failure.errorNumber);
@@ -48,7 +51,7 @@ QString outcomeText(const Failure& failure) {
         return QStringLiteral("Could not make the Trash folder: ") +
                systemText(failure.errorNumber);
     case OutcomeCode::noVolumeTrash:
-        return QStringLiteral("This volume has no Trash that can be used");
+        return QStringLiteral("Cannot be moved to a Trash on this drive — delete it instead");
     case OutcomeCode::trashNotOpened:
         return QStringLiteral("Could not open the Trash: ") + systemText(failure.errorNumber);
     case OutcomeCode::trashNotWritten:
@@ -64,6 +67,8 @@ QString outcomeText(const Failure& failure) {
         return QStringLiteral("A folder on the way back was replaced") + left;
     case OutcomeCode::originalFolderGone:
         return QStringLiteral("Its original folder is gone") + left;
+    case OutcomeCode::originalFolderMounted:
+        return QStringLiteral("Its original folder is on another drive now") + left;
     case OutcomeCode::placeTaken:
         return QStringLiteral("Something already exists at ") + displayText(failure.path);
     case OutcomeCode::copiedBackPartly:

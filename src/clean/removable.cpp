@@ -42,12 +42,16 @@ int readEntry(int folderFd, const char* name, int flags, Entry& entry) {
     return 0;
 }
 
-// May we remove entries of the folder `fd` (described by `folder`) at all?
-int folderAdmitsRemoval(int fd, const Entry& folder) {
+// May we remove entries of the folder `fd` (described by `folder`) at all? A folder of the tree
+// that we own counts as removable: the removal gives its owner access first (the parent never).
+int folderAdmitsRemoval(int fd, const Entry& folder, bool inTree) {
     if (folder.locked)
         return EPERM;
-    if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+    if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES && inTree && folder.owner == ::geteuid())
+            return 0;
         return errno;
+    }
     return 0;
 }
 
@@ -65,7 +69,7 @@ int checkRemovable(int parentFd, const QByteArray& name) {
     Entry parent;
     if (const int error = readEntry(parentFd, "", AT_EMPTY_PATH, parent))
         return error;
-    if (const int error = folderAdmitsRemoval(parentFd, parent))
+    if (const int error = folderAdmitsRemoval(parentFd, parent, false))
         return error;
     Entry item;
     if (const int error = readEntry(parentFd, name.constData(), 0, item))
@@ -82,10 +86,15 @@ int checkRemovable(int parentFd, const QByteArray& name) {
         return error;
     std::vector<Entry> folders; // parallel to the stack
     const auto enter = [&](int fd, const QByteArray& folder, const Entry& described) {
-        if (const int error = stack.push(fd, folder))
+        if (const int error = stack.push(fd, folder)) {
+            // One of ours that may not even be listed: the removal opens it up first. What lies
+            // inside cannot be seen from here.
+            if (error == EACCES && described.owner == ::geteuid())
+                return 0;
             return error;
+        }
         folders.push_back(described);
-        return folderAdmitsRemoval(stack.top().fd.get(), described);
+        return folderAdmitsRemoval(stack.top().fd.get(), described, true);
     };
     if (const int error = enter(parentFd, name, item))
         return error;

@@ -9,6 +9,13 @@
 // entered: it counts as an error (EXDEV) and stays as it is. Goes on past entries it cannot remove,
 // like rm -r, and answers the first error number, or 0 when everything is gone.
 //
-// With `makeWritable`, folders of the tree that lack owner write or search permission get it
-// first; meant for trees we made ourselves (a partial copy), not for the user's items.
-int removeTree(int parentFd, const QByteArray& name, bool makeWritable = false);
+// A folder of the tree (the item itself included, never `parentFd`) that we own but may not
+// list, search or write is given those permissions for its owner just before its entries go:
+// tools such as Go's module cache make their folders read-only on purpose, and removing the
+// tree is what the owner asked for. Folders of other owners are left as they are.
+int removeTree(int parentFd, const QByteArray& name);
+
+// Adds `bits` to the owner's permissions of the folder `name` in the open folder `parentFd`,
+// provided it is a folder (not a link, nothing mounted on it) that the effective user owns.
+// Answers whether the folder has those bits now.
+bool grantOwnerAccess(int parentFd, const QByteArray& name, unsigned bits);

@@ -3,10 +3,14 @@
 #include "clean/entry_identity.h"
 #include "clean/item_location.h"
 #include "clean/move_entry.h"
+#include "clean/removable.h"
+#include "clean/safe_remove.h"
+#include "core/trash_folders.h"
 #include "core/unique_fd.h"
 #include "rules/rules.h"
 
 #include <QByteArrayView>
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +18,7 @@
 #include <climits>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -37,24 +42,25 @@ QByteArray userId() {
     return QByteArray::number(static_cast<qulonglong>(::geteuid()));
 }
 
-// The device of the path, or of its nearest existing ancestor when it does not exist yet.
-std::optional<dev_t> deviceOf(FilePath path) {
+// The mount the path lies on, or its nearest existing ancestor when it does not exist yet.
+std::optional<std::uint64_t> mountOf(FilePath path) {
     for (;;) {
-        struct stat status {};
-        if (::stat(path.constData(), &status) == 0)
-            return status.st_dev;
+        struct statx status {};
+        if (::statx(AT_FDCWD, path.constData(), 0, STATX_MNT_ID, &status) == 0)
+            return (status.stx_mask & STATX_MNT_ID) ? std::optional(status.stx_mnt_id)
+                                                    : std::nullopt;
         if ((errno != ENOENT && errno != ENOTDIR) || path == "/" || !path.startsWith('/'))
             return std::nullopt;
         path = parentOf(path);
     }
 }
 
-// The highest folder on the path to `folder` that is still on `device`: its mount point.
-FilePath topDirectory(FilePath folder, dev_t device) {
+// The highest folder on the path to `folder` that is still on the mount `mount`: its top
+// directory. A bind mount of the same file system is a mount of its own, with its own top.
+FilePath topDirectory(FilePath folder, std::uint64_t mount) {
     while (folder != "/") {
         const FilePath above = parentOf(folder);
-        struct stat status {};
-        if (::stat(above.constData(), &status) != 0 || status.st_dev != device)
+        if (mountOf(above) != mount)
             break;
         folder = above;
     }
@@ -72,28 +78,68 @@ struct TopTrash {
     bool made = false; // made just now, so ours to take away again if the trashing fails
 };
 
-// Makes the folder unless it exists; says whether it was made now.
-bool madeFolder(const FilePath& path) {
-    return ::mkdir(path.constData(), S_IRWXU) == 0;
+// Makes the folder unless it exists (or, with `onlyLook`, says whether it could be made);
+// says whether it was made now.
+bool madeFolder(const FilePath& path, bool onlyLook, bool& usable) {
+    if (onlyLook) {
+        usable = isOwnFolder(path) || ::access(parentOf(path).constData(), W_OK | X_OK) == 0;
+        return false;
+    }
+    const bool made = ::mkdir(path.constData(), S_IRWXU) == 0;
+    usable = isOwnFolder(path);
+    return made;
 }
 
 // $topdir/.Trash/$uid when $topdir/.Trash is a real folder with the sticky bit, else
-// $topdir/.Trash-$uid; created when missing.
-TopTrash topTrash(const FilePath& top) {
+// $topdir/.Trash-$uid; created when missing, unless `onlyLook`.
+TopTrash topTrash(const FilePath& top, bool onlyLook = false) {
     const FilePath shared = joined(top, ".Trash");
     struct stat status {};
+    bool usable = false;
     if (::lstat(shared.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
         (status.st_mode & S_ISVTX)) {
         const FilePath own = joined(shared, userId());
-        const bool made = madeFolder(own);
-        if (isOwnFolder(own))
+        const bool made = madeFolder(own, onlyLook, usable);
+        if (usable)
             return {own, made};
     }
     const FilePath own = joined(top, ".Trash-" + userId());
-    const bool made = madeFolder(own);
-    if (isOwnFolder(own))
+    const bool made = madeFolder(own, onlyLook, usable);
+    if (usable)
         return {own, made};
     return {};
+}
+
+// Where the search for a free name in a trash folder stopped, per trash folder and name, for
+// the life of the process: trashing many items of one name (idle node_modules) then costs a
+// constant number of calls each, not one more for every item trashed before it. A name freed
+// since (the Trash emptied) is simply not reused.
+class NameCounters {
+public:
+    int firstToTry(const FilePath& trash, const QByteArray& stem) {
+        const std::lock_guard lock(mutex_);
+        return counters_.value(key(trash, stem), 1);
+    }
+    void taken(const FilePath& trash, const QByteArray& stem, int counter) {
+        const std::lock_guard lock(mutex_);
+        // Bounded: past this many names, start over rather than grow without end.
+        if (counters_.size() > 100000)
+            counters_.clear();
+        int& next = counters_[key(trash, stem)];
+        next = std::max(next, counter + 1);
+    }
+
+private:
+    static QByteArray key(const FilePath& trash, const QByteArray& stem) {
+        return trash + '\0' + stem;
+    }
+    std::mutex mutex_;
+    QHash<QByteArray, int> counters_;
+};
+
+NameCounters& nameCounters() {
+    static NameCounters counters;
+    return counters;
 }
 
 QByteArray deletionDate() {
@@ -220,10 +266,7 @@ template <typename Action> OnExit(Action) -> OnExit<Action>;
 } // namespace
 
 FilePath homeTrash(const Core::ScanContext& context) {
-    FilePath data = context.variable("XDG_DATA_HOME");
-    if (!data.startsWith('/'))
-        data = context.inHome(".local/share");
-    return joined(trimmedPath(data), "Trash");
+    return Core::homeTrashFolder(context);
 }
 
 QByteArray encodedPath(const FilePath& path) {
@@ -242,26 +285,34 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
     else if (::statx(parentFd, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME,
                      &item) != 0)
         return fail(Failure::system(errno));
-    const dev_t device = makedev(item.stx_dev_major, item.stx_dev_minor);
+    if (!(item.stx_mask & STATX_MNT_ID)) {
+        struct statx mount {};
+        if (::statx(parentFd, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &mount) != 0)
+            return fail(Failure::system(errno));
+        item.stx_mnt_id = mount.stx_mnt_id;
+    }
+    const std::uint64_t itemMount = item.stx_mnt_id;
 
     FilePath trash = homeTrash(context);
     QByteArray recordedPath = originalPath;
     bool madeTrash = false;
-    // The home trash usually exists already: one look then, as trashing many items repeats it.
-    struct stat trashStatus {};
-    bool homeVolume = ::stat(trash.constData(), &trashStatus) == 0 &&
-                      S_ISDIR(trashStatus.st_mode) && trashStatus.st_dev == device;
-    if (!homeVolume && deviceOf(trash) == device) {
+    // Trashing is a rename, which works within one mount only: a bind mount of the home's own
+    // file system is another mount, with a trash of its own.
+    struct statx trashStatus {};
+    bool homeMount =
+        ::statx(AT_FDCWD, trash.constData(), 0, STATX_TYPE | STATX_MNT_ID, &trashStatus) == 0 &&
+        S_ISDIR(trashStatus.stx_mode) && trashStatus.stx_mnt_id == itemMount;
+    if (!homeMount && mountOf(trash) == itemMount) {
         if (const int error = makeFolders(trash, S_IRWXU))
             return fail(Failure{OutcomeCode::trashNotMade, error});
-        homeVolume = true;
+        homeMount = true;
     }
-    if (!homeVolume) {
-        // Another volume: its own trash, recorded relative to the volume's top folder.
+    if (!homeMount) {
+        // Another mount: its own trash, recorded relative to the mount's top folder.
         FilePath folder = pathOfDescriptor(parentFd);
         if (folder.isEmpty())
             folder = parentOf(originalPath);
-        const FilePath top = topDirectory(folder, device);
+        const FilePath top = topDirectory(folder, itemMount);
         const TopTrash topTrashFolder = topTrash(top);
         trash = topTrashFolder.path;
         madeTrash = topTrashFolder.made;
@@ -301,30 +352,166 @@ Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
             ::unlinkat(infoFd.get(), draft.name.constData(), 0);
     }};
 
-    for (int counter = 1; counter < 100000; ++counter) {
+    // The info file's name reserves the item's name in the trash: linked exclusively first, then
+    // renamed exclusively along to the next name while a leftover without an info file (an
+    // orphan in files/) holds the item's name. An unnamed draft can be linked only once.
+    const QByteArray stem = trashName(name, 1);
+    QByteArray reserved; // the info file's name while it holds one
+    const auto release = [&] {
+        if (!reserved.isEmpty())
+            ::unlinkat(infoFd.get(), reserved.constData(), 0);
+        reserved.clear();
+    };
+    int counter = nameCounters().firstToTry(trash, stem);
+    for (int tries = 0; tries < 100000; ++tries, ++counter) {
         const QByteArray candidate = trashName(name, counter);
         const QByteArray infoName = candidate + infoSuffix;
-        // Linking never replaces: the info file's name reserves the item's name in the trash.
-        if (!linkDraft(draft, infoFd.get(), infoName)) {
-            if (errno == EEXIST)
-                continue;
-            return fail(Failure{OutcomeCode::trashNotWritten, errno});
+        int error = 0;
+        if (reserved.isEmpty())
+            error = linkDraft(draft, infoFd.get(), infoName) ? 0 : errno;
+        else
+            error = renameNoReplace(infoFd.get(), reserved, infoFd.get(), infoName);
+        if (error == EEXIST)
+            continue;
+        if (error != 0) {
+            release();
+            return fail(Failure{OutcomeCode::trashNotWritten, error});
         }
-        const int error = renameNoReplace(parentFd, name, filesFd.get(), candidate);
+        reserved = infoName;
+        error = renameNoReplace(parentFd, name, filesFd.get(), candidate);
         if (error == 0) {
             done = true;
+            nameCounters().taken(trash, stem, counter);
             PlacedEntry entry;
             entry.entry = identityOf(item);
             entry.infoFile = joined(joined(trash, "info"), infoName);
             entry.info = draft.identity;
             return Placed{joined(joined(trash, "files"), candidate), std::nullopt, entry};
         }
-        ::unlinkat(infoFd.get(), infoName.constData(), 0);
-        if (error != EEXIST && error != ENOTEMPTY)
+        if (error != EEXIST && error != ENOTEMPTY) {
+            release();
             return fail(Failure::system(error));
-        // A leftover in files/ without its info file holds this name: try the next.
+        }
     }
+    release();
     return fail(Failure::system(EEXIST));
+}
+
+bool canTake(const FilePath& path, const Core::ScanContext& context) {
+    struct statx item {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &item) != 0 ||
+        !(item.stx_mask & STATX_MNT_ID))
+        return true; // nothing to tell beforehand; the clean itself says what it meets
+    if (mountOf(homeTrash(context)) == item.stx_mnt_id)
+        return true;
+    return !topTrash(topDirectory(parentOf(path), item.stx_mnt_id), true).path.isEmpty();
+}
+
+namespace {
+
+const QByteArray sizesName = "directorysizes";
+
+// The trash's directorysizes cache rewritten whole through a temporary file and a rename, so a
+// reader never sees half of it: the lines of `dropped` names left out, `added` appended. A cache
+// that is missing stays missing unless a line is added; one that cannot be rewritten is left
+// as it was (it is only a cache).
+void rewriteSizes(const FilePath& trash, const QList<FilePath>& dropped, const QByteArray& added) {
+    const UniqueFd trashFd(::open(trash.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!trashFd)
+        return;
+    QByteArray content;
+    const UniqueFd current(
+        ::openat(trashFd.get(), sizesName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!current && (errno != ENOENT || added.isEmpty()))
+        return;
+    if (current) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t length = ::read(current.get(), buffer, sizeof buffer);
+            if (length < 0 && errno == EINTR)
+                continue;
+            if (length < 0)
+                return;
+            if (length == 0)
+                break;
+            content.append(buffer, length);
+        }
+    }
+    QByteArray kept;
+    kept.reserve(content.size() + added.size());
+    bool changed = !added.isEmpty();
+    for (const QByteArray& line : content.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype second = line.indexOf(' ', line.indexOf(' ') + 1);
+        const FilePath name =
+            second < 0 ? FilePath() : QByteArray::fromPercentEncoding(line.mid(second + 1));
+        if (second >= 0 && dropped.contains(name)) {
+            changed = true;
+            continue;
+        }
+        kept += line + '\n';
+    }
+    if (!changed)
+        return;
+    kept += added;
+    static std::atomic<quint64> drafts{0};
+    const QByteArray draft = sizesName + ".halcyra-" + QByteArray::number(::getpid()) + '-' +
+                             QByteArray::number(++drafts);
+    const UniqueFd out(::openat(trashFd.get(), draft.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out)
+        return;
+    if (!writeAll(out.get(), kept) ||
+        ::renameat(trashFd.get(), draft.constData(), trashFd.get(), sizesName.constData()) != 0)
+        ::unlinkat(trashFd.get(), draft.constData(), 0);
+}
+
+} // namespace
+
+void recordFolderSize(const FilePath& placedPath, const PlacedEntry& placed, qint64 size) {
+    struct stat info {};
+    if (placed.infoFile.isEmpty() || ::stat(placed.infoFile.constData(), &info) != 0)
+        return;
+    const FilePath trash = parentOf(parentOf(placed.infoFile));
+    rewriteSizes(trash, {},
+                 QByteArray::number(std::max<qint64>(size, 0)) + ' ' +
+                     QByteArray::number(qint64(info.st_mtim.tv_sec)) + ' ' +
+                     lastComponent(placedPath).toPercentEncoding() + '\n');
+}
+
+std::optional<Failure> erase(int filesFd, const FilePath& name,
+                             const std::optional<PlacedEntry>& placed) {
+    // Only an entry of a trash's files folder, whose info file lies beside it.
+    const FilePath files = pathOfDescriptor(filesFd);
+    if (lastComponent(files) != "files")
+        return Failure{OutcomeCode::protectedLocation};
+    const FilePath trash = parentOf(files);
+    const UniqueFd infoFd(
+        ::open(joined(trash, "info").constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const QByteArray infoName = name + infoSuffix;
+    if (placed) {
+        if (identityAt(filesFd, name) != placed->entry || !holdsInfo(*placed))
+            return Failure{.code = OutcomeCode::notThere, .fromTrash = true};
+    }
+    if (const int error = checkRemovable(filesFd, name))
+        return Failure{OutcomeCode::notDeletable, error};
+    if (const int error = removeTree(filesFd, name))
+        return Failure::system(error);
+    if (placed)
+        forget(*placed);
+    else if (infoFd)
+        ::unlinkat(infoFd.get(), infoName.constData(), 0);
+    rewriteSizes(trash, {name}, {});
+    return std::nullopt;
+}
+
+std::optional<Failure> erase(const FilePath& placedPath, const PlacedEntry& placed) {
+    const UniqueFd filesFd(
+        ::open(parentOf(placedPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!filesFd)
+        return Failure{.code = OutcomeCode::notThere, .fromTrash = true};
+    return erase(filesFd.get(), lastComponent(placedPath), placed);
 }
 
 bool holdsInfo(const PlacedEntry& placed) {

@@ -7,9 +7,10 @@
 
 #include <optional>
 
-// The freedesktop.org Trash: the home trash ($XDG_DATA_HOME/Trash) for items on its volume, a
+// The freedesktop.org Trash: the home trash ($XDG_DATA_HOME/Trash) for items on its mount, a
 // top-directory trash ($topdir/.Trash/$uid, else $topdir/.Trash-$uid) for items on any other
-// volume, so that trashing is always a rename and never a copy.
+// mount (a bind mount of the home's own file system included), so that trashing is always a
+// rename and never a copy.
 struct statx;
 
 namespace Trash {
@@ -24,10 +25,14 @@ struct Placed {
 // item's absolute path as recorded for restoring; the home trash is the context's. The info file is
 // written whole first, then linked to its name, exclusively, so that the name reserves the item's
 // name in the trash; when the item cannot be moved, what was reserved or made for it is taken away
-// again. `item`, when given, is the entry's statx answer with at least STATX_INO | STATX_BTIME,
-// read just before by the caller (saves reading it again).
+// again. `item`, when given, is the entry's statx answer with at least STATX_INO | STATX_BTIME
+// (and STATX_MNT_ID, else that is read again), read just before by the caller.
 Placed put(int parentFd, const FilePath& name, const FilePath& originalPath,
            const Core::ScanContext& context, const struct statx* item = nullptr);
+
+// Is there a trash the item at `path` can be moved to (one exists, or could be made)? Changes
+// nothing; asked when the plan is shown, before the clean.
+bool canTake(const FilePath& path, const Core::ScanContext& context);
 
 // The home trash folder of the context's home and environment.
 FilePath homeTrash(const Core::ScanContext& context);
@@ -38,6 +43,22 @@ bool holdsInfo(const PlacedEntry& placed);
 // After an item was taken out of the trash, removes the info file written for it; nothing when
 // another file holds that name now.
 void forget(const PlacedEntry& placed);
+
+// Adds the line of a folder just trashed (`placedPath`, described by `placed`) to its trash's
+// directorysizes cache, as trash implementations that trash folders should; `size` is its size
+// in bytes.
+void recordFolderSize(const FilePath& placedPath, const PlacedEntry& placed, qint64 size);
+
+// Deletes the entry `name` of the trash files folder `filesFd` for good, and then its info file,
+// and drops its line from the trash's directorysizes. With `placed`, only when the entry and
+// its info file are still the ones a trashing put there (else notThere, nothing touched).
+// Read-only folders of the user inside the entry are no obstacle (removeTree); when part of it
+// cannot go, nothing is removed.
+std::optional<Failure> erase(int filesFd, const FilePath& name,
+                             const std::optional<PlacedEntry>& placed = std::nullopt);
+
+// The same for an entry named by its path in a trash files folder, as a trashing reported it.
+std::optional<Failure> erase(const FilePath& placedPath, const PlacedEntry& placed);
 
 // The Path value of an info file: the bytes percent-encoded, "/" kept.
 QByteArray encodedPath(const FilePath& path);

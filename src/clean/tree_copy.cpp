@@ -291,6 +291,6 @@ int copyTree(int fromFd, const QByteArray& name, int toFd, const QByteArray& toN
         relative = entryRelative;
     }
     if (error != 0)
-        removeTree(toFd, toName, true);
+        removeTree(toFd, toName);
     return error;
 }

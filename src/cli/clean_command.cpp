@@ -7,10 +7,12 @@
 #include "cli/interrupt_watch.h"
 #include "cli/scan_output.h"
 #include "core/byte_text.h"
+#include "core/category_record.h"
 #include "model/app_model.h"
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,7 @@ struct Options {
     CleanRequest request;
     bool permanent = false;
     bool emptyLogs = false;
+    bool emptyTrashAfter = false;
     bool dryRun = false;
     bool yes = false;
 };
@@ -66,6 +69,8 @@ int runCleanCommand(int argc, char** argv) {
             options.permanent = true;
         } else if (std::strcmp(arg, "--empty-logs") == 0) {
             options.emptyLogs = true;
+        } else if (std::strcmp(arg, "--empty-trash-after") == 0) {
+            options.emptyTrashAfter = true;
         } else if (std::strcmp(arg, "--dry-run") == 0) {
             options.dryRun = true;
         } else if (std::strcmp(arg, "--yes") == 0) {
@@ -124,8 +129,19 @@ int runCleanCommand(int argc, char** argv) {
         std::printf("Nothing to clean.\n");
         return 0;
     }
+    // What is in the Trash already can only be deleted for good; the command says so rather
+    // than asking "to the Trash?" about it.
+    if (!options.permanent && std::any_of(plan.cbegin(), plan.cend(), [](const ScanItem& item) {
+            return categoryRecord(item.category).trashEntries;
+        }))
+        return Cli::usageError("items in the Trash can only be deleted permanently \u2014 add "
+                               "--delete; nothing was cleaned",
+                               Cli::cleanUsage);
     const qint64 reclaimable = model.selectedBytes();
     printTable(plan, stdout, reclaimable);
+    for (const ScanItem& item : options.permanent ? QList<ScanItem>() : model.withoutTrash(plan))
+        std::printf("%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
+                    outcomeText(Failure{OutcomeCode::noVolumeTrash}).toUtf8().constData());
     if (options.dryRun) {
         std::printf("Dry run \u2014 nothing was changed.\n");
         return 0;
@@ -178,8 +194,23 @@ int runCleanCommand(int argc, char** argv) {
                      countedNoun(notAttempted, QStringLiteral("item")).toUtf8().constData());
     }
     std::printf("%s\n", cleanSummary(model.lastClean(), Audience::terminal).toUtf8().constData());
+    bool emptyFailed = false;
+    if (options.emptyTrashAfter && !(stopped && notAttempted > 0) && model.trashedCount() > 0) {
+        bool emptied = false;
+        QObject::connect(&model, &AppModel::trashEmptied, &loop, [&] {
+            emptied = true;
+            loop.quit();
+        });
+        model.emptyTrashed();
+        if (!emptied && model.isBusy())
+            loop.exec();
+        for (const QString& failure : model.failures())
+            std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+        emptyFailed = !model.failures().isEmpty();
+        std::printf("%s\n", model.summary().toUtf8().constData());
+    }
     std::fflush(stdout);
     if (stopped && notAttempted > 0)
         return 130;
-    return failed.isEmpty() ? 0 : 1;
+    return failed.isEmpty() && !emptyFailed ? 0 : 1;
 }

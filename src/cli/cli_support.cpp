@@ -16,7 +16,7 @@ namespace Cli {
 const char* const scanUsage = "usage: halcyra scan [--home DIR] [--csv FILE|-] [--json]";
 const char* const cleanUsage =
     "usage: halcyra clean [--home DIR] [--category RAW]... [--path PATH]... [--delete] "
-    "[--empty-logs] [--dry-run] [--yes]";
+    "[--empty-logs] [--empty-trash-after] [--dry-run] [--yes]";
 const char* const fullUsage =
     "usage: halcyra scan [--home DIR] [--csv FILE|-] [--json] | halcyra clean [--home DIR] "
     "[--category RAW]... [--path PATH]... [--delete] [--empty-logs] [--dry-run] [--yes] | "

@@ -32,6 +32,9 @@ struct CategoryRecord {
     bool movedToDrive = false;
     // Its items are removed by the tool that made them, not as files.
     bool removedByItsTool = false;
+    // Its items are entries of a Trash: never trashed again, only deleted for good together
+    // with their info files.
+    bool trashEntries = false;
     // Outside macOS the category applies only when this home-relative folder exists as a real
     // folder; null when it applies everywhere.
     const char* requiredFolder = nullptr;

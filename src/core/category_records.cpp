@@ -115,6 +115,14 @@ constexpr CategoryRecord records[] = {
      .symbol = "clock.arrow.circlepath",
      .tint = {0.86, 0.45, 1.0},
      .unit = ScanUnit::toolchains},
+    {.category = CleanupCategory::trash,
+     .raw = "trash",
+     .title = "Trash",
+     .blurb = "Already in the Trash — deleting it there frees the space",
+     .symbol = "trash.circle.fill",
+     .tint = {0.72, 0.78, 0.9},
+     .unit = ScanUnit::trash,
+     .trashEntries = true},
 };
 
 static_assert(std::size(records) == cleanupCategoryCount, "one record per category");

@@ -27,9 +27,10 @@ enum class CleanupCategory {
     backups,
     buildCaches,
     toolchains,
+    trash,
 };
 
-inline constexpr int cleanupCategoryCount = 14;
+inline constexpr int cleanupCategoryCount = 15;
 
 const std::array<CleanupCategory, cleanupCategoryCount>& allCategories();
 

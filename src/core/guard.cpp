@@ -53,9 +53,10 @@ QList<QByteArray> platformProtectedLocations(const FilePath& home, const Platfor
     QList<QByteArray> locations;
     for (const char* folder : protectedFolders)
         locations.append(folder);
-    QList<FilePath> resolved{folders.cache, folders.data, folders.state,
-                             folders.data.endsWith('/') ? folders.data + "Trash"
-                                                        : folders.data + "/Trash"};
+    // The Trash's own folders: its entries may be offered, never the folders that hold them.
+    const FilePath trash = joinedPath(trimmedPath(folders.data), "Trash");
+    QList<FilePath> resolved{folders.cache,    folders.data,    folders.state,      trash,
+                             trash + "/files", trash + "/info", trash + "/expunged"};
     for (const FilePath& user : folders.user)
         resolved.append(user);
     for (const FilePath& folder : resolved) {

@@ -72,6 +72,19 @@ public:
         });
     }
 
+    QList<FilePath> below(const FilePath& path) {
+        const std::lock_guard lock(mutex_);
+        QList<FilePath> found;
+        if (!refresh())
+            return found;
+        const FilePath prefix = path == "/" ? path : path + '/';
+        for (const FilePath& point : std::as_const(points_)) {
+            if (point.size() > prefix.size() && point.startsWith(prefix) && !found.contains(point))
+                found.append(point);
+        }
+        return found;
+    }
+
 private:
     bool refresh() {
         if (fd_ < 0) {
@@ -138,11 +151,25 @@ bool isMountRoot(int dirFd, const char* name) {
     return (extended.stx_mask & STATX_MNT_ID) && folder && *folder != extended.stx_mnt_id;
 }
 
-bool anyAtOrBelow(const FilePath& realPath) {
+namespace {
+
+MountTable& mountTable() {
     static MountTable table;
-    const FilePath path =
-        realPath.size() > 1 && realPath.endsWith('/') ? realPath.chopped(1) : realPath;
-    return table.anyAtOrBelow(path);
+    return table;
+}
+
+FilePath withoutTrailingSlash(const FilePath& path) {
+    return path.size() > 1 && path.endsWith('/') ? path.chopped(1) : path;
+}
+
+} // namespace
+
+bool anyAtOrBelow(const FilePath& realPath) {
+    return mountTable().anyAtOrBelow(withoutTrailingSlash(realPath));
+}
+
+QList<FilePath> below(const FilePath& realPath) {
+    return mountTable().below(withoutTrailingSlash(realPath));
 }
 
 FilePath decodedField(const QByteArray& field) {

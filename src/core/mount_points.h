@@ -2,6 +2,8 @@
 
 #include "core/scan_item.h"
 
+#include <QList>
+
 #include <cstdint>
 #include <optional>
 #include <sys/stat.h>
@@ -24,6 +26,10 @@ bool isMountRoot(int dirFd, const char* name);
 // Is anything mounted at `realPath` or anywhere below it? `realPath` must be free of links and
 // "..", as the mount table lists real paths. False when the table cannot be read.
 bool anyAtOrBelow(const FilePath& realPath);
+
+// The mount points strictly below `realPath` (a real path, as for anyAtOrBelow), in the order
+// of the mount table; empty when the table cannot be read.
+QList<FilePath> below(const FilePath& realPath);
 
 // A mount-point field of /proc/self/mountinfo with its octal escapes (\040 and the like) decoded.
 FilePath decodedField(const QByteArray& field);

@@ -23,9 +23,10 @@ enum class ScanUnit {
     backups,
     buildCaches,
     toolchains,
+    trash,
 };
 
-inline constexpr int scanUnitCount = 13;
+inline constexpr int scanUnitCount = 14;
 
 const std::array<ScanUnit, scanUnitCount>& allScanUnits();
 // The categories the unit fills, as their records say.

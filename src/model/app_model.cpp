@@ -36,6 +36,8 @@ AppModel::~AppModel() {
         planRun_->work->stop();
     if (restoreRun_)
         restoreRun_->work->stop();
+    if (emptyRun_)
+        emptyRun_->work->stop();
     workPool_.waitForDone();
 }
 

@@ -71,6 +71,7 @@ class AppModel : public QObject {
     Q_PROPERTY(bool scanStopped READ scanStopped NOTIFY scanStoppedChanged)
     Q_PROPERTY(qint64 selectedBytes READ selectedBytes NOTIFY selectionChanged)
     Q_PROPERTY(int restorableCount READ restorableCount NOTIFY restorableChanged)
+    Q_PROPERTY(int trashedCount READ trashedCount NOTIFY restorableChanged)
     Q_PROPERTY(int unreadableFolders READ unreadableFolders NOTIFY unreadableFoldersChanged)
 
 public:
@@ -134,6 +135,8 @@ public:
     QStringList failures() const { return failures_; }
     const QList<Restorable>& restorable() const { return restorable_; }
     int restorableCount() const { return static_cast<int>(restorable_.size()); }
+    // How many of the restorable entries the last clean put in a Trash.
+    int trashedCount() const;
     std::optional<Timestamp> burst() const { return burst_; }
     QDateTime burstDateTime() const;
     DiskStatus disk() const { return disk_; }
@@ -219,6 +222,14 @@ public:
     // and selected, and the plan finishes with its summary as usual.
     Q_INVOKABLE void stopPlan();
     Q_INVOKABLE void restore();
+    // Deletes for good, from the Trash, exactly the entries the last clean put there (an entry
+    // replaced since is left alone); they are no longer restorable. The space they hold is
+    // given back.
+    Q_INVOKABLE void emptyTrashed();
+    // Of the items, those a clean without the permanent option would move to the Trash but no
+    // Trash can take (their drive has none that can be used); told with the plan, before the
+    // clean.
+    QList<ScanItem> withoutTrash(const QList<ScanItem>& items) const;
     void moveToDrive(CleanupCategory category);
     Q_INVOKABLE void exportReport();
 
@@ -235,7 +246,9 @@ public:
     void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
     Dialogs* dialogs() const { return dialogs_; }
     // Set while a clean or move plan, or an undo, is running in the background.
-    bool isBusy() const { return planRun_ != nullptr || restoreRun_ != nullptr; }
+    bool isBusy() const {
+        return planRun_ != nullptr || restoreRun_ != nullptr || emptyRun_ != nullptr;
+    }
     // Whether the phase is one of work under way: a scan, a clean or move, an undo.
     bool busyOrRunning() const;
     // Runs on the worker before each step of a clean, move or undo; tests hold a run there.
@@ -269,6 +282,7 @@ signals:
     // A plan (clean or move) or an undo has run to its end; for tests and the CLI.
     void planFinished();
     void restoreFinished();
+    void trashEmptied();
     // One entry of the running plan failed; emitted as its outcome is taken, before the count
     // moves on (the terminal command reports each failure by its path).
     void stepFailed(const ScanItem& item, const Failure& failure);
@@ -306,6 +320,8 @@ private:
     void removeCleaned(const QList<ScanItem>& items);
     void takeRestoreSteps();
     void finishRestore();
+    void takeEmptySteps();
+    void finishEmpty();
     void moveToDriveStep(CleanupCategory category);
     void startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination);
     template <class Visit> void forEachSelected(Visit&& visit) const;
@@ -369,6 +385,7 @@ private:
     // The clean, move or undo under way; at most one of them.
     std::shared_ptr<struct PlanRun> planRun_;
     std::shared_ptr<struct RestoreRun> restoreRun_;
+    std::shared_ptr<struct EmptyRun> emptyRun_;
     // While one runs, its outcomes are taken in batches at about the pace of frames.
     QTimer stepTimer_;
     // Clean actions and moves back run here, one at a time.

@@ -70,6 +70,8 @@ void AppModel::takeSteps() {
         takePlanSteps();
     else if (restoreRun_)
         takeRestoreSteps();
+    else if (emptyRun_)
+        takeEmptySteps();
     else
         stepTimer_.stop();
 }

@@ -14,6 +14,14 @@ struct PlanRun {
     ReclaimTally removed;
 };
 
+// The emptying from the Trash of what the last clean put there.
+struct EmptyRun {
+    QList<Restorable> entries;
+    std::shared_ptr<BatchRun<std::optional<Failure>>> work;
+    QList<Restorable> emptied;
+    QStringList failures;
+};
+
 // The undo under way: the entries in the order they are moved back, last cleaned first.
 struct RestoreRun {
     QList<Restorable> entries;

@@ -1,5 +1,6 @@
 #include "model/clean_plan.h"
 
+#include "core/category_record.h"
 #include "core/log_name.h"
 #include "model/reclaim_tally.h"
 
@@ -31,7 +32,9 @@ CleanPlan cleanPlan(const QList<ScanItem>& items, bool permanentDelete, bool emp
     plan.reserve(items.size());
     for (const ScanItem& item : items) {
         CleanAction action = CleanAction::trash();
-        if (emptyLogs && isEmptiableLog(item))
+        if (categoryRecord(item.category).trashEntries)
+            action = CleanAction::deleteItem(); // already in the Trash: only ever for good
+        else if (emptyLogs && isEmptiableLog(item))
             action = CleanAction::emptyFile();
         else if (permanentDelete)
             action = CleanAction::deleteItem();

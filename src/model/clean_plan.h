@@ -34,8 +34,8 @@ struct EffectCounts {
 
 using CleanPlan = QList<QPair<ScanItem, CleanAction>>;
 
-// One action per item, in order: a log file emptied in place when asked and it is named as a
-// log, otherwise deleted when asked, otherwise trashed.
+// One action per item, in order: an entry of the Trash deleted for good, a log file emptied in
+// place when asked and it is named as a log, otherwise deleted when asked, otherwise trashed.
 CleanPlan cleanPlan(const QList<ScanItem>& items, bool permanentDelete, bool emptyLogs);
 
 // What each effect of the plan takes and frees: the bytes of each item are what it adds to

@@ -87,5 +87,7 @@ QList<ScanItem> installerItems(const Core::ScanContext& context);
 QList<ScanItem> installerItems(const Core::ScanContext& context, Timestamp now);
 QList<ScanItem> logItems(const Core::ScanContext& context);
 QList<ScanItem> backupItems(const Core::ScanContext& context);
+// The entries of the user's Trash folders that the scan covers.
+QList<ScanItem> trashItems(const Core::ScanContext& context);
 
 } // namespace Rules

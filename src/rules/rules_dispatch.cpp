@@ -38,6 +38,8 @@ QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
         return buildCacheItems(survey);
     case ScanUnit::toolchains:
         return toolchainItems(survey);
+    case ScanUnit::trash:
+        return trashItems(context);
     }
     return {};
 }

@@ -25,6 +25,7 @@ constexpr SymbolEntry entries[] = {
     {"externaldrive.fill.badge.timemachine", "settings_backup_restore", 0xe8ba},
     {"cpu.fill", "memory", 0xe322},
     {"clock.arrow.circlepath", "history", 0xe889},
+    {"trash.circle.fill", "delete_sweep", 0xe16c},
     // Buttons, labels and notes.
     {"dot.radiowaves.left.and.right", "sensors", 0xe51e},
     {"sparkles", "auto_awesome", 0xe65f},

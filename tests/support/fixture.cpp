@@ -12,7 +12,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Fixture {
@@ -228,6 +230,58 @@ ScanItem measuredItem(const FilePath& path, CleanupCategory category) {
     item.links = size.links;
     item.seen = seenEntryAt(path);
     return item;
+}
+
+namespace {
+thread_local uid_t chownTo = 0;
+int chownEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::lchown(path, chownTo, chownTo);
+}
+} // namespace
+
+bool chownTree(const FilePath& root, uid_t owner) {
+    chownTo = owner;
+    const bool ok = ::nftw(root.constData(), chownEntry, 16, FTW_PHYS) == 0;
+    if (!ok)
+        qWarning("could not give %s to %u", root.constData(), unsigned(owner));
+    return ok;
+}
+
+std::optional<QByteArray> asOrdinaryUser(const std::function<QByteArray()>& work) {
+    if (!isRoot())
+        return work();
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const gid_t group = ordinaryUser;
+        if (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0 ||
+            ::setresuid(ordinaryUser, ordinaryUser, ordinaryUser) != 0)
+            ::_exit(2);
+        const QByteArray answer = work();
+        for (qsizetype done = 0; done < answer.size();) {
+            const ssize_t step =
+                ::write(channel[1], answer.constData() + done, answer.size() - done);
+            if (step <= 0)
+                ::_exit(3);
+            done += step;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char buffer[4096];
+    ssize_t length;
+    while ((length = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, length);
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return answer;
 }
 
 } // namespace Fixture

@@ -6,6 +6,10 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+#include <optional>
+#include <sys/types.h>
+
 // Small helpers for building fixture trees in temporary folders. Paths are bytes, like the
 // engine's. Each helper fails the running test (QVERIFY) on error and returns false.
 namespace Fixture {
@@ -36,6 +40,14 @@ qint64 duBytes(const FilePath& path);
 // the scan would have seen there.
 ScanItem measuredItem(const FilePath& path, CleanupCategory category);
 bool isRoot();
+// The ordinary user that permission cases run as when the tests run as root ("nobody").
+constexpr uid_t ordinaryUser = 65534;
+// Gives the tree to `owner`, links not followed.
+bool chownTree(const FilePath& root, uid_t owner);
+// Runs `work` as an ordinary user and answers what it returned: in a child process that drops
+// to `ordinaryUser` when the tests run as root (the folders it needs must let that user in),
+// directly otherwise. Nothing when the child could not run or ended abnormally.
+std::optional<QByteArray> asOrdinaryUser(const std::function<QByteArray()>& work);
 // A folder's children as readdir lists them, "." and ".." left out; an independent check of
 // the program's own folder reading.
 QList<QByteArray> readdirNames(const FilePath& folder);

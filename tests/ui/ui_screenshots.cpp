@@ -1,6 +1,6 @@
 // Drives the window through every phase over a made-up home and saves one PNG per phase:
-// idle, scanning, ready with a card open, the confirmation sheet, cleaning and finished, and a
-// scan stopped before it ended.
+// idle, scanning, ready with a card open, the confirmation sheet, cleaning and finished, emptied
+// from the Trash, and a scan stopped before it ended.
 // Run under xvfb-run to see the shader path; the folder may be given as the first argument,
 // and "large" as the second for a tour of a large home instead.
 #include "window_harness.h"
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,6 +255,32 @@ int main(int argc, char** argv) {
                    Risk::review};
     store.links = HardLinks::fromRecords({{{7001, 2100 * MB, 1, 2}, 1}});
     table.items[ScanUnit::appCaches].append(store);
+    // What an earlier clean left in the Trash: two entries with their info, one without.
+    const struct {
+        const char* name;
+        const char* original;
+        qint64 size;
+        qint64 daysAgo;
+    } inTrash[] = {{"node_modules.7", "Code/old-shop/node_modules", 1460 * MB, 12},
+                   {"Xcode_14.3.xip", "Downloads/Xcode_14.3.xip", 7400 * MB, 40},
+                   {"scratch", nullptr, 220 * MB, 75}};
+    for (const auto& entry : inTrash) {
+        const FilePath path = context.home() + "/.local/share/Trash/files/" + entry.name;
+        Fixture::makeFile(path, 4096);
+        const Timestamp deleted = now - entry.daysAgo * 86400;
+        const QString date = QLocale().toString(QDateTime::fromSecsSinceEpoch(deleted).date(),
+                                                QStringLiteral("MMM d, yyyy"));
+        table.items[ScanUnit::trash].append(ScanItem{
+            path,
+            entry.original ? QString::fromUtf8(context.home() + '/' + entry.original)
+                           : QString::fromUtf8(entry.name),
+            entry.size, deleted, CleanupCategory::trash, Risk::review, ScanItem::Kind::path,
+            entry.original
+                ? QStringLiteral("In the Trash since ") + date +
+                      QStringLiteral(" — deleting it here cannot be undone")
+                : QStringLiteral("Its Trash information is missing or not valid — where it came "
+                                 "from is unknown")});
+    }
     auto gate = std::make_shared<QSemaphore>(0);
     table.gates[ScanUnit::backups] = gate;
 
@@ -319,6 +346,19 @@ int main(int argc, char** argv) {
     model.toggleExpanded(CleanupCategory::buildCaches);
     model.toggleExpanded(CleanupCategory::toolchains);
 
+    // The Trash's own entries, open.
+    model.toggleExpanded(CleanupCategory::trash);
+    QTest::qWait(900);
+    if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
+        QQuickItem* trash = window.find(QStringLiteral("card_trash"));
+        list->setProperty("contentY", std::max(0.0, trash->y() - 40));
+    }
+    QTest::qWait(900);
+    save(w, folder, "3f-trash-category.png");
+    if (QQuickItem* list = window.find(QStringLiteral("cardList")))
+        list->setProperty("contentY", 0);
+    model.toggleExpanded(CleanupCategory::trash);
+
     // The store chosen too: the deck promises only what the disk gains and names the rest.
     const QSet<QByteArray> before = model.selection();
     model.setSelection(before + QSet<QByteArray>{store.id()});
@@ -344,6 +384,13 @@ int main(int argc, char** argv) {
     cleaned.wait(30000);
     QTest::qWait(1500);
     save(w, folder, "6-finished.png");
+
+    // What that clean put in the Trash, emptied from it: the space is given back for good.
+    QSignalSpy emptied(&model, &AppModel::trashEmptied);
+    model.emptyTrashed();
+    emptied.wait(30000);
+    QTest::qWait(1500);
+    save(w, folder, "6b-emptied-from-trash.png");
 
     // Once the springs have settled, the cards stand in list order without overlapping. (The
     // threaded render loop advances animations by frames, so on a slow renderer this takes

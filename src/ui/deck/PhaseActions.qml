@@ -12,6 +12,7 @@ Item {
     readonly property bool settled: phase === AppModel.Ready || phase === AppModel.Finished
     readonly property bool cleanShown: settled && (phase === AppModel.Ready || App.selectedCount > 0)
     readonly property bool undoShown: phase === AppModel.Finished && App.model.restorableCount > 0
+    readonly property bool emptyTrashShown: phase === AppModel.Finished && App.model.trashedCount > 0
     // Keys act only on the window itself, not through a sheet or dialog in front of it.
     property bool keysEnabled: true
 
@@ -163,6 +164,7 @@ Item {
     Row {
         id: settledRow
         readonly property bool crowded: actions.cleanShown && actions.undoShown
+                                        || actions.emptyTrashShown
         anchors.centerIn: parent
         visible: actions.settled
         spacing: crowded ? 8 : 12
@@ -193,6 +195,20 @@ Item {
             onClicked: App.model.restore()
             ToolTip.visible: hovered
             ToolTip.text: "Put the items back where they were"
+            ToolTip.delay: 600
+        }
+        PlasmaButton {
+            objectName: "emptyTrashButton"
+            leftPadding: settledRow.crowded ? 14 : 22
+            rightPadding: settledRow.crowded ? 14 : 22
+            visible: actions.emptyTrashShown
+            text: "Empty these from the Trash"
+            symbol: "trash.fill"
+            tint: Colors.rose
+            prominent: false
+            onClicked: App.model.emptyTrashed()
+            ToolTip.visible: hovered
+            ToolTip.text: "Delete for good what this clean moved to the Trash, and only that"
             ToolTip.delay: 600
         }
         PlasmaButton {

@@ -10,12 +10,13 @@ import Halcyra.UI
 Popup {
     id: sheet
 
-    readonly property bool permanent: App.model.permanentDelete
+    // Entries already in the Trash are only ever deleted for good.
+    readonly property bool permanent: App.model.permanentDelete || list.allTrashEntries
     readonly property color accent: permanent ? Colors.rose : Colors.lime
     readonly property string confirmTitle: {
         // The title follows the list's content as well as the two switches.
         list.totalBytes, list.hasLogs, list.allLogs
-        return list.confirmTitle(App.model.permanentDelete, App.model.emptyLogsInPlace)
+        return list.confirmTitle(sheet.permanent, App.model.emptyLogsInPlace)
     }
     readonly property string question: {
         list.totalBytes, list.hasLogs, list.allLogs
@@ -230,6 +231,7 @@ Popup {
         SheetSwitch {
             objectName: "permanentSwitch"
             Layout.fillWidth: true
+            visible: !list.allTrashEntries
             text: "Delete permanently"
             explanation: "Skips the Trash. This cannot be undone."
             explanationColor: checked ? Colors.rose : Colors.textSecondary
@@ -267,6 +269,36 @@ Popup {
                 color: Colors.amber
                 font.family: Fonts.system
                 font.pixelSize: Metrics.textCaption
+            }
+        }
+
+        Repeater {
+            model: [
+                {name: "trashEntriesNote", shown: list.hasTrashEntries,
+                 text: "Items already in the Trash are deleted permanently, with their Trash "
+                       + "information — they cannot be restored."},
+                {name: "withoutTrashNote", shown: !sheet.permanent && list.withoutTrashText !== "",
+                 text: list.withoutTrashText}
+            ]
+            delegate: RowLayout {
+                required property var modelData
+                objectName: modelData.name
+                visible: modelData.shown
+                Layout.fillWidth: true
+                spacing: Metrics.spacingIcon
+                SymbolIcon {
+                    symbol: "info.circle"
+                    size: 11
+                    color: Colors.amber
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: modelData.text
+                    color: Colors.amber
+                    font.family: Fonts.system
+                    font.pixelSize: Metrics.textCaption
+                    wrapMode: Text.Wrap
+                }
             }
         }
 

@@ -58,6 +58,8 @@ void ConfirmationModel::refresh() {
     bool logs = false;
     bool onlyLogs = !items.isEmpty();
     bool simulators = false;
+    bool trashEntries = false;
+    bool onlyTrashEntries = !items.isEmpty();
     for (const ScanItem& item : items) {
         groups[item.category].append(&item);
         total += item.size;
@@ -66,6 +68,8 @@ void ConfirmationModel::refresh() {
         logs = logs || isEmptiableLog(item);
         onlyLogs = onlyLogs && isEmptiableLog(item);
         simulators = simulators || record.removedByItsTool;
+        trashEntries = trashEntries || record.trashEntries;
+        onlyTrashEntries = onlyTrashEntries && record.trashEntries;
     }
 
     const FilePath home = model_ ? model_->context().home() : FilePath();
@@ -96,6 +100,10 @@ void ConfirmationModel::refresh() {
     hasLogs_ = logs;
     allLogs_ = onlyLogs;
     hasSimulators_ = simulators;
+    hasTrashEntries_ = trashEntries;
+    allTrashEntries_ = onlyTrashEntries;
+    withoutTrashText_ =
+        ::withoutTrashText(model_ ? model_->withoutTrash(items) : QList<ScanItem>(), home);
     emit contentChanged();
 }
 

@@ -21,6 +21,11 @@ class ConfirmationModel : public QAbstractListModel {
     Q_PROPERTY(bool hasLogs READ hasLogs NOTIFY contentChanged)
     Q_PROPERTY(bool allLogs READ allLogs NOTIFY contentChanged)
     Q_PROPERTY(bool hasSimulators READ hasSimulators NOTIFY contentChanged)
+    // Entries of a Trash are only ever deleted for good.
+    Q_PROPERTY(bool hasTrashEntries READ hasTrashEntries NOTIFY contentChanged)
+    Q_PROPERTY(bool allTrashEntries READ allTrashEntries NOTIFY contentChanged)
+    // Items no Trash on their drive can take, told before a clean to the Trash; empty if none.
+    Q_PROPERTY(QString withoutTrashText READ withoutTrashText NOTIFY contentChanged)
 
 public:
     enum Role {
@@ -49,6 +54,9 @@ public:
     bool hasLogs() const { return hasLogs_; }
     bool allLogs() const { return allLogs_; }
     bool hasSimulators() const { return hasSimulators_; }
+    bool hasTrashEntries() const { return hasTrashEntries_; }
+    bool allTrashEntries() const { return allTrashEntries_; }
+    QString withoutTrashText() const { return withoutTrashText_; }
 
     // The confirm button's title and the sheet's question for these switches: every action the
     // clean will take, with its count and size.
@@ -80,4 +88,7 @@ private:
     bool hasLogs_ = false;
     bool allLogs_ = false;
     bool hasSimulators_ = false;
+    bool hasTrashEntries_ = false;
+    bool allTrashEntries_ = false;
+    QString withoutTrashText_;
 };
