@@ -14,6 +14,7 @@ HALCYRA_PACKAGES=(
     libplist-dev unzip
     fonts-inter fonts-jetbrains-mono fonts-comfortaa fonts-material-design-icons-iconfont
     xvfb xauth imagemagick
+    dpkg-dev file appstream desktop-file-utils lintian
 )
 
 halcyra_install_missing() {

@@ -3,8 +3,8 @@
 #include "clean/outcome_text.h"
 #include "cli/clean_selection.h"
 #include "cli/cli_support.h"
-#include "cli/command_line.h"
 #include "cli/interrupt_watch.h"
+#include "cli/json_lines.h"
 #include "cli/scan_output.h"
 #include "core/byte_text.h"
 #include "model/app_model.h"
@@ -18,15 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Options {
-    FilePath home;
-    CleanRequest request;
-    bool permanent = false;
-    bool emptyLogs = false;
-    bool dryRun = false;
-    bool yes = false;
-};
 
 enum class Answer { yes, no, interrupted };
 
@@ -54,41 +45,8 @@ Answer ask(const QString& question) {
 
 } // namespace
 
-int runCleanCommand(int argc, char** argv) {
-    Options options;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) {
-            printCleanHelp();
-            return 0;
-        }
-        if (std::strcmp(arg, "--delete") == 0) {
-            options.permanent = true;
-        } else if (std::strcmp(arg, "--empty-logs") == 0) {
-            options.emptyLogs = true;
-        } else if (std::strcmp(arg, "--dry-run") == 0) {
-            options.dryRun = true;
-        } else if (std::strcmp(arg, "--yes") == 0) {
-            options.yes = true;
-        } else if (std::strcmp(arg, "--home") == 0 || std::strcmp(arg, "--category") == 0 ||
-                   std::strcmp(arg, "--path") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return Cli::usageError(QByteArray(arg) + " needs a value", Cli::cleanUsage);
-            const QByteArray value = argv[++i];
-            if (std::strcmp(arg, "--home") == 0) {
-                options.home = value;
-            } else if (std::strcmp(arg, "--path") == 0) {
-                options.request.paths.append(value);
-            } else if (const auto category = categoryFromRawValue(QString::fromUtf8(value))) {
-                options.request.categories.append(*category);
-            } else {
-                return Cli::usageError("unknown category: " + terminalText(value).toUtf8(),
-                                       Cli::cleanUsage);
-            }
-        } else {
-            return Cli::usageError(QByteArray("unknown option: ") + arg, Cli::cleanUsage);
-        }
-    }
+int runCleanCommand(const Cli::Options& options) {
+    const QString usage = Cli::usageLine(Cli::Command::clean);
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     if (!terminal && !options.yes && !options.dryRun) {
         std::fprintf(stderr, "halcyra: standard input is not a terminal, so nothing can be "
@@ -103,31 +61,51 @@ int runCleanCommand(int argc, char** argv) {
 
     Cli::Session session(*context);
     AppModel& model = session.model();
-    if (!Cli::scanToEnd(model))
+    if (!Cli::scanToEnd(model, !options.quiet))
         return 130;
     const QList<ScanItem> found = session.items();
     const CleanChoice choice = chooseItems(found, model.selection(), options.request);
     if (choice.unknownPath) {
-        return Cli::usageError(terminalText(*choice.unknownPath).toUtf8() +
-                                   " is not an item of this scan; nothing was cleaned",
-                               Cli::cleanUsage);
+        return Cli::usageError(
+            terminalText(*choice.unknownPath) +
+                QStringLiteral(" is not an item of this scan; nothing was cleaned"),
+            usage);
     }
     model.setSelection(choice.selection);
+    model.setPermanentDelete(options.permanent);
+    model.setEmptyLogsInPlace(options.emptyLogs);
     // The model's own reading of the selection: an item inside another selected one is left
     // to the outer item, exactly as the window's plan does.
-    const QList<ScanItem> plan = model.selectedItems();
+    const QList<ScanItem> plan = listingOrder(model.selectedItems());
+    ListTotals totals = Cli::selectionTotals(model);
+    // Text lines go to standard output unless it carries JSON; then the totals record says it.
+    const auto finalLine = [&](const QString& line, const QJsonObject& extra = {}) {
+        if (!options.json) {
+            std::printf("%s\n", line.toUtf8().constData());
+            return;
+        }
+        QJsonObject record = JsonLines::totalsRecord(totals);
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            record.insert(it.key(), it.value());
+        record.insert(QStringLiteral("summary"), line);
+        JsonLines::print(record, stdout);
+    };
     if (plan.isEmpty()) {
-        std::printf("Nothing to clean.\n");
+        finalLine(QStringLiteral("Nothing to clean."));
         return 0;
     }
-    const qint64 reclaimable = model.selectedBytes();
-    printTable(plan, stdout, reclaimable);
+    if (!options.quiet) {
+        if (options.json)
+            JsonLines::printItems(plan, model.selection(), stdout);
+        else
+            printTable(plan, totals, stdout);
+    }
     if (options.dryRun) {
-        std::printf("Dry run \u2014 nothing was changed.\n");
+        finalLine(QStringLiteral("Dry run \u2014 nothing was changed."));
         return 0;
     }
     if (!options.yes) {
-        const qint64 bytes = reclaimable;
+        const qint64 bytes = totals.reclaimable;
         const QString count = countedNoun(plan.size(), QStringLiteral("item"));
         const QString question =
             options.permanent
@@ -135,24 +113,36 @@ int runCleanCommand(int argc, char** argv) {
                 : QStringLiteral("Move %1 (%2) to the Trash? [y/N]").arg(count, byteText(bytes));
         const Answer answer = ask(question);
         if (answer != Answer::yes) {
-            std::printf("Nothing was cleaned.\n");
+            finalLine(QStringLiteral("Nothing was cleaned."));
             return answer == Answer::interrupted ? 130 : 1;
         }
     }
-
-    model.setPermanentDelete(options.permanent);
-    model.setEmptyLogsInPlace(options.emptyLogs);
 
     QEventLoop loop;
     InterruptWatch watch;
     bool stopped = false;
     bool finished = false;
     QList<QPair<ScanItem, Failure>> failed;
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    QSet<QByteArray> taken;
+    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     QObject::connect(&model, &AppModel::stepFailed, &loop,
                      [&failed](const ScanItem& item, const Failure& failure) {
                          failed.append({item, failure});
                      });
+    QObject::connect(
+        &model, &AppModel::stepTaken, &loop,
+        [&](const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
+            qint64 freed) {
+            taken.insert(item.id());
+            if (!options.json)
+                return;
+            JsonLines::print(
+                JsonLines::outcomeRecord(
+                    item, action,
+                    outcome.error ? QStringLiteral("failed") : QStringLiteral("cleaned"), freed,
+                    outcome.error ? outcomeText(*outcome.error) : QString()),
+                stdout);
+        });
     QObject::connect(&model, &AppModel::cleanDoneChanged, &loop, [&] {
         if (showProgress)
             std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r",
@@ -167,6 +157,10 @@ int runCleanCommand(int argc, char** argv) {
         stopped = true;
         model.stopPlan();
     });
+    // What each item would get, before the clean resets the switches.
+    QList<CleanAction::Kind> actions;
+    for (const ScanItem& item : plan)
+        actions.append(model.cleanAction(item).kind);
     model.clean();
     if (!finished && model.isBusy())
         loop.exec();
@@ -177,12 +171,21 @@ int runCleanCommand(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
                      outcomeText(failure).toUtf8().constData());
     }
+    if (options.json) {
+        for (qsizetype i = 0; i < plan.size(); ++i) {
+            if (!taken.contains(plan[i].id()))
+                JsonLines::print(JsonLines::outcomeRecord(plan[i], actions[i],
+                                                          QStringLiteral("notAttempted"), 0),
+                                 stdout);
+        }
+    }
     const qint64 notAttempted = model.cleanTotal() - model.cleanDone();
     if (stopped && notAttempted > 0) {
         std::fprintf(stderr, "Stopped \u2014 %s not attempted.\n",
                      countedNoun(notAttempted, QStringLiteral("item")).toUtf8().constData());
     }
-    std::printf("%s\n", model.summary().toUtf8().constData());
+    finalLine(model.summary(), {{QStringLiteral("reclaimed"), model.cleanReclaimed()},
+                                {QStringLiteral("failed"), qint64(failed.size())}});
     std::fflush(stdout);
     if (stopped && notAttempted > 0)
         return 130;

@@ -16,6 +16,12 @@ void AppModel::requestClean() {
     setShowConfirmation(true);
 }
 
+CleanAction AppModel::cleanAction(const ScanItem& item) const {
+    if (categoryRecord(item.category).emptiedInPlace && emptyLogsInPlace_)
+        return CleanAction::emptyFile();
+    return permanentDelete_ ? CleanAction::deleteItem() : CleanAction::trash();
+}
+
 void AppModel::clean() {
     // The sheet is the only caller, but a second clean while one runs would act on items the
     // first is still removing: refuse it like every other operation that starts a plan.
@@ -26,14 +32,8 @@ void AppModel::clean() {
         return;
     Plan plan;
     plan.reserve(items.size());
-    for (const ScanItem& item : items) {
-        CleanAction action = CleanAction::trash();
-        if (categoryRecord(item.category).emptiedInPlace && emptyLogsInPlace_)
-            action = CleanAction::emptyFile();
-        else if (permanentDelete_)
-            action = CleanAction::deleteItem();
-        plan.append({item, action});
-    }
+    for (const ScanItem& item : items)
+        plan.append({item, cleanAction(item)});
     const bool permanent = permanentDelete_;
     perform(plan, [permanent](qsizetype restorableCount) {
         if (restorableCount > 0)
@@ -119,6 +119,7 @@ void AppModel::takePlanSteps() {
             freed += gain;
             cleaned.append(item);
         }
+        emit stepTaken(item, action.kind, outcome, outcome.error ? 0 : gain);
     }
     if (restorableGrew)
         emit restorableChanged();
