@@ -53,9 +53,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://halcyra.org/)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reclaim the disk space developer tools leave behind")
+# CPack puts the summary above this as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "reclaim the disk space developer tools leave behind
-Halcyra finds the disk space that software developers lose to regenerable
+    "Halcyra finds the disk space that software developers lose to regenerable
 files in their own home folder: build products and compiler caches,
 package-manager and application caches, idle node_modules folders, unused
 language versions, installers left in Downloads, oversized logs, old archives

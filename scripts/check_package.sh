@@ -47,7 +47,7 @@ binary=$unpacked/usr/bin/halcyra
     "halcyra $version" ] || fail "the packaged binary does not tell its version"
 home=$unpacked/home
 mkdir -p "$home/Library/Caches/com.example.app"
-head -c 2000000 /dev/zero >"$home/Library/Caches/com.example.app/blob"
+head -c $((12 << 20)) /dev/zero >"$home/Library/Caches/com.example.app/blob"
 "$binary" scan --home "$home" | grep -q "$home/Library/Caches/com.example.app" ||
     fail "the packaged binary does not list the fixture's cache"
 echo "check_package: $(basename "$deb") is sound"

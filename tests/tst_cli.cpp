@@ -458,6 +458,26 @@ private slots:
         QCOMPARE(paths, (QList<QByteArray>{"a", "b", "c", "m", "q", "x"}));
         for (int again = 0; again < 3; ++again)
             QCOMPARE(run({"scan", "--home", dir.path()}).out, first.out);
+
+        // A large log inside an application's cache folder: listed twice, counted once.
+        QVERIFY(Fixture::makeFile(home + "/.cache/JetBrains/IntelliJIdea2023.1/log/idea.log",
+                                  51 << 20));
+        const QList<QJsonObject> records =
+            jsonRecords(run({"scan", "--home", dir.path(), "--json"}).out);
+        qint64 sum = 0;
+        qint64 log = 0;
+        for (const QJsonObject& record : records.mid(0, records.size() - 1)) {
+            const qint64 bytes = record.value(QLatin1String("bytes")).toInteger();
+            sum += bytes;
+            if (record.value(QLatin1String("path")).toString().endsWith(QLatin1String("idea.log")))
+                log = bytes;
+        }
+        QVERIFY(log > 0);
+        const qint64 total = records.last().value(QLatin1String("bytes")).toInteger();
+        QCOMPARE(total, sum - log);
+        const Run plan = run({"clean", "--home", dir.path(), "--dry-run", "--json", "--quiet",
+                              "--category", "appCaches", "--category", "logs"});
+        QCOMPARE(jsonRecords(plan.out).last().value(QLatin1String("bytes")).toInteger(), total);
     }
 
     // On a terminal, scanning shows one status line on standard error: items, bytes and the
@@ -492,7 +512,7 @@ private slots:
             QVERIFY2(shown.isEmpty(), shown.constData());
             return;
         }
-        QVERIFY2(shown.contains("\rScanning\u2026 0 items, 0 B \u2014 "), shown.constData());
+        QVERIFY2(shown.contains("\rScanning\u2026 0 items, 0 bytes \u2014 "), shown.constData());
         QVERIFY2(shown.contains("Scanning\u2026 1 item, 12."), shown.constData());
         QVERIFY(shown.contains("appCaches"));
         for (const char* foreign : {"derivedData", "xcodeExtras", "simulators"})

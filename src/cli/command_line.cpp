@@ -22,7 +22,7 @@ bool isVersion(const char* arg) {
 
 void printProgramHelp() {
     std::printf("Halcyra finds disk space lost to regenerable files in your home folder.\n\n"
-                "usage: halcyra                 open the window\n"
+                "usage: halcyra                    open the window\n"
                 "       halcyra scan [OPTION]...   list what could be reclaimed\n"
                 "       halcyra clean [OPTION]...  clean it from a terminal\n"
                 "       halcyra -h|--help | -V|--version\n\n"

@@ -19,12 +19,20 @@ Taken takeNothing(Options&, const QStringList&) {
     return std::nullopt;
 }
 
+// The raw values, five a line.
 QString categoryList() {
-    QStringList raw[2];
-    for (CleanupCategory category : allCategories())
-        raw[raw[0].size() < cleanupCategoryCount / 2 ? 0 : 1].append(rawValue(category));
-    return raw[0].join(QStringLiteral(", ")) + QStringLiteral(",\n") +
-           raw[1].join(QStringLiteral(", "));
+    QStringList lines;
+    QStringList line;
+    for (CleanupCategory category : allCategories()) {
+        line.append(rawValue(category));
+        if (line.size() == 5) {
+            lines.append(line.join(QStringLiteral(", ")));
+            line.clear();
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line.join(QStringLiteral(", ")));
+    return lines.join(QStringLiteral(",\n"));
 }
 
 const char* const scanAbout =
