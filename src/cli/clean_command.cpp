@@ -8,8 +8,10 @@
 #include "cli/scan_output.h"
 #include "core/byte_text.h"
 #include "model/app_model.h"
+#include "model/clean_words.h"
 
 #include <QEventLoop>
+#include <QHash>
 
 #include <cerrno>
 #include <cstdio>
@@ -61,8 +63,10 @@ int runCleanCommand(const Cli::Options& options) {
 
     Cli::Session session(*context);
     AppModel& model = session.model();
-    if (!Cli::scanToEnd(model, !options.quiet))
+    if (!Cli::scanToEnd(model, !options.quiet)) {
+        std::fprintf(stderr, "Scan stopped \u2014 nothing was cleaned.\n");
         return 130;
+    }
     const QList<ScanItem> found = session.items();
     const CleanChoice choice = chooseItems(found, model.selection(), options.request);
     if (choice.unknownPath) {
@@ -105,13 +109,7 @@ int runCleanCommand(const Cli::Options& options) {
         return 0;
     }
     if (!options.yes) {
-        const qint64 bytes = totals.reclaimable;
-        const QString count = countedNoun(plan.size(), QStringLiteral("item"));
-        const QString question =
-            options.permanent
-                ? QStringLiteral("Delete %1 (%2) permanently? [y/N]").arg(count, byteText(bytes))
-                : QStringLiteral("Move %1 (%2) to the Trash? [y/N]").arg(count, byteText(bytes));
-        const Answer answer = ask(question);
+        const Answer answer = ask(cleanQuestion(model.plannedEffects()) + QStringLiteral(" [y/N]"));
         if (answer != Answer::yes) {
             finalLine(QStringLiteral("Nothing was cleaned."));
             return answer == Answer::interrupted ? 130 : 1;
@@ -158,9 +156,9 @@ int runCleanCommand(const Cli::Options& options) {
         model.stopPlan();
     });
     // What each item would get, before the clean resets the switches.
-    QList<CleanAction::Kind> actions;
-    for (const ScanItem& item : plan)
-        actions.append(model.cleanAction(item).kind);
+    QHash<QByteArray, CleanAction::Kind> actions;
+    for (const auto& [item, action] : model.plannedClean())
+        actions.insert(item.id(), action.kind);
     model.clean();
     if (!finished && model.isBusy())
         loop.exec();
@@ -174,7 +172,7 @@ int runCleanCommand(const Cli::Options& options) {
     if (options.json) {
         for (qsizetype i = 0; i < plan.size(); ++i) {
             if (!taken.contains(plan[i].id()))
-                JsonLines::print(JsonLines::outcomeRecord(plan[i], actions[i],
+                JsonLines::print(JsonLines::outcomeRecord(plan[i], actions.value(plan[i].id()),
                                                           QStringLiteral("notAttempted"), 0),
                                  stdout);
         }
@@ -184,8 +182,9 @@ int runCleanCommand(const Cli::Options& options) {
         std::fprintf(stderr, "Stopped \u2014 %s not attempted.\n",
                      countedNoun(notAttempted, QStringLiteral("item")).toUtf8().constData());
     }
-    finalLine(model.summary(), {{QStringLiteral("reclaimed"), model.cleanReclaimed()},
-                                {QStringLiteral("failed"), qint64(failed.size())}});
+    finalLine(cleanSummary(model.lastClean(), Audience::terminal),
+              {{QStringLiteral("reclaimed"), model.cleanReclaimed()},
+               {QStringLiteral("failed"), qint64(failed.size())}});
     std::fflush(stdout);
     if (stopped && notAttempted > 0)
         return 130;

@@ -49,9 +49,6 @@ bool scanToEnd(AppModel& model, bool progress) {
     status.show(0, 0);
     loop.exec();
     status.end();
-
-    if (cancelled)
-        std::fprintf(stderr, "Scan cancelled.\n");
     return !cancelled;
 }
 

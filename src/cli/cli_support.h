@@ -17,8 +17,9 @@ namespace Cli {
 std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir);
 
 // Scans the home folder with `model` until the scan ends; with `progress`, the status line goes
-// to standard error when it is a terminal. False when Ctrl+C cancelled it: "Scan cancelled." has
-// been printed then. Needs a QCoreApplication and InterruptWatch::install().
+// to standard error when it is a terminal. False when Ctrl+C stopped it: what it found so far is
+// in the model, which says what it did not scan. Needs a QCoreApplication and
+// InterruptWatch::install().
 bool scanToEnd(AppModel& model, bool progress);
 
 // What every item of the finished scan adds up to.

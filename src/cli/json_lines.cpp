@@ -2,6 +2,7 @@
 
 #include "model/report.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace JsonLines {
@@ -68,6 +69,14 @@ QJsonObject totalsRecord(const ListTotals& totals) {
     object.insert(QStringLiteral("reclaimable"), totals.reclaimable);
     object.insert(QStringLiteral("complete"), totals.complete);
     return object;
+}
+
+void addNotScanned(QJsonObject& totals, const QList<CleanupCategory>& notScanned) {
+    QJsonArray raw;
+    for (CleanupCategory category : notScanned)
+        raw.append(rawValue(category));
+    totals.insert(QStringLiteral("incomplete"), true);
+    totals.insert(QStringLiteral("notScanned"), raw);
 }
 
 void print(const QJsonObject& record, FILE* out) {

@@ -24,6 +24,8 @@ QJsonObject itemRecord(const ScanItem& item, bool selected);
 QJsonObject outcomeRecord(const ScanItem& item, CleanAction::Kind action, const QString& result,
                           qint64 freed, const QString& error = {});
 QJsonObject totalsRecord(const ListTotals& totals);
+// Marks a totals record of a stopped scan: "incomplete" and the categories it did not reach.
+void addNotScanned(QJsonObject& totals, const QList<CleanupCategory>& notScanned);
 
 void print(const QJsonObject& record, FILE* out);
 // Every item in listing order.

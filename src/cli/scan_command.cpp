@@ -19,14 +19,18 @@ int runScanCommand(const Cli::Options& options) {
 
     Cli::Session session(*context);
     AppModel& model = session.model();
-    if (!Cli::scanToEnd(model, !options.quiet))
-        return 130;
+    // Stopped by Ctrl+C, the scan still reports what it found, marked incomplete.
+    const bool whole = Cli::scanToEnd(model, !options.quiet);
+    std::optional<Incomplete> incomplete;
+    if (!whole)
+        incomplete = Incomplete{model.notScanned()};
     const QList<ScanItem> items = session.items();
-    const ListTotals totals = Cli::listedTotals(model);
+    ListTotals totals = Cli::listedTotals(model);
+    totals.complete = whole;
 
     bool ok = true;
     if (options.csv) {
-        const QByteArray csv = reportText(items, model.selection()).toUtf8();
+        const QByteArray csv = reportText(items, model.selection(), incomplete).toUtf8();
         if (*options.csv == "-") {
             ok = std::fwrite(csv.constData(), 1, csv.size(), stdout) ==
                  static_cast<size_t>(csv.size());
@@ -40,7 +44,10 @@ int runScanCommand(const Cli::Options& options) {
     if (options.json) {
         if (!options.quiet)
             JsonLines::printItems(items, model.selection(), stdout);
-        JsonLines::print(JsonLines::totalsRecord(totals), stdout);
+        QJsonObject record = JsonLines::totalsRecord(totals);
+        if (incomplete)
+            JsonLines::addNotScanned(record, incomplete->notScanned);
+        JsonLines::print(record, stdout);
     } else if (!stdoutTaken) {
         if (options.quiet)
             printTotalLine(totals, stdout);
@@ -48,5 +55,9 @@ int runScanCommand(const Cli::Options& options) {
             printTable(items, totals, stdout);
     }
     std::fflush(stdout);
+    if (incomplete) {
+        std::fprintf(stderr, "%s\n", incompleteText(*incomplete).toUtf8().constData());
+        return 130;
+    }
     return ok ? 0 : 1;
 }

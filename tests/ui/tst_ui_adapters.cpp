@@ -155,33 +155,6 @@ private slots:
         QCOMPARE(relativeDateText(now - ago, now), text);
     }
 
-    void confirmTitles_data() {
-        QTest::addColumn<bool>("permanent");
-        QTest::addColumn<bool>("emptyLogs");
-        QTest::addColumn<bool>("allLogs");
-        QTest::addColumn<bool>("hasLogs");
-        QTest::addColumn<QString>("title");
-        const qint64 total = 1500000000;
-        const QString b = byteText(total);
-        QTest::newRow("trash") << false << false << false << false << "Move " + b + " to Trash";
-        QTest::newRow("logs kept, option off")
-            << false << false << true << true << "Move " + b + " to Trash";
-        QTest::newRow("only logs") << false << true << true << true << "Empty " + b + " of Logs";
-        QTest::newRow("mixture") << false << true << false << true << "Clean " + b;
-        QTest::newRow("option without logs")
-            << false << true << false << false << "Move " + b + " to Trash";
-        QTest::newRow("permanent first")
-            << true << true << true << true << "Delete " + b + " Permanently";
-    }
-    void confirmTitles() {
-        QFETCH(bool, permanent);
-        QFETCH(bool, emptyLogs);
-        QFETCH(bool, allLogs);
-        QFETCH(bool, hasLogs);
-        QFETCH(QString, title);
-        QCOMPARE(confirmTitle(permanent, emptyLogs, allLogs, hasLogs, 1500000000), title);
-    }
-
     void homeRelativePaths_data() {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QString>("text");
@@ -304,7 +277,7 @@ private slots:
                                          CleanupCategory::archives}));
         QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
         QSignalSpy planned(&model, &AppModel::planFinished);
-        model.perform({{log, CleanAction::trash()}}, [](qsizetype) { return QString(); });
+        model.perform({{log, CleanAction::trash()}});
         QVERIFY(planned.wait(10000));
         QCOMPARE(model.failures(), QStringList());
         QCOMPARE(list.order(), model.sortedCategories());
@@ -348,7 +321,7 @@ private slots:
         // A clean that removes the first item removes one row (and brings up the next hidden).
         model.setSelection({items[0].id()});
         QSignalSpy planned(&model, &AppModel::planFinished);
-        model.perform({{items[0], CleanAction::trash()}}, [](qsizetype) { return QString(); });
+        model.perform({{items[0], CleanAction::trash()}});
         QVERIFY(planned.wait(10000));
         QCOMPARE(model.failures(), QStringList());
         QCOMPARE(reset.count(), 0);
@@ -511,7 +484,13 @@ private slots:
                               "# Unavailable Simulators " + byteText(0), "2 unavailable simulators",
                               "# Oversized Logs " + byteText(100), "~/Library/Logs/a.log",
                               "# Dormant Projects " + byteText(5000), "~/Projects/p"}));
-        QCOMPARE(sheet.confirmTitle(false, true), QStringLiteral("Clean ") + byteText(5800));
+        // Every action is named: the log emptied, the folders trashed, the simulators deleted.
+        QCOMPARE(sheet.confirmTitle(false, true),
+                 "Empty 1 Log (" + byteText(100) + "), Move 2 Items (" + byteText(5700) +
+                     ") to Trash and Delete 1 Item (" + byteText(0) + ") Permanently");
+        QCOMPARE(sheet.question(true, true), "Empty 1 log (" + byteText(100) +
+                                                 ") and delete 3 items (" + byteText(5700) +
+                                                 ") permanently?");
     }
 
     void dialogsAnswerLaterOrCancel() {
