@@ -21,6 +21,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+# The Debian package, built the documented way, and checked from its file.
+rm -f build/halcyra_*.deb
+cmake --build build --target package >/dev/null
+scripts/check_package.sh build/halcyra_*.deb \
+    "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)"
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALCYRA_SANITIZE=ON \
     -DHALCYRA_BUILD_APP=OFF -DHALCYRA_BUILD_BENCH=OFF "${HALCYRA_CACHE_ARGS[@]}" >/dev/null
 cmake --build build-asan -j "$jobs"

@@ -15,6 +15,7 @@ HALCYRA_PACKAGES=(
     fonts-inter fonts-jetbrains-mono fonts-comfortaa fonts-material-design-icons-iconfont
     xvfb xauth imagemagick
     trash-cli strace
+    dpkg-dev file appstream desktop-file-utils lintian
 )
 
 halcyra_install_missing() {

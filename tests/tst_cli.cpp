@@ -1,3 +1,5 @@
+#include "cli/argument_text.h"
+#include "cli/command_options.h"
 #include "cli/scan_output.h"
 #include "core/byte_text.h"
 #include "model/app_model.h"
@@ -86,6 +88,21 @@ class CliTest : public QObject {
         }
     };
 
+    // The JSON lines of an output, each parsed; a line that is no JSON object fails the test.
+    static QList<QJsonObject> jsonRecords(const QByteArray& out) {
+        QList<QJsonObject> records;
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject())
+                qWarning("not a JSON object: %s", line.constData());
+            records.append(document.object());
+        }
+        return records;
+    }
+
     static bool sanitizerSpoke(const QByteArray& err) {
         return err.contains("Sanitizer") || err.contains("runtime error") || err.contains("malloc");
     }
@@ -152,12 +169,20 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("unknown command") << QStringList{"sweep"};
         QTest::newRow("unknown option") << QStringList{"scan", "--fast"};
+        QTest::newRow("unknown short option") << QStringList{"scan", "-x"};
         QTest::newRow("missing value") << QStringList{"scan", "--csv"};
+        QTest::newRow("empty value") << QStringList{"scan", "--home="};
+        QTest::newRow("a switch given a value") << QStringList{"scan", "--json=yes"};
+        QTest::newRow("an argument") << QStringList{"scan", "somewhere"};
+        QTest::newRow("an argument after --") << QStringList{"scan", "--", "--json"};
+        QTest::newRow("another command's option") << QStringList{"scan", "--category", "logs"};
         QTest::newRow("two stdout formats") << QStringList{"scan", "--json", "--csv", "-"};
         QTest::newRow("clean: unknown option") << QStringList{"clean", "--force", "--yes"};
         QTest::newRow("clean: missing path") << QStringList{"clean", "--yes", "--path"};
         QTest::newRow("clean: unknown category")
             << QStringList{"clean", "--category", "bogusCache", "--yes"};
+        QTest::newRow("clean: path bytes not base64")
+            << QStringList{"clean", "--yes", "--path-bytes=not*base64"};
     }
     void badArgumentsPrintOneUsageLine() {
         QFETCH(QStringList, args);
@@ -167,6 +192,116 @@ private slots:
         const QByteArray command = args.first() == "clean" ? "clean" : "scan";
         QVERIFY(r.err.contains("usage: halcyra " + command));
         QVERIFY(r.out.isEmpty());
+    }
+
+    // Help and version answer anywhere on the line, before anything else is looked at, and
+    // need no display; the GNU forms of the rest are taken as they come.
+    void argumentForms_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("outStart");
+        QTest::addColumn<int>("outLines"); // -1: any number
+        const QByteArray version = "halcyra " HALCYRA_VERSION "\n";
+        const QByteArray table = "      SIZE  RISK";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << QByteArray("Halcyra finds") << -1;
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Halcyra finds") << -1;
+        QTest::newRow("-V") << QStringList{"-V"} << 0 << version << 1;
+        QTest::newRow("--version after a window option")
+            << QStringList{"-reverse", "--version"} << 0 << version << 1;
+        QTest::newRow("scan -h") << QStringList{"scan", "-h"} << 0
+                                 << QByteArray("usage: halcyra scan") << -1;
+        QTest::newRow("clean --help after a fault")
+            << QStringList{"clean", "--bogus", "--help"} << 0 << QByteArray("usage: halcyra clean")
+            << -1;
+        QTest::newRow("clean -V") << QStringList{"clean", "-V"} << 0 << version << 1;
+        QTest::newRow("scan --version with a home")
+            << QStringList{"scan", "--home", "/nonexistent", "--version"} << 0 << version << 1;
+        QTest::newRow("--home=DIR") << QStringList{"scan", "--home=%H"} << 0 << table << -1;
+        QTest::newRow("options then --")
+            << QStringList{"scan", "--home", "%H", "--"} << 0 << table << -1;
+        QTest::newRow("-q: the total line only")
+            << QStringList{"scan", "-q", "--home", "%H"} << 0 << QByteArray("Total: ") << 1;
+        QTest::newRow("--quiet --json: the totals record only")
+            << QStringList{"scan", "--home", "%H", "--json", "--quiet"} << 0
+            << QByteArray("{\"bytes\":") << 1;
+        QTest::newRow("clean -q --dry-run: the last line only")
+            << QStringList{"clean", "--dry-run", "--home=%H", "-q"} << 0
+            << QByteArray("Dry run \u2014 nothing was changed.\n") << 1;
+    }
+    void argumentForms() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QByteArray, outStart);
+        QFETCH(int, outLines);
+        QTemporaryDir home;
+        QVERIFY(Fixture::makeFile(
+            QFile::encodeName(home.path()) + "/Library/Caches/com.example.big/blob", 12 << 20));
+        args.replaceInStrings(QStringLiteral("%H"), home.path());
+        // No display of any kind: nothing here may need one.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        const Run r = run(args, env);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.out.startsWith(outStart), r.out.constData());
+        if (outLines >= 0)
+            QCOMPARE(r.out.count('\n'), outLines);
+    }
+
+    // A window where none can open: one line that says what to do instead.
+    void noDisplayIsOneLine() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        const Run r = run({}, env);
+        QCOMPARE(r.code, 1);
+        if (r.err.contains("without its window"))
+            QSKIP("this halcyra has no window");
+        QCOMPARE(r.err, QByteArray("No display: use `halcyra scan` or `halcyra clean` in a "
+                                   "terminal\n"));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // Arguments are bytes: whatever is not UTF-8 comes back from the parser's text unchanged.
+    void argumentBytesRoundTrip_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QByteArray("/home/a b");
+        QTest::newRow("utf-8, four bytes too") << QByteArray("/h/caf\xc3\xa9/\xf0\x9f\x93\xa6");
+        QTest::newRow("a lone byte") << QByteArray("/h/\xff");
+        QTest::newRow("cut sequence then text") << QByteArray("/h/\xe2\x82x");
+        QTest::newRow("encoded surrogate") << QByteArray("/h/\xed\xb3\xbf");
+        QTest::newRow("escape next to a pair") << QByteArray("\xf0\x9f\x93\xa6\xfe");
+    }
+    void argumentBytesRoundTrip() {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Cli::argumentBytes(Cli::argumentText(bytes)), bytes);
+    }
+
+    // The manual and the completions name every option and category the parser knows.
+    void manualAndCompletionsKnowEveryOption() {
+        const QString source = qEnvironmentVariable("HALCYRA_SOURCE_DIR");
+        if (source.isEmpty())
+            QSKIP("HALCYRA_SOURCE_DIR is not set");
+        for (const char* name : {"halcyra.1", "completions/halcyra.bash", "completions/_halcyra",
+                                 "completions/halcyra.fish"}) {
+            QFile file(source + QStringLiteral("/packaging/") + QLatin1String(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), name);
+            // The manual escapes its dashes.
+            const QString text =
+                QString::fromUtf8(file.readAll()).replace(QLatin1String("\\-"), QLatin1String("-"));
+            const bool fish = QByteArray(name).endsWith(".fish");
+            for (const Cli::OptionSpec& spec : Cli::optionTable()) {
+                const QString option =
+                    (fish ? QLatin1String("-l ") : QLatin1String("--")) + spec.longName;
+                QVERIFY2(text.contains(option), qPrintable(option + QLatin1String(" in ") + name));
+            }
+            if (QByteArray(name).startsWith("completions/")) {
+                for (CleanupCategory category : allCategories())
+                    QVERIFY2(text.contains(rawValue(category)),
+                             qPrintable(rawValue(category) + QLatin1String(" in ") + name));
+            }
+        }
     }
 
     void helpAndVersion() {
@@ -238,22 +373,153 @@ private slots:
 
         const Run json = run({"scan", "--home", home.path(), "--json"});
         QCOMPARE(json.code, 0);
-        for (const QByteArray& line : json.out.split('\n')) {
-            if (line.isEmpty())
-                continue;
-            QJsonParseError error{};
-            const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
-            QCOMPARE(error.error, QJsonParseError::NoError);
-            for (const char* key : {"category", "risk", "bytes", "modified", "path", "displayName",
-                                    "note", "selected"})
+        const QList<QJsonObject> records = jsonRecords(json.out);
+        QVERIFY(records.size() >= 2);
+        for (const QJsonObject& object : records) {
+            QCOMPARE(object.value(QLatin1String("format")).toInt(), 1);
+            if (&object == &records.last())
+                break;
+            QCOMPARE(object.value(QLatin1String("record")).toString(), QStringLiteral("item"));
+            for (const char* key : {"category", "risk", "bytes", "modified", "path", "path_bytes",
+                                    "displayName", "note", "selected"})
                 QVERIFY2(object.contains(QLatin1String(key)), key);
         }
+        const QJsonObject totals = records.last();
+        QCOMPARE(totals.value(QLatin1String("record")).toString(), QStringLiteral("totals"));
+        QCOMPARE(totals.value(QLatin1String("count")).toInt(), records.size() - 1);
+        QCOMPARE(totals.value(QLatin1String("complete")).toBool(false), true);
+        QVERIFY(totals.value(QLatin1String("reclaimable")).toInteger() > 0);
 
         const Run csv = run({"scan", "--home", home.path(), "--csv", "-"});
         QCOMPARE(csv.code, 0);
         QVERIFY(
             csv.out.startsWith("category,risk,selected,size_bytes,size,last_modified,path,note\n"));
-        QCOMPARE(csv.out.count('\n'), json.out.count('\n') + 1);
+        QCOMPARE(csv.out.count('\n'), json.out.count('\n')); // a header, not a totals line
+    }
+
+    // A name that is not UTF-8 goes from scan --json to clean by its exact bytes; clean --json
+    // gives the plan, then one outcome per item, then the totals.
+    void nonUtf8PathRoundTrips() {
+        Home h;
+        const FilePath odd = h.home + "/Library/Caches/com.example.\xff";
+        QVERIFY(Fixture::makeFile(odd + "/blob", 12 << 20));
+        const Run scan = run({"scan", "--home", h.path(), "--json"}, h.env);
+        QCOMPARE(scan.code, 0);
+        QString text;
+        QString bytes;
+        for (const QJsonObject& record : jsonRecords(scan.out)) {
+            if (record.value(QLatin1String("path")).toString().endsWith(QChar(0xFFFD))) {
+                text = record.value(QLatin1String("path")).toString();
+                bytes = record.value(QLatin1String("path_bytes")).toString();
+            }
+        }
+        QCOMPARE(QByteArray::fromBase64(bytes.toLatin1()), odd);
+        // The text form names no item: it cannot stand for the bytes.
+        const Run lossy = run({"clean", "--home", h.path(), "--yes", "--path", text}, h.env);
+        QCOMPARE(lossy.code, 2);
+
+        const Run r =
+            run({"clean", "--home", h.path(), "--json", "--delete", "--yes", "--path-bytes", bytes},
+                h.env);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QCOMPARE(r.code, 0);
+        QVERIFY(::access(odd.constData(), F_OK) != 0);
+        QVERIFY(h.exists("Library/Caches/com.example.big"));
+        const QList<QJsonObject> records = jsonRecords(r.out);
+        QStringList kinds;
+        for (const QJsonObject& record : records)
+            kinds.append(record.value(QLatin1String("record")).toString());
+        QCOMPARE(kinds, (QStringList{"item", "outcome", "totals"}));
+        const QJsonObject outcome = records[1];
+        QCOMPARE(outcome.value(QLatin1String("path_bytes")).toString(), bytes);
+        QCOMPARE(outcome.value(QLatin1String("action")).toString(), QStringLiteral("delete"));
+        QCOMPARE(outcome.value(QLatin1String("result")).toString(), QStringLiteral("cleaned"));
+        QVERIFY(outcome.value(QLatin1String("bytes")).toInteger() >= 12 << 20);
+        QCOMPARE(records[2].value(QLatin1String("count")).toInt(), 1);
+        QCOMPARE(records[2].value(QLatin1String("reclaimed")).toInteger(),
+                 outcome.value(QLatin1String("bytes")).toInteger());
+        QVERIFY(!records[2].value(QLatin1String("summary")).toString().isEmpty());
+    }
+
+    // Equal sizes list by path, the same every run; the total counts a nested item once, as
+    // the clean plan of the same items does.
+    void listingIsDeterministicAndTotalsNestOnce() {
+        QTemporaryDir dir;
+        const FilePath home = QFile::encodeName(dir.path());
+        for (const char* name : {"m", "c", "x", "a", "q", "b"})
+            QVERIFY(
+                Fixture::makeFile(home + "/Library/Caches/com.example." + name + "/blob", 3 << 20));
+        const Run first = run({"scan", "--home", dir.path()});
+        QCOMPARE(first.code, 0);
+        QList<QByteArray> paths;
+        for (const QByteArray& line : first.out.split('\n')) {
+            if (line.contains("com.example."))
+                paths.append(line.mid(line.lastIndexOf('.') + 1));
+        }
+        QCOMPARE(paths, (QList<QByteArray>{"a", "b", "c", "m", "q", "x"}));
+        for (int again = 0; again < 3; ++again)
+            QCOMPARE(run({"scan", "--home", dir.path()}).out, first.out);
+
+        // A large log inside an application's cache folder: listed twice, counted once.
+        QVERIFY(Fixture::makeFile(home + "/.cache/JetBrains/IntelliJIdea2023.1/log/idea.log",
+                                  51 << 20));
+        const QList<QJsonObject> records =
+            jsonRecords(run({"scan", "--home", dir.path(), "--json"}).out);
+        qint64 sum = 0;
+        qint64 log = 0;
+        for (const QJsonObject& record : records.mid(0, records.size() - 1)) {
+            const qint64 bytes = record.value(QLatin1String("bytes")).toInteger();
+            sum += bytes;
+            if (record.value(QLatin1String("path")).toString().endsWith(QLatin1String("idea.log")))
+                log = bytes;
+        }
+        QVERIFY(log > 0);
+        const qint64 total = records.last().value(QLatin1String("bytes")).toInteger();
+        QCOMPARE(total, sum - log);
+        const Run plan = run({"clean", "--home", dir.path(), "--dry-run", "--json", "--quiet",
+                              "--category", "appCaches", "--category", "logs"});
+        QCOMPARE(jsonRecords(plan.out).last().value(QLatin1String("bytes")).toInteger(), total);
+    }
+
+    // On a terminal, scanning shows one status line on standard error: items, bytes and the
+    // units still running, of those that apply here; --quiet shows none.
+    void progressLineOnATerminal_data() {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("shown") << false;
+        QTest::newRow("quiet") << true;
+    }
+    void progressLineOnATerminal() {
+        QFETCH(bool, quiet);
+        QTemporaryDir dir;
+        QVERIFY(Fixture::makeFile(
+            QFile::encodeName(dir.path()) + "/Library/Caches/com.example.big/blob", 12 << 20));
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(master >= 0);
+        const auto closeMaster = qScopeGuard([&] { ::close(master); });
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        QProcess p;
+        p.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(master)));
+        QStringList args{"scan", "--home", dir.path()};
+        if (quiet)
+            args.append(QStringLiteral("--quiet"));
+        p.start(binary_, args);
+        const Run r = finish(p);
+        QCOMPARE(r.code, 0);
+        QByteArray shown;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, n);
+        if (quiet) {
+            QVERIFY2(shown.isEmpty(), shown.constData());
+            return;
+        }
+        QVERIFY2(shown.contains("\rScanning\u2026 0 items, 0 bytes \u2014 "), shown.constData());
+        QVERIFY2(shown.contains("Scanning\u2026 1 item, 12."), shown.constData());
+        QVERIFY(shown.contains("appCaches"));
+        for (const char* foreign : {"derivedData", "xcodeExtras", "simulators"})
+            QVERIFY2(!shown.contains(foreign), foreign);
+        QVERIFY(!shown.contains('\n'));
+        QVERIFY(shown.endsWith("\33[2K\r"));
     }
 
     // The caller's XDG folders belong to the caller's home: one outside the scanned home must

@@ -1,9 +1,9 @@
 #include "cli/command_line.h"
+#include "cli/command_options.h"
 #include "scan/scan_driver.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #ifdef HALCYRA_HAS_WINDOW
 #include "model/app_model.h"
@@ -26,10 +26,30 @@ namespace {
 
 #ifdef HALCYRA_HAS_WINDOW
 
+// Whether a window can open: a platform that needs no display server (offscreen, a VNC or
+// framebuffer one) named in QT_QPA_PLATFORM, or the address of an X or Wayland display. Asked
+// before Qt starts, which would otherwise abort the process over SSH.
+bool displayAvailable() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM").split(':').first().split(';').first();
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
 int runWindow(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "No display: use `halcyra scan` or `halcyra clean` in a terminal\n");
+        return 1;
+    }
     // Before any allocation of the scene graph: llvmpipe frames are markedly faster with it.
     tuneAllocatorForRendering();
     QGuiApplication app(argc, argv);
+    // Qt took its own options (-platform, -style, …); whatever is left is nobody's.
+    if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
+        return Cli::usageError(QStringLiteral("unknown option: ") + rest.first(),
+                               QStringLiteral("usage: halcyra [-h] [-V] | halcyra scan|clean "
+                                              "[OPTION]..."));
+    }
     WindowSetup::configureApplication();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/halcyra/halcyra.svg")));
 
@@ -63,10 +83,11 @@ int runWindow(int argc, char** argv) {
 }
 #else
 int runWindow(int, char**) {
-    std::fprintf(stderr, "This Halcyra was built without its window. From the terminal run:\n"
-                         "  halcyra scan [--home DIR] [--csv FILE|-] [--json]\n"
-                         "  halcyra clean [--home DIR] [--category RAW]... [--path PATH]... "
-                         "[--delete] [--empty-logs] [--dry-run] [--yes]\n");
+    std::fprintf(stderr,
+                 "This Halcyra was built without its window. From the terminal run:\n"
+                 "  %s\n  %s\n",
+                 Cli::usageLine(Cli::Command::scan).mid(7).toUtf8().constData(),
+                 Cli::usageLine(Cli::Command::clean).mid(7).toUtf8().constData());
     return 1;
 }
 #endif
@@ -74,12 +95,10 @@ int runWindow(int, char**) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A word as first argument is a command for the terminal front end; options starting with
-    // "-" (other than these two) belong to the window and Qt.
-    const int status = argc >= 2 && (argv[1][0] != '-' || std::strcmp(argv[1], "--help") == 0 ||
-                                     std::strcmp(argv[1], "--version") == 0)
-                           ? runCommandLine(argc, argv)
-                           : runWindow(argc, argv);
+    // A word as first argument is a command for the terminal front end, and so are help and
+    // version anywhere; other options belong to the window and Qt.
+    const int status =
+        isTerminalInvocation(argc, argv) ? runCommandLine(argc, argv) : runWindow(argc, argv);
     // The units of an aborted scan may still be winding down; the process's static objects must
     // not be destroyed under them, and waiting would only delay the exit.
     if (ScanStream::anyUnitRunning()) {

@@ -3,14 +3,16 @@
 #include "clean/outcome_text.h"
 #include "cli/clean_selection.h"
 #include "cli/cli_support.h"
-#include "cli/command_line.h"
 #include "cli/interrupt_watch.h"
+#include "cli/json_lines.h"
 #include "cli/scan_output.h"
 #include "core/byte_text.h"
 #include "core/category_record.h"
 #include "model/app_model.h"
+#include "model/clean_words.h"
 
 #include <QEventLoop>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,16 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Options {
-    FilePath home;
-    CleanRequest request;
-    bool permanent = false;
-    bool emptyLogs = false;
-    bool emptyTrashAfter = false;
-    bool dryRun = false;
-    bool yes = false;
-};
 
 enum class Answer { yes, no, interrupted };
 
@@ -57,43 +49,8 @@ Answer ask(const QString& question) {
 
 } // namespace
 
-int runCleanCommand(int argc, char** argv) {
-    Options options;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) {
-            printCleanHelp();
-            return 0;
-        }
-        if (std::strcmp(arg, "--delete") == 0) {
-            options.permanent = true;
-        } else if (std::strcmp(arg, "--empty-logs") == 0) {
-            options.emptyLogs = true;
-        } else if (std::strcmp(arg, "--empty-trash-after") == 0) {
-            options.emptyTrashAfter = true;
-        } else if (std::strcmp(arg, "--dry-run") == 0) {
-            options.dryRun = true;
-        } else if (std::strcmp(arg, "--yes") == 0) {
-            options.yes = true;
-        } else if (std::strcmp(arg, "--home") == 0 || std::strcmp(arg, "--category") == 0 ||
-                   std::strcmp(arg, "--path") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return Cli::usageError(QByteArray(arg) + " needs a value", Cli::cleanUsage);
-            const QByteArray value = argv[++i];
-            if (std::strcmp(arg, "--home") == 0) {
-                options.home = value;
-            } else if (std::strcmp(arg, "--path") == 0) {
-                options.request.paths.append(value);
-            } else if (const auto category = categoryFromRawValue(QString::fromUtf8(value))) {
-                options.request.categories.append(*category);
-            } else {
-                return Cli::usageError("unknown category: " + terminalText(value).toUtf8(),
-                                       Cli::cleanUsage);
-            }
-        } else {
-            return Cli::usageError(QByteArray("unknown option: ") + arg, Cli::cleanUsage);
-        }
-    }
+int runCleanCommand(const Cli::Options& options) {
+    const QString usage = Cli::usageLine(Cli::Command::clean);
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     if (!terminal && !options.yes && !options.dryRun) {
         std::fprintf(stderr, "halcyra: standard input is not a terminal, so nothing can be "
@@ -108,25 +65,39 @@ int runCleanCommand(int argc, char** argv) {
 
     Cli::Session session(*context);
     AppModel& model = session.model();
-    if (!Cli::scanToEnd(model)) {
+    if (!Cli::scanToEnd(model, !options.quiet)) {
         std::fprintf(stderr, "Scan stopped \u2014 nothing was cleaned.\n");
         return 130;
     }
     const QList<ScanItem> found = session.items();
     const CleanChoice choice = chooseItems(found, model.selection(), options.request);
     if (choice.unknownPath) {
-        return Cli::usageError(terminalText(*choice.unknownPath).toUtf8() +
-                                   " is not an item of this scan; nothing was cleaned",
-                               Cli::cleanUsage);
+        return Cli::usageError(
+            terminalText(*choice.unknownPath) +
+                QStringLiteral(" is not an item of this scan; nothing was cleaned"),
+            usage);
     }
     model.setSelection(choice.selection);
     model.setPermanentDelete(options.permanent);
     model.setEmptyLogsInPlace(options.emptyLogs);
     // The model's own reading of the selection: an item inside another selected one is left
     // to the outer item, exactly as the window's plan does.
-    const QList<ScanItem> plan = model.selectedItems();
+    const QList<ScanItem> plan = listingOrder(model.selectedItems());
+    ListTotals totals = Cli::selectionTotals(model);
+    // Text lines go to standard output unless it carries JSON; then the totals record says it.
+    const auto finalLine = [&](const QString& line, const QJsonObject& extra = {}) {
+        if (!options.json) {
+            std::printf("%s\n", line.toUtf8().constData());
+            return;
+        }
+        QJsonObject record = JsonLines::totalsRecord(totals);
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            record.insert(it.key(), it.value());
+        record.insert(QStringLiteral("summary"), line);
+        JsonLines::print(record, stdout);
+    };
     if (plan.isEmpty()) {
-        std::printf("Nothing to clean.\n");
+        finalLine(QStringLiteral("Nothing to clean."));
         return 0;
     }
     // What is in the Trash already can only be deleted for good; the command says so rather
@@ -134,22 +105,26 @@ int runCleanCommand(int argc, char** argv) {
     if (!options.permanent && std::any_of(plan.cbegin(), plan.cend(), [](const ScanItem& item) {
             return categoryRecord(item.category).trashEntries;
         }))
-        return Cli::usageError("items in the Trash can only be deleted permanently \u2014 add "
-                               "--delete; nothing was cleaned",
-                               Cli::cleanUsage);
-    const qint64 reclaimable = model.selectedBytes();
-    printTable(plan, stdout, reclaimable);
+        return Cli::usageError(QStringLiteral("items in the Trash can only be deleted permanently "
+                                              "\u2014 add --delete; nothing was cleaned"),
+                               usage);
+    if (!options.quiet) {
+        if (options.json)
+            JsonLines::printItems(plan, model.selection(), stdout);
+        else
+            printTable(plan, totals, stdout);
+    }
     for (const ScanItem& item : options.permanent ? QList<ScanItem>() : model.withoutTrash(plan))
-        std::printf("%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
-                    outcomeText(Failure{OutcomeCode::noVolumeTrash}).toUtf8().constData());
+        std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
+                     outcomeText(Failure{OutcomeCode::noVolumeTrash}).toUtf8().constData());
     if (options.dryRun) {
-        std::printf("Dry run \u2014 nothing was changed.\n");
+        finalLine(QStringLiteral("Dry run \u2014 nothing was changed."));
         return 0;
     }
     if (!options.yes) {
         const Answer answer = ask(cleanQuestion(model.plannedEffects()) + QStringLiteral(" [y/N]"));
         if (answer != Answer::yes) {
-            std::printf("Nothing was cleaned.\n");
+            finalLine(QStringLiteral("Nothing was cleaned."));
             return answer == Answer::interrupted ? 130 : 1;
         }
     }
@@ -159,11 +134,26 @@ int runCleanCommand(int argc, char** argv) {
     bool stopped = false;
     bool finished = false;
     QList<QPair<ScanItem, Failure>> failed;
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    QSet<QByteArray> taken;
+    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     QObject::connect(&model, &AppModel::stepFailed, &loop,
                      [&failed](const ScanItem& item, const Failure& failure) {
                          failed.append({item, failure});
                      });
+    QObject::connect(
+        &model, &AppModel::stepTaken, &loop,
+        [&](const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
+            qint64 freed) {
+            taken.insert(item.id());
+            if (!options.json)
+                return;
+            JsonLines::print(
+                JsonLines::outcomeRecord(
+                    item, action,
+                    outcome.error ? QStringLiteral("failed") : QStringLiteral("cleaned"), freed,
+                    outcome.error ? outcomeText(*outcome.error) : QString()),
+                stdout);
+        });
     QObject::connect(&model, &AppModel::cleanDoneChanged, &loop, [&] {
         if (showProgress)
             std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r",
@@ -178,6 +168,10 @@ int runCleanCommand(int argc, char** argv) {
         stopped = true;
         model.stopPlan();
     });
+    // What each item would get, before the clean resets the switches.
+    QHash<QByteArray, CleanAction::Kind> actions;
+    for (const auto& [item, action] : model.plannedClean())
+        actions.insert(item.id(), action.kind);
     model.clean();
     if (!finished && model.isBusy())
         loop.exec();
@@ -188,14 +182,26 @@ int runCleanCommand(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
                      outcomeText(failure).toUtf8().constData());
     }
+    if (options.json) {
+        for (qsizetype i = 0; i < plan.size(); ++i) {
+            if (!taken.contains(plan[i].id()))
+                JsonLines::print(JsonLines::outcomeRecord(plan[i], actions.value(plan[i].id()),
+                                                          QStringLiteral("notAttempted"), 0),
+                                 stdout);
+        }
+    }
     const qint64 notAttempted = model.cleanTotal() - model.cleanDone();
     if (stopped && notAttempted > 0) {
         std::fprintf(stderr, "Stopped \u2014 %s not attempted.\n",
                      countedNoun(notAttempted, QStringLiteral("item")).toUtf8().constData());
     }
-    std::printf("%s\n", cleanSummary(model.lastClean(), Audience::terminal).toUtf8().constData());
+    const QString summary = cleanSummary(model.lastClean(), Audience::terminal);
+    const qint64 reclaimed = model.cleanReclaimed();
     bool emptyFailed = false;
+    QString emptiedSummary;
     if (options.emptyTrashAfter && !(stopped && notAttempted > 0) && model.trashedCount() > 0) {
+        if (!options.json)
+            std::printf("%s\n", summary.toUtf8().constData());
         bool emptied = false;
         QObject::connect(&model, &AppModel::trashEmptied, &loop, [&] {
             emptied = true;
@@ -207,7 +213,16 @@ int runCleanCommand(int argc, char** argv) {
         for (const QString& failure : model.failures())
             std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
         emptyFailed = !model.failures().isEmpty();
-        std::printf("%s\n", model.summary().toUtf8().constData());
+        emptiedSummary = model.summary();
+    }
+    if (emptiedSummary.isEmpty()) {
+        finalLine(summary, {{QStringLiteral("reclaimed"), reclaimed},
+                            {QStringLiteral("failed"), qint64(failed.size())}});
+    } else {
+        finalLine(emptiedSummary, {{QStringLiteral("reclaimed"), reclaimed},
+                                   {QStringLiteral("failed"), qint64(failed.size())},
+                                   {QStringLiteral("cleanSummary"), summary},
+                                   {QStringLiteral("trashEmptied"), !emptyFailed}});
     }
     std::fflush(stdout);
     if (stopped && notAttempted > 0)

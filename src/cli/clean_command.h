@@ -1,4 +1,6 @@
 #pragma once
 
-// `halcyra clean`: the arguments after the command word.
-int runCleanCommand(int argc, char** argv);
+#include "cli/command_options.h"
+
+// `halcyra clean` with its parsed options; returns the exit status.
+int runCleanCommand(const Cli::Options& options);

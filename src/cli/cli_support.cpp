@@ -1,9 +1,11 @@
 #include "cli/cli_support.h"
 
 #include "cli/interrupt_watch.h"
-#include "cli/scan_output.h"
+#include "cli/scan_progress.h"
 #include "core/absolute_path.h"
 #include "model/app_model.h"
+#include "model/reclaim_tally.h"
+#include "model/selection_index.h"
 
 #include <QEventLoop>
 
@@ -12,20 +14,6 @@
 #include <unistd.h>
 
 namespace Cli {
-
-const char* const scanUsage = "usage: halcyra scan [--home DIR] [--csv FILE|-] [--json]";
-const char* const cleanUsage =
-    "usage: halcyra clean [--home DIR] [--category RAW]... [--path PATH]... [--delete] "
-    "[--empty-logs] [--empty-trash-after] [--dry-run] [--yes]";
-const char* const fullUsage =
-    "usage: halcyra scan [--home DIR] [--csv FILE|-] [--json] | halcyra clean [--home DIR] "
-    "[--category RAW]... [--path PATH]... [--delete] [--empty-logs] [--dry-run] [--yes] | "
-    "halcyra --help | halcyra --version";
-
-int usageError(const QByteArray& detail, const char* usage) {
-    std::fprintf(stderr, "halcyra: %s \u2014 %s\n", detail.constData(), usage);
-    return 2;
-}
 
 std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir) {
     struct stat info {};
@@ -37,10 +25,10 @@ std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir) {
     return Core::ScanContext::forChosenHome(Core::absoluteFolderPath(dir));
 }
 
-bool scanToEnd(AppModel& model) {
+bool scanToEnd(AppModel& model, bool progress) {
     QEventLoop loop;
     InterruptWatch watch;
-    ScanProgress progress(::isatty(STDERR_FILENO) == 1);
+    ScanProgress status(progress && ::isatty(STDERR_FILENO) == 1, model.context().home());
     bool cancelled = false;
 
     QObject::connect(&model, &AppModel::scanFinished, &loop, &QEventLoop::quit);
@@ -51,21 +39,49 @@ bool scanToEnd(AppModel& model) {
     });
 
     model.startScan();
+    // Connected after the model's own connection: the batch is merged when the line is drawn.
     if (ScanStream* stream = model.scanTask()) {
         QObject::connect(stream, &ScanStream::batchArrived, &loop,
-                         [&progress](const ScanBatch& batch) { progress.unitDone(batch); });
+                         [&status, &model](const ScanBatch& batch) {
+                             status.unitDone(batch.unit, model.foundCount(), model.foundBytes());
+                         });
     }
-    progress.begin();
+    status.show(0, 0);
     loop.exec();
-    progress.end();
+    status.end();
     return !cancelled;
+}
+
+ListTotals listedTotals(const AppModel& model) {
+    SelectionIndex index;
+    index.layOut(model.results());
+    QSet<QByteArray> all;
+    ListTotals totals;
+    for (const auto& items : model.results()) {
+        for (const ScanItem& item : items)
+            all.insert(item.id());
+        totals.count += items.size();
+    }
+    index.choose(all);
+    ReclaimTally tally(model.linkTable());
+    index.forEachKept([&](const ScanItem& item) {
+        totals.bytes += item.size;
+        tally.add(item);
+    });
+    totals.reclaimable = tally.total();
+    return totals;
+}
+
+ListTotals selectionTotals(const AppModel& model) {
+    const AppModel::SelectionTotals selected = model.selectedTotals();
+    return {selected.count, selected.bytes, selected.reclaimable, true};
 }
 
 QList<ScanItem> Session::items() const {
     QList<ScanItem> items;
     for (const auto& list : model_.results())
         items.append(list);
-    return items;
+    return listingOrder(items);
 }
 
 } // namespace Cli

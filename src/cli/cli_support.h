@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cli/scan_output.h"
 #include "core/scan_item.h"
-
 #include "model/app_model.h"
 
 #include <QByteArray>
@@ -12,21 +12,20 @@
 
 namespace Cli {
 
-extern const char* const scanUsage;
-extern const char* const cleanUsage;
-extern const char* const fullUsage;
-
-// One line on standard error naming the fault and the usage; returns the exit status 2.
-int usageError(const QByteArray& detail, const char* usage = fullUsage);
-
 // The context of a scan of DIR as the home folder, by its exact bytes (made absolute); nothing
 // (with one line on standard error) when it is not a folder.
 std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir);
 
-// Scans the home folder with `model` until the scan ends; progress goes to standard error when
-// it is a terminal. False when Ctrl+C stopped it: what it found so far is in the model, which
-// says what it did not scan. Needs a QCoreApplication and InterruptWatch::install().
-bool scanToEnd(AppModel& model);
+// Scans the home folder with `model` until the scan ends; with `progress`, the status line goes
+// to standard error when it is a terminal. False when Ctrl+C stopped it: what it found so far is
+// in the model, which says what it did not scan. Needs a QCoreApplication and
+// InterruptWatch::install().
+bool scanToEnd(AppModel& model, bool progress);
+
+// What every item of the finished scan adds up to.
+ListTotals listedTotals(const AppModel& model);
+// What the model's selection adds up to, as a clean of it would take it.
+ListTotals selectionTotals(const AppModel& model);
 
 // What a terminal command works with: the application and the one model. The model comes after
 // the application and so goes before it: it stops every scan in its destructor, while Qt is
@@ -36,7 +35,7 @@ public:
     explicit Session(const Core::ScanContext& context) : app_(argc_, argv_), model_(context) {}
 
     AppModel& model() { return model_; }
-    // Every item of the finished scan, whatever its category.
+    // Every item of the finished scan, whatever its category, in listing order.
     QList<ScanItem> items() const;
 
 private:

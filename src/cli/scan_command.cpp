@@ -1,7 +1,7 @@
 #include "cli/scan_command.h"
 
 #include "cli/cli_support.h"
-#include "cli/command_line.h"
+#include "cli/json_lines.h"
 #include "cli/scan_output.h"
 #include "model/app_model.h"
 #include "model/report.h"
@@ -10,37 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-struct Options {
-    FilePath home;
-    std::optional<QByteArray> csv;
-    bool json = false;
-};
-
-} // namespace
-
-int runScanCommand(int argc, char** argv) {
-    Options options;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) {
-            printScanHelp();
-            return 0;
-        }
-        if (std::strcmp(arg, "--json") == 0) {
-            options.json = true;
-        } else if (std::strcmp(arg, "--home") == 0 || std::strcmp(arg, "--csv") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return Cli::usageError(QByteArray(arg) + " needs a value", Cli::scanUsage);
-            (std::strcmp(arg, "--home") == 0 ? options.home : options.csv.emplace()) = argv[++i];
-        } else {
-            return Cli::usageError(QByteArray("unknown option: ") + arg, Cli::scanUsage);
-        }
-    }
-    if (options.json && options.csv && *options.csv == "-")
-        return Cli::usageError("--json and --csv - both want standard output", Cli::scanUsage);
-
+int runScanCommand(const Cli::Options& options) {
     const std::optional<Core::ScanContext> context = options.home.isEmpty()
                                                          ? Core::ScanContext::forThisProcess()
                                                          : Cli::homeFolderContext(options.home);
@@ -50,11 +20,13 @@ int runScanCommand(int argc, char** argv) {
     Cli::Session session(*context);
     AppModel& model = session.model();
     // Stopped by Ctrl+C, the scan still reports what it found, marked incomplete.
-    const bool whole = Cli::scanToEnd(model);
+    const bool whole = Cli::scanToEnd(model, !options.quiet);
     std::optional<Incomplete> incomplete;
     if (!whole)
         incomplete = Incomplete{model.notScanned()};
     const QList<ScanItem> items = session.items();
+    ListTotals totals = Cli::listedTotals(model);
+    totals.complete = whole;
 
     bool ok = true;
     if (options.csv) {
@@ -63,17 +35,25 @@ int runScanCommand(int argc, char** argv) {
             ok = std::fwrite(csv.constData(), 1, csv.size(), stdout) ==
                  static_cast<size_t>(csv.size());
         } else if (!writeFileAtomically(*options.csv, csv)) {
-            std::fprintf(stderr, "halcyra: could not write %s: %s\n", options.csv->constData(),
-                         std::strerror(errno));
+            std::fprintf(stderr, "halcyra: could not write %s: %s\n",
+                         terminalText(*options.csv).toUtf8().constData(), std::strerror(errno));
             ok = false;
         }
     }
     const bool stdoutTaken = options.csv && *options.csv == "-";
-    if (options.json)
-        printJsonLines(items, model.selection(), stdout,
-                       incomplete ? std::optional(incomplete->notScanned) : std::nullopt);
-    else if (!stdoutTaken)
-        printTable(items, stdout);
+    if (options.json) {
+        if (!options.quiet)
+            JsonLines::printItems(items, model.selection(), stdout);
+        QJsonObject record = JsonLines::totalsRecord(totals);
+        if (incomplete)
+            JsonLines::addNotScanned(record, incomplete->notScanned);
+        JsonLines::print(record, stdout);
+    } else if (!stdoutTaken) {
+        if (options.quiet)
+            printTotalLine(totals, stdout);
+        else
+            printTable(items, totals, stdout);
+    }
     std::fflush(stdout);
     if (incomplete) {
         std::fprintf(stderr, "%s\n", incompleteText(*incomplete).toUtf8().constData());

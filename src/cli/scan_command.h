@@ -1,4 +1,6 @@
 #pragma once
 
-// `halcyra scan`: the arguments after the command word.
-int runScanCommand(int argc, char** argv);
+#include "cli/command_options.h"
+
+// `halcyra scan` with its parsed options; returns the exit status.
+int runScanCommand(const Cli::Options& options);

@@ -2,38 +2,31 @@
 
 #include "core/scan_item.h"
 #include "core/scan_unit.h"
-#include "scan/scan_batch.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSet>
 
 #include <cstdio>
-#include <optional>
 
-// Progress lines on standard error while units finish; silent when it is not a terminal.
-class ScanProgress {
-public:
-    explicit ScanProgress(bool enabled) : enabled_(enabled) {}
-    void begin();
-    void unitDone(const ScanBatch& batch);
-    void end();
-
-private:
-    bool enabled_;
-    int done_ = 0;
+// What a list of items adds up to: `bytes` counts an item inside another listed item once (with
+// the outer one), `reclaimable` is what removing them all frees (a file whose other names stay
+// frees nothing).
+struct ListTotals {
+    qint64 count = 0;
+    qint64 bytes = 0;
+    qint64 reclaimable = 0;
+    bool complete = true; // the scan ran to its end
 };
 
-// Largest first: size, risk, category, path, then a total line. With `reclaimable` (a clean's
-// plan), the total is what removing the items frees, and the part of their sizes shared with
-// files that stay is named.
-void printTable(const QList<ScanItem>& items, FILE* out,
-                std::optional<qint64> reclaimable = std::nullopt);
+// The order of every listing: largest first, equal sizes by path, then by category, so the same
+// home lists the same way every time.
+QList<ScanItem> listingOrder(QList<ScanItem> items);
 
-// One JSON object per line and item; after a stopped scan, a last line
-// {"incomplete": true, "notScanned": [raw category values]}.
-void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out,
-                    const std::optional<QList<CleanupCategory>>& notScanned = std::nullopt);
+// The items as a table (size, risk, category, path) in listing order, then the total line.
+void printTable(const QList<ScanItem>& items, const ListTotals& totals, FILE* out);
+// "Total: 83.9 MB in 12 items", and the part shared with files that stay when there is one.
+void printTotalLine(const ListTotals& totals, FILE* out);
 
 // A path or name made safe for one line of terminal text: invalid UTF-8 becomes replacement
 // characters, control characters (a newline in a file name) become visible escapes.

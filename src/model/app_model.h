@@ -286,6 +286,10 @@ signals:
     // One entry of the running plan failed; emitted as its outcome is taken, before the count
     // moves on (the terminal command reports each failure by its path).
     void stepFailed(const ScanItem& item, const Failure& failure);
+    // Every entry of the running plan as its outcome is taken, with what it freed (0 when it
+    // failed); for the terminal command's record of each item.
+    void stepTaken(const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
+                   qint64 freed);
     // A scan stream ended on its own (not aborted) and the model settled in ready.
     void scanFinished();
 

@@ -116,6 +116,7 @@ void AppModel::takePlanSteps() {
             if (effect != CleanEffect::trashed)
                 run->tally.freed += gain;
         }
+        emit stepTaken(item, action.kind, outcome, outcome.error ? 0 : gain);
     }
     if (restorableGrew)
         emit restorableChanged();
