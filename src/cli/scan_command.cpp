@@ -55,7 +55,8 @@ int runScanCommand(int argc, char** argv) {
 
     bool ok = true;
     if (options.csv) {
-        const QByteArray csv = reportText(items, model.selection()).toUtf8();
+        const QByteArray csv =
+            reportText(items, model.selection(), model.unreadablePaths()).toUtf8();
         if (*options.csv == "-") {
             ok = std::fwrite(csv.constData(), 1, csv.size(), stdout) ==
                  static_cast<size_t>(csv.size());
@@ -66,9 +67,10 @@ int runScanCommand(int argc, char** argv) {
         }
     }
     const bool stdoutTaken = options.csv && *options.csv == "-";
-    if (options.json)
+    if (options.json) {
         printJsonLines(items, model.selection(), stdout);
-    else if (!stdoutTaken)
+        printUnreadableJsonLines(model.unreadablePaths(), stdout);
+    } else if (!stdoutTaken)
         printTable(items, stdout);
     std::fflush(stdout);
     return ok ? 0 : 1;

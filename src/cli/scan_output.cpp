@@ -99,3 +99,10 @@ void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& select
         std::fprintf(out, "%s\n", line.constData());
     }
 }
+
+void printUnreadableJsonLines(const QList<FilePath>& folders, FILE* out) {
+    for (const FilePath& folder : folders) {
+        const QJsonObject object{{QStringLiteral("unreadable"), QString::fromUtf8(folder)}};
+        std::fprintf(out, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+    }
+}

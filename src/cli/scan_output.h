@@ -32,6 +32,8 @@ void printTable(const QList<ScanItem>& items, FILE* out,
 
 // One JSON object per line and item.
 void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out);
+// After the items, one line {"unreadable": path} per folder the scan could not read.
+void printUnreadableJsonLines(const QList<FilePath>& folders, FILE* out);
 
 // A path or name made safe for one line of terminal text: invalid UTF-8 becomes replacement
 // characters, control characters (a newline in a file name) become visible escapes.

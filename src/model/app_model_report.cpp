@@ -16,7 +16,8 @@ void AppModel::exportReport() {
                 items.append(list);
             // The report is written whole or not at all; a failed write
             // leaves the earlier file as it was.
-            const bool saved = writeFileAtomically(*path, reportText(items, selection_).toUtf8());
+            const bool saved = writeFileAtomically(
+                *path, reportText(items, selection_, unreadablePaths()).toUtf8());
             dialogs_->notice((saved ? QStringLiteral("Report saved to ")
                                     : QStringLiteral("The report could not be saved to ")) +
                              displayText(*path));

@@ -13,8 +13,11 @@
 // The CSV report of everything a scan found, selected or not. A text cell that begins like a
 // spreadsheet formula (=, +, -, @, a tab or a carriage return) starts with an apostrophe.
 QString reportRow(const ScanItem& item, const QSet<QByteArray>& selection);
-QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection);
-// "Halcyra Report 2026-12-16.csv"
+// The folders the scan could not read follow the items, one row each, with the category
+// "Could not be read", their path, and no risk, selection or size.
+QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection,
+                   const QList<FilePath>& unreadable = {});
+// "halcyra-report-2026-12-16.csv"
 QString reportFileName(const QDate& date);
 // ISO 8601 in UTC, whole seconds, "Z".
 QString isoDate(Timestamp seconds);

@@ -21,7 +21,7 @@ Column {
         switch (phase) {
         case AppModel.Scanning: return App.model.foundBytes
         case AppModel.Ready: return App.selectedBytes
-        case AppModel.Cleaning: return App.model.cleanReclaimed
+        case AppModel.Cleaning: return App.progressReclaimed
         case AppModel.Finished:
         case AppModel.Restoring: return App.model.reclaimed
         default: return 0
@@ -88,6 +88,8 @@ Column {
         text: readout.detail
         color: Colors.textSecondary
         wrapMode: Text.WordWrap
+        maximumLineCount: 4
+        elide: Text.ElideRight
         font.family: Fonts.system
         font.pixelSize: Metrics.textBody
     }
