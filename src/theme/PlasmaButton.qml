@@ -33,8 +33,8 @@ T.Button {
     // Return shortcut).
     Keys.onShortcutOverride: event => event.accepted = activeFocus && (event.key === Qt.Key_Return
                                                                        || event.key === Qt.Key_Enter)
-    Keys.onReturnPressed: click()
-    Keys.onEnterPressed: click()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
     // Tab reaches it; a click does not take the focus (and so leaves no ring).
     focusPolicy: Qt.TabFocus
     leftPadding: 22

@@ -152,13 +152,16 @@ private slots:
     void shellWindow() {
         QQuickWindow* w = window_->window();
         QCOMPARE(w->title(), QStringLiteral("Halcyra"));
-        QCOMPARE(w->minimumSize(), QSize(1040, 700));
+        QCOMPARE(w->minimumSize(), QSize(800, 560));
         QCOMPARE(w->size(), QSize(1240, 800));
-        // At the minimum width the panel gets what the deck and the divider leave.
-        w->resize(1040, 700);
-        window_->settle();
-        QCOMPARE(window_->find(QStringLiteral("commandDeck"))->width(), 420.0);
-        QCOMPARE(window_->find(QStringLiteral("signalsPanel"))->width(), 619.0);
+        // The deck keeps 420 points where there is room and narrows to 300 in small windows;
+        // the panel gets what the deck and the divider leave.
+        for (const auto& [width, deck] : {std::pair{1240, 420.0}, {1040, 354.0}, {800, 300.0}}) {
+            w->resize(width, 700);
+            window_->settle();
+            QCOMPARE(window_->find(QStringLiteral("commandDeck"))->width(), deck);
+            QCOMPARE(window_->find(QStringLiteral("signalsPanel"))->width(), width - deck - 1);
+        }
 
         // Ctrl+R scans unless a scan or clean is running.
         window_->key(Qt::Key_R, Qt::ControlModifier);
@@ -546,7 +549,9 @@ private slots:
             QGuiApplication::clipboard()->clear();
         }
 
-        // A new scan starts from none; the held Xcode unit is no sector of this home.
+        // A new scan starts from none; the held Xcode unit is no sector of this home. (The
+        // keyboard leaves the line first: Return on it would list the folders again.)
+        window_->window()->contentItem()->forceActiveFocus();
         window_->key(Qt::Key_Return);
         QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         window_->settle();

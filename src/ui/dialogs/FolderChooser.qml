@@ -95,6 +95,8 @@ Popup {
         // A second, quieter text at the right end (a drive's free space).
         property string detail: ""
         Layout.fillWidth: true
+        // Its width comes from the list or the column, never from its texts (which fit it).
+        implicitWidth: 120
         implicitHeight: 26
         leftPadding: 8
         rightPadding: 8
@@ -209,8 +211,9 @@ Popup {
                         font.family: Fonts.system
                         font.pixelSize: Metrics.textBody
                         help: "The enclosing folder"
-                        enabled: App.dialogs.parentFolder(chooser.selectedFolder).toString()
-                                 !== chooser.selectedFolder.toString()
+                        enabled: App.dialogs !== null
+                                 && App.dialogs.parentFolder(chooser.selectedFolder).toString()
+                                    !== chooser.selectedFolder.toString()
                         onClicked: chooser.selectedFolder =
                                    App.dialogs.parentFolder(chooser.selectedFolder)
                     }

@@ -20,8 +20,14 @@ T.Switch {
     // Return shortcut).
     Keys.onShortcutOverride: event => event.accepted = activeFocus && (event.key === Qt.Key_Return
                                                                        || event.key === Qt.Key_Enter)
-    Keys.onReturnPressed: click()
-    Keys.onEnterPressed: click()
+    Keys.onReturnPressed: {
+        control.toggle()
+        control.toggled()
+    }
+    Keys.onEnterPressed: {
+        control.toggle()
+        control.toggled()
+    }
 
     indicator: Rectangle {
         x: 0
