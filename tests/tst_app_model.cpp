@@ -237,7 +237,18 @@ private slots:
         QCOMPARE(model.foundCount(), withItems ? 3 : 0);
         QCOMPARE(model.selection().size(), withItems ? 3 : 0);
         QCOMPARE(model.completed().size(), 3);
+        // The categories of the units that never reported are not scanned, and say so.
+        QVERIFY(model.scanStopped());
+        QCOMPARE(model.notScanned().size(), model.categoryCount() - model.completedCount());
+        QVERIFY(model.notScanned().contains(CleanupCategory::appCaches));
+        QVERIFY(!model.notScanned().contains(CleanupCategory::logs));
         leave = true;
+        QSignalSpy finished(&model, &AppModel::scanFinished);
+        model.startScan();
+        QVERIFY(!model.scanStopped());
+        QVERIFY(model.notScanned().isEmpty());
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!model.scanStopped());
     }
 
     // A unit that does not look at the stop (held at a gate, as one stuck in a slow system call

@@ -1,5 +1,6 @@
 #include "clean/cleaner.h"
 #include "clean/entry_identity.h"
+#include "clean/outcome_text.h"
 #include "clean/trash.h"
 #include "core/unique_fd.h"
 #include "rules/rules.h"
@@ -339,6 +340,67 @@ private slots:
         QCOMPARE(Cleaner::apply(action, item, context()),
                  CleanOutcome::failure(OutcomeCode::protectedLocation));
         QCOMPARE(snapshot(precious), before);
+    }
+
+    // Between the scan and the clean the item's name came to hold another entry, or another
+    // kind of entry: whatever the action, it is left alone and reported, never acted on.
+    void itemChangedSinceTheScanIsLeftAlone_data() {
+        QTest::addColumn<CleanAction>("action");
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<bool>("refused");
+        const QList<QPair<const char*, CleanAction>> actions{{"trash", CleanAction::trash()},
+                                                             {"delete", CleanAction::deleteItem()},
+                                                             {"empty", CleanAction::emptyFile()},
+                                                             {"move", CleanAction::moveTo({})}};
+        for (const auto& [name, action] : actions) {
+            for (const char* change :
+                 {"link to the canary", "made again", "file for folder", "folder for file"})
+                QTest::addRow("%s, %s", name, change) << action << QByteArray(change) << true;
+            QTest::addRow("%s, unchanged", name) << action << QByteArray("unchanged") << false;
+        }
+    }
+    void itemChangedSinceTheScanIsLeftAlone() {
+        QFETCH(CleanAction, action);
+        QFETCH(QByteArray, change);
+        QFETCH(bool, refused);
+        if (action.kind == CleanAction::Kind::move)
+            action = CleanAction::moveTo(freshFolder());
+        // What the scan saw: a file where emptying or a folder's swap for a file is tried.
+        const bool file =
+            action.kind == CleanAction::Kind::emptyFile || change == "folder for file";
+        const FilePath item = freshFolder() + "/proj/node_modules";
+        const FilePath canary = freshOutside() + "/canary";
+        QVERIFY(Fixture::writeFile(canary + "/keep.txt", "canary\n"));
+        if (file)
+            QVERIFY(Fixture::writeFile(item, "log line\n"));
+        else
+            QVERIFY(Fixture::writeFile(item + "/pkg/index.js", "x"));
+        const ScanItem scanned = Fixture::measuredItem(item, CleanupCategory::nodeModules);
+        QVERIFY(scanned.seen);
+
+        // The scanned entry is kept aside, so that its inode cannot be handed out again.
+        QVERIFY(change == "unchanged" ||
+                ::rename(item.constData(), (item + "-scanned").constData()) == 0);
+        if (change == "link to the canary")
+            QVERIFY(Fixture::makeSymlink(canary, item));
+        else if (change == "made again")
+            QVERIFY(file ? Fixture::writeFile(item, "new\n")
+                         : Fixture::writeFile(item + "/pkg/index.js", "y"));
+        else if (change == "file for folder")
+            QVERIFY(Fixture::writeFile(item, "a file now\n"));
+        else if (change == "folder for file")
+            QVERIFY(Fixture::writeFile(item + "/pkg/index.js", "a folder now"));
+        const auto canaryBefore = Fixture::treeDigest(canary);
+        const auto itemBefore = Fixture::treeDigest(item);
+
+        const CleanOutcome outcome = Cleaner::apply(action, scanned, context());
+        QCOMPARE(Fixture::treeDigest(canary), canaryBefore);
+        if (!refused) {
+            QVERIFY2(!outcome.error, qPrintable(outcomeText(*outcome.error)));
+            return;
+        }
+        QCOMPARE(outcome, CleanOutcome::failure(OutcomeCode::changedSinceScan));
+        QCOMPARE(Fixture::treeDigest(item), itemBefore);
     }
 
     void trashAndMoveBackRestoreTheTree() {

@@ -25,8 +25,13 @@ const QString thisMachine = QStringLiteral("this Mac");
 const QString thisMachine = QStringLiteral("this computer");
 #endif
 
-const QString trashSummary =
-    QString::fromUtf8("In the Trash \u2014 empty it to release the space. Undo works until then.");
+// What the window says after items went to the Trash.
+const QString trashTail =
+    QStringLiteral(" The space comes back when the Trash is emptied; Undo works until then.");
+QString trashedSummary(qint64 items, qint64 bytes) {
+    return QStringLiteral("Moved ") + countedNoun(items, QStringLiteral("item")) +
+           QStringLiteral(" (") + byteText(bytes) + QStringLiteral(") to the Trash.") + trashTail;
+}
 
 // A line of the failure list: the item's name, then the words for why it failed.
 QString failureLine(const char* name, const Failure& failure) {
@@ -115,7 +120,9 @@ private slots:
         QCOMPARE(model->selection(), QSet<QByteArray>{second.id()});
         QCOMPARE(model->reclaimed(), first.size + third.size);
         QCOMPARE(model->restorable().size(), 2);
-        QCOMPARE(model->summary(), trashSummary);
+        QCOMPARE(model->summary(), QStringLiteral("2 of 3 items cleaned — 1 could not be, see the "
+                                                  "list. ") +
+                                       trashedSummary(2, first.size + third.size));
         QCOMPARE(model->phase(), AppModel::Phase::Finished);
         QCOMPARE(burst.size(), 1);
         QVERIFY(!QFile::exists(QFile::decodeName(first.url)));
@@ -277,7 +284,9 @@ private slots:
         model->setPermanentDelete(true);
         model->setEmptyLogsInPlace(true);
         runClean(*model);
-        QCOMPARE(model->summary(), QStringLiteral("Deleted permanently."));
+        QCOMPARE(model->summary(), "Emptied 1 log (" + byteText(log.size) +
+                                       ") and deleted 1 item (" + byteText(folder.size) +
+                                       ") permanently.");
         QVERIFY(!model->permanentDelete());
         QVERIFY(!model->emptyLogsInPlace());
         QVERIFY(model->restorable().isEmpty());
@@ -285,6 +294,61 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFile::decodeName(folder.url)));
         QCOMPARE(model->reclaimed(), log.size + folder.size);
         QVERIFY(model->results().isEmpty()); // emptied categories lose their key
+    }
+
+    // The summary counts what each action really did and what failed; it names only the bytes
+    // of what succeeded and never calls a failure done. Only files named as logs are emptied:
+    // a database among the logs goes the way of every other item.
+    void summaryCountsWhatReallyHappened_data() {
+        QTest::addColumn<bool>("permanent");
+        QTest::addColumn<bool>("emptyLogs");
+        QTest::addColumn<QByteArrayList>("gone"); // removed after the scan
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<qint64>("trashed");
+        QTest::addColumn<qint64>("freed");
+        const QString kb8 = byteText(8192), kb12 = byteText(12288);
+        QTest::newRow("trash, two gone")
+            << false << false << QByteArrayList{"index.db", "c.bin"}
+            << "1 of 3 items cleaned — 2 could not be, see the list. " + trashedSummary(1, 8192)
+            << qint64(8192) << qint64(0);
+        QTest::newRow("delete, all gone")
+            << true << false << QByteArrayList{"app.log", "index.db", "c.bin"}
+            << QStringLiteral("Nothing was cleaned — 3 items could not be, see the list.")
+            << qint64(0) << qint64(0);
+        QTest::newRow("log emptied, the rest deleted")
+            << true << true << QByteArrayList{}
+            << "Emptied 1 log (" + kb8 + ") and deleted 2 items (" + kb12 + ") permanently."
+            << qint64(0) << qint64(8192 + 12288);
+        QTest::newRow("log emptied, the rest trashed")
+            << false << true << QByteArrayList{}
+            << "Emptied 1 log (" + kb8 + ") and moved 2 items (" + kb12 + ") to the Trash." +
+                   trashTail
+            << qint64(12288) << qint64(8192);
+    }
+    void summaryCountsWhatReallyHappened() {
+        QFETCH(bool, permanent);
+        QFETCH(bool, emptyLogs);
+        QFETCH(QByteArrayList, gone);
+        QFETCH(QString, summary);
+        QFETCH(qint64, trashed);
+        QFETCH(qint64, freed);
+        const ScanItem log = make("app.log", 8192, CleanupCategory::logs);
+        const ScanItem db = make("index.db", 8192, CleanupCategory::logs);
+        const ScanItem other = make("c.bin", 4096, CleanupCategory::installers);
+        auto model = modelWith({log, db, other});
+        for (const QByteArray& name : gone)
+            QCOMPARE(::unlink((work_ + '/' + name).constData()), 0);
+        model->setPermanentDelete(permanent);
+        model->setEmptyLogsInPlace(emptyLogs);
+        runClean(*model);
+        QCOMPARE(model->summary(), summary);
+        QCOMPARE(model->lastTrashed(), trashed);
+        QCOMPARE(model->lastFreed(), freed);
+        QCOMPARE(model->failures().size(), gone.size());
+        if (emptyLogs) {
+            QCOMPARE(QFileInfo(QFile::decodeName(log.url)).size(), 0);
+            QVERIFY(!QFileInfo::exists(QFile::decodeName(db.url))); // never cut in place
+        }
     }
 
     void cleaningAFolderDropsItsListedContents() {
@@ -330,7 +394,7 @@ private slots:
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
         model->startScan();
         QVERIFY(scanned.wait(30000));
-        QCOMPARE(model->summary(), trashSummary);
+        QCOMPARE(model->summary(), trashedSummary(1, 4096));
         QCOMPARE(model->restorable().size(), 1);
         QCOMPARE(model->reclaimed(), reclaimed);
     }
@@ -368,7 +432,8 @@ private slots:
         QCOMPARE(model->reclaimed(), 0);
         QCOMPARE(model->restorable().size(), 1);
         QCOMPARE(model->restorable().at(0).current, shelf + "/Old 2");
-        QCOMPARE(model->summary(), QStringLiteral("Moved to ") + QFile::decodeName(shelf) + '.');
+        QCOMPARE(model->summary(), "Moved 1 project (" + byteText(project.size) + ") to " +
+                                       QFile::decodeName(shelf) + '.');
         QCOMPARE(Fixture::treeDigest(shelf + "/Old 2"), before);
 
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -313,6 +314,8 @@ private slots:
         QTest::newRow("ten projects in") << 10 << SIGINT << scan;
         QTest::newRow("terminated ten projects in") << 10 << SIGTERM << scan;
         QTest::newRow("clean, ten projects in") << 10 << SIGINT << QStringList{"clean", "--yes"};
+        QTest::newRow("json, ten projects in") << 10 << SIGINT << QStringList{"scan", "--json"};
+        QTest::newRow("csv, ten projects in") << 10 << SIGINT << QStringList{"scan", "--csv", "-"};
     }
     void interruptedScanExitsCleanly() {
         QFETCH(int, projectsIn);
@@ -354,8 +357,26 @@ private slots:
             const Run r = finish(p);
             QVERIFY2(!sanitizerSpoke(r.err), r.err.constData());
             QCOMPARE(r.code, 130);
-            QCOMPARE(r.err, QByteArray("Scan cancelled.\n"));
-            QVERIFY(r.out.isEmpty());
+            if (command.first() == QLatin1String("clean")) {
+                QCOMPARE(r.err, QByteArray("Scan stopped \u2014 nothing was cleaned.\n"));
+                QVERIFY(r.out.isEmpty());
+                continue;
+            }
+            // What was found so far is reported, and said to be incomplete.
+            QVERIFY2(r.err.startsWith("The scan was stopped before it finished \u2014 these "
+                                      "results are incomplete"),
+                     r.err.constData());
+            const QByteArray last = r.out.trimmed().split('\n').last();
+            if (command.contains(QLatin1String("--json"))) {
+                const QJsonObject object = QJsonDocument::fromJson(last).object();
+                QCOMPARE(object.value(QLatin1String("incomplete")).toBool(), true);
+                QVERIFY(object.value(QLatin1String("notScanned")).isArray());
+            } else if (command.contains(QLatin1String("--csv"))) {
+                QVERIFY2(last.startsWith(",,,,,,,\"The scan was stopped before it finished"),
+                         last.constData());
+            } else {
+                QVERIFY(r.out.startsWith("      SIZE  RISK"));
+            }
         }
     }
 
@@ -409,34 +430,43 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("gone");
         QTest::addColumn<int>("trashed");
         QTest::addColumn<QByteArray>("emptied");
-        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<QString>("summary"); // a pattern; (B) stands for any size
         const QByteArray caches = "Library/Caches/";
         const QByteArray log = "Library/Logs/build.log";
         QTest::newRow("default selection to the Trash")
             << QStringList{"--yes"}
             << QList<QByteArray>{caches + "com.example.big", caches + "com.example.other"} << 2
             << QByteArray()
-            << QByteArray("In the Trash \u2014 empty it to release the space. "
-                          "Undo works until then.");
+            << QStringLiteral("Moved 2 items (B) to the Trash. They can be restored from the "
+                              "Trash; emptying the Trash frees the space.");
         QTest::newRow("a category deleted")
             << QStringList{"--category", "appCaches", "--delete", "--yes"}
             << QList<QByteArray>{caches + "com.example.big", caches + "com.example.other",
                                  caches + "com.apple.photos"}
-            << 0 << QByteArray() << QByteArray("Deleted permanently.");
+            << 0 << QByteArray() << QStringLiteral("Deleted 3 items (B) permanently.");
         QTest::newRow("one path, trailing slash")
             << QStringList{"--path", "%H/Library/Caches/com.apple.photos/", "--delete", "--yes"}
             << QList<QByteArray>{caches + "com.apple.photos"} << 0 << QByteArray()
-            << QByteArray("Deleted permanently.");
+            << QStringLiteral("Deleted 1 item (B) permanently.");
         QTest::newRow("logs emptied in place")
             << QStringList{"--path", "%H/" + log, "--empty-logs", "--yes"} << QList<QByteArray>{}
-            << 0 << log << QByteArray("Done \u2014 the space is free.");
+            << 0 << log << QStringLiteral("Emptied 1 log (B).");
+    }
+
+    // The summary line is the pattern's words, with a byte count where it says (B).
+    static bool endsWithSummary(const QByteArray& out, const QString& pattern) {
+        QString expression = QRegularExpression::escape(pattern);
+        expression.replace(QStringLiteral("\\(B\\)"), QStringLiteral("\\([0-9.]+ [kKMGT]?B\\)"));
+        return QRegularExpression(QStringLiteral("\n") + expression + QStringLiteral("\n$"))
+            .match(QString::fromUtf8(out))
+            .hasMatch();
     }
     void cleanActs() {
         QFETCH(QStringList, args);
         QFETCH(QList<QByteArray>, gone);
         QFETCH(int, trashed);
         QFETCH(QByteArray, emptied);
-        QFETCH(QByteArray, summary);
+        QFETCH(QString, summary);
         Home h(!emptied.isEmpty());
         const auto canary = Fixture::treeDigest(h.canary);
         const auto documents = Fixture::treeDigest(h.home + "/Documents");
@@ -448,7 +478,8 @@ private slots:
         QVERIFY2(r.err.isEmpty(), r.err.constData());
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.startsWith("      SIZE  RISK"));
-        QVERIFY(r.out.endsWith('\n' + summary + '\n'));
+        QVERIFY2(endsWithSummary(r.out, summary), r.out.constData());
+        QVERIFY(!r.out.contains("Undo")); // the terminal has none
         for (const QByteArray& item : all)
             QVERIFY2(h.exists(item) != gone.contains(item), item.constData());
         QCOMPARE(h.trashed().size(), trashed);
@@ -475,7 +506,10 @@ private slots:
         QVERIFY2(lines.first().startsWith(h.home + "/Library/Caches/com.example.big: "),
                  r.err.constData());
         QVERIFY(lines.first().size() > h.home.size() + 32);
-        QVERIFY(r.out.endsWith("\nDeleted permanently.\n"));
+        QVERIFY2(endsWithSummary(r.out, QStringLiteral("1 of 2 items cleaned \u2014 1 could not "
+                                                       "be, see the list. Deleted 1 item (B) "
+                                                       "permanently.")),
+                 r.out.constData());
         // The removal stops at the mount: the volume and the folder holding it stay.
         QVERIFY(h.exists("Library/Caches/com.example.big/volume"));
         QVERIFY(!h.exists("Library/Caches/com.example.other"));
@@ -492,13 +526,17 @@ private slots:
             << QByteArray("Move 1 item (%S) to the Trash? [y/N]") << 0;
         QTest::newRow("two items, no") << QStringList{"--delete"} << QByteArray("\n")
                                        << QByteArray("Delete 2 items (%S) permanently? [y/N]") << 1;
+        // Emptying is no move to the Trash, and the question says so.
+        QTest::newRow("a log emptied, no")
+            << QStringList{"--path", "%H/Library/Logs/build.log", "--empty-logs"}
+            << QByteArray("n\n") << QByteArray("Empty 1 log (%S)? [y/N]") << 1;
     }
     void cleanAsksOnATerminal() {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, question);
         QFETCH(int, code);
-        Home h;
+        Home h(args.contains(QLatin1String("--empty-logs")));
         const auto home = Fixture::treeDigest(h.home);
         args.replaceInStrings(QStringLiteral("%H"), h.path());
         // The plan's size as the dry run totals it.
@@ -565,7 +603,10 @@ private slots:
         QVERIFY(left() >= leftAtInterrupt - 2);
         QVERIFY(r.err.startsWith("Stopped \u2014 "));
         QVERIFY(r.err.endsWith(" not attempted.\n"));
-        QVERIFY(r.out.endsWith("\nDeleted permanently.\n"));
+        const QRegularExpression summary(QStringLiteral(
+            "\n[0-9] of 8 items cleaned \u2014 [0-9] not attempted\\. Deleted [0-9] items? "
+            "\\([0-9.]+ [kKMGT]?B\\) permanently\\.\n$"));
+        QVERIFY2(summary.match(QString::fromUtf8(r.out)).hasMatch(), r.out.constData());
     }
 
     // What the model does when asked to stop: the entries not yet attempted are untouched,
@@ -604,7 +645,8 @@ private slots:
         QCOMPARE(model.cleanDone(), 1);
         QCOMPARE(model.cleanTotal(), 3);
         QCOMPARE(model.phase(), AppModel::Phase::Finished);
-        QCOMPARE(model.summary(), QStringLiteral("Deleted permanently."));
+        QCOMPARE(model.summary(), "1 of 3 items cleaned \u2014 2 not attempted. Deleted 1 item (" +
+                                      byteText(8192) + ") permanently.");
         QVERIFY(model.failures().isEmpty());
         QCOMPARE(model.foundCount(), 2);
         QCOMPARE(model.selectedItems().size(), 2);

@@ -1,3 +1,4 @@
+#include "core/log_name.h"
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
@@ -163,6 +164,8 @@ private slots:
     void cancellation();
     void largeFiles_data();
     void largeFiles();
+    void logNames_data();
+    void logNames();
     void largeFileItem();
 };
 
@@ -443,12 +446,12 @@ void TestDiskSizer::cancellation() {
     // A walk asked after the stop ends before it reads anything.
     QCOMPARE(measure(root).bytes, 0);
     QList<ScanItem> items;
-    DiskSizer::largeFiles(root, {}, 0, true, items);
+    DiskSizer::largeFiles(root, {}, 0, DiskSizer::LogNames::any, items);
     QVERIFY(items.isEmpty());
 }
 
 void TestDiskSizer::largeFiles_data() {
-    QTest::addColumn<bool>("anyName");
+    QTest::addColumn<DiskSizer::LogNames>("names");
     QTest::addColumn<QSet<QByteArray>>("skip");
     QTest::addColumn<QSet<QByteArray>>("listed"); // names relative to the root
 
@@ -456,16 +459,19 @@ void TestDiskSizer::largeFiles_data() {
                                     "x/\xff-log"};
     QSet<QByteArray> all = logNames;
     all.unite({"data.bin", "logs/inner.bin"});
-    QTest::newRow("names with log") << false << QSet<QByteArray>{} << logNames;
-    QTest::newRow("any name") << true << QSet<QByteArray>{} << all;
+    using DiskSizer::LogNames;
+    QTest::newRow("names with log") << LogNames::containing << QSet<QByteArray>{} << logNames;
+    QTest::newRow("any name") << LogNames::any << QSet<QByteArray>{} << all;
+    QTest::newRow("named as logs") << LogNames::logNamed << QSet<QByteArray>{}
+                                   << QSet<QByteArray>{"app.log", "x/server.Log.1", "exact.log"};
     QSet<QByteArray> withoutX = logNames;
     withoutX.remove("x/server.Log.1");
     withoutX.remove("x/\xff-log");
-    QTest::newRow("skipped folder") << false << QSet<QByteArray>{"x"} << withoutX;
+    QTest::newRow("skipped folder") << LogNames::containing << QSet<QByteArray>{"x"} << withoutX;
 }
 
 void TestDiskSizer::largeFiles() {
-    QFETCH(bool, anyName);
+    QFETCH(DiskSizer::LogNames, names);
     QFETCH(QSet<QByteArray>, skip);
     QFETCH(QSet<QByteArray>, listed);
     Scratch tmp;
@@ -484,7 +490,7 @@ void TestDiskSizer::largeFiles() {
     QVERIFY(makeSparse(root + "/sparse.log", 64 << 20));
 
     QList<ScanItem> items;
-    DiskSizer::largeFiles(root, skip, minimum, anyName, items);
+    DiskSizer::largeFiles(root, skip, minimum, names, items);
     QSet<QByteArray> found;
     for (const ScanItem& item : items) {
         QVERIFY(item.url.startsWith(root + "/"));
@@ -496,6 +502,27 @@ void TestDiskSizer::largeFiles() {
     QVERIFY(appFound);
     listed.remove("app.log");
     QCOMPARE(found, listed);
+}
+
+// Only a name that says "log" at its end, or before a rotation suffix, makes a file a log where
+// logs share a folder with databases and histories.
+void TestDiskSizer::logNames_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("log");
+    for (const char* name :
+         {"server.log", "Xorg.0.LOG", "log", ".log", "app.log.1", "app.log.2.gz", "app.log.old",
+          "app.log-20261201", "app.log-2026-12-01.xz", "daemon-4242.out.log", "a.log.tar.log"})
+        QTest::newRow(name) << QByteArray(name) << true;
+    for (const char* name : {"index.db", "registry.bin", "journal.bin", "backlog.txt", "catalog",
+                             "app.logs", "app.log.bak", "app.log.1.tmp", "app.log-", "app.log.",
+                             "app.log-x1", "logbook.log.db", "changelog", "app-log", "app_log"})
+        QTest::newRow(name) << QByteArray(name) << false;
+}
+
+void TestDiskSizer::logNames() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, log);
+    QCOMPARE(isLogName(name), log);
 }
 
 void TestDiskSizer::largeFileItem() {
@@ -511,9 +538,10 @@ void TestDiskSizer::largeFileItem() {
     QVERIFY(::mkfifo((root + "/dir/pipe.log").constData(), 0644) == 0);
 
     QList<ScanItem> fromFolder;
-    DiskSizer::largeFiles(root + "/", {}, 0, false, fromFolder);
+    DiskSizer::largeFiles(root + "/", {}, 0, DiskSizer::LogNames::containing, fromFolder);
     QList<ScanItem> fromFile;
-    DiskSizer::largeFiles(path, {"dir", "Crash\xff.LOG"}, 1, false, fromFile);
+    DiskSizer::largeFiles(path, {"dir", "Crash\xff.LOG"}, 1, DiskSizer::LogNames::containing,
+                          fromFile);
     QCOMPARE(fromFolder.size(), 1);
     QCOMPARE(fromFile, fromFolder);
 

@@ -1,17 +1,32 @@
 #include "clean/changed_midway.h"
 #include "clean/outcome_text.h"
+#include "core/byte_text.h"
+#include "model/clean_words.h"
 
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 
 Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(EffectCounts)
+Q_DECLARE_METATYPE(CleanTally)
 
 namespace {
 
 QString systemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Counts given as (effect, items, bytes).
+EffectCounts counts(std::initializer_list<std::tuple<CleanEffect, qint64, qint64>> entries) {
+    EffectCounts result;
+    for (const auto& [effect, items, bytes] : entries) {
+        result.items[std::size_t(effect)] = items;
+        result.bytes[std::size_t(effect)] = bytes;
+    }
+    return result;
 }
 
 } // namespace
@@ -34,6 +49,8 @@ private slots:
         row("protected location", {OutcomeCode::protectedLocation},
             QStringLiteral("Protected location — skipped"));
         row("already gone", {OutcomeCode::alreadyGone}, QStringLiteral("Already gone"));
+        row("changed since the scan", {OutcomeCode::changedSinceScan},
+            QStringLiteral("Changed since the scan \u2014 scan again"));
         row("not a file", {OutcomeCode::notAFile}, QStringLiteral("Not a file"));
         row("shared link", {OutcomeCode::sharedLink},
             QStringLiteral("Shared with another file — skipped"));
@@ -89,6 +106,105 @@ private slots:
         QFETCH(Failure, failure);
         QFETCH(QString, text);
         QCOMPARE(outcomeText(failure), text);
+    }
+
+    // Before a clean, the terminal's question, the sheet's question and its button name every
+    // action the plan takes, with counts and sizes.
+    void questionsNameEveryAction_data() {
+        QTest::addColumn<EffectCounts>("plan");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("button");
+        using E = CleanEffect;
+        const QString mb130 = byteText(130'000'000), gb12 = byteText(1'200'000'000);
+        QTest::newRow("trash") << counts({{E::trashed, 1, 62'900'000}})
+                               << "Move 1 item (" + byteText(62'900'000) + ") to the Trash?"
+                               << "Move 1 Item (" + byteText(62'900'000) + ") to Trash";
+        QTest::newRow("logs emptied, the rest trashed")
+            << counts({{E::emptied, 2, 130'000'000}, {E::trashed, 3, 1'200'000'000}})
+            << "Empty 2 logs (" + mb130 + ") and move 3 items (" + gb12 + ") to the Trash?"
+            << "Empty 2 Logs (" + mb130 + ") and Move 3 Items (" + gb12 + ") to Trash";
+        QTest::newRow("logs emptied, the rest deleted")
+            << counts({{E::emptied, 1, 130'000'000}, {E::deleted, 3, 1'200'000'000}})
+            << "Empty 1 log (" + mb130 + ") and delete 3 items (" + gb12 + ") permanently?"
+            << "Empty 1 Log (" + mb130 + ") and Delete 3 Items (" + gb12 + ") Permanently";
+        QTest::newRow("three actions")
+            << counts({{E::emptied, 1, 130'000'000},
+                       {E::trashed, 2, 1'200'000'000},
+                       {E::deleted, 1, 130'000'000}})
+            << "Empty 1 log (" + mb130 + "), move 2 items (" + gb12 +
+                   ") to the Trash and delete 1 item (" + mb130 + ") permanently?"
+            << "Empty 1 Log (" + mb130 + "), Move 2 Items (" + gb12 +
+                   ") to Trash and Delete 1 Item (" + mb130 + ") Permanently";
+    }
+    void questionsNameEveryAction() {
+        QFETCH(EffectCounts, plan);
+        QFETCH(QString, question);
+        QFETCH(QString, button);
+        QCOMPARE(cleanQuestion(plan), question);
+        QCOMPARE(confirmButtonTitle(plan), button);
+    }
+
+    // After a clean, the summary says what each action really did, counts what failed, names
+    // only the bytes of what succeeded, and never calls a failure done. The terminal has no
+    // Undo to offer.
+    void summariesSayWhatHappened_data() {
+        QTest::addColumn<CleanTally>("tally");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("terminal");
+        using E = CleanEffect;
+        const QString gb12 = byteText(1'200'000'000), mb60 = byteText(60'000'000);
+        const QString trashWindow = QStringLiteral(
+            " The space comes back when the Trash is emptied; Undo works until then.");
+        const auto tally = [](EffectCounts done, qint64 failed, qint64 notAttempted = 0,
+                              QString destination = {}) {
+            return CleanTally{done, 0, failed, notAttempted, destination};
+        };
+        QTest::newRow("trashed")
+            << tally(counts({{E::trashed, 3, 1'200'000'000}}), 0)
+            << "Moved 3 items (" + gb12 + ") to the Trash." + trashWindow
+            << "Moved 3 items (" + gb12 +
+                   ") to the Trash. They can be restored from the Trash; emptying the Trash frees "
+                   "the space.";
+        QTest::newRow("one trashed")
+            << tally(counts({{E::trashed, 1, 60'000'000}}), 0)
+            << "Moved 1 item (" + mb60 + ") to the Trash." + trashWindow
+            << "Moved 1 item (" + mb60 +
+                   ") to the Trash. It can be restored from the Trash; emptying the Trash frees "
+                   "the space.";
+        const QString emptiedAndDeleted =
+            "Emptied 1 log (" + mb60 + ") and deleted 3 items (" + gb12 + ") permanently.";
+        QTest::newRow("emptied and deleted")
+            << tally(counts({{E::emptied, 1, 60'000'000}, {E::deleted, 3, 1'200'000'000}}), 0)
+            << emptiedAndDeleted << emptiedAndDeleted;
+        const QString some =
+            "3 of 5 items cleaned — 2 could not be, see the list. Deleted 3 items (" + gb12 +
+            ") permanently.";
+        QTest::newRow("some failed")
+            << tally(counts({{E::deleted, 3, 1'200'000'000}}), 2) << some << some;
+        const QString none =
+            QStringLiteral("Nothing was cleaned — 5 items could not be, see the list.");
+        QTest::newRow("all failed") << tally({}, 5) << none << none;
+        const QString one =
+            QStringLiteral("Nothing was cleaned — 1 item could not be, see the list.");
+        QTest::newRow("the one failed") << tally({}, 1) << one << one;
+        const QString stopped = "2 of 5 items cleaned — 1 could not be, see the list; 2 not "
+                                "attempted. Deleted 2 items (" +
+                                mb60 + ") permanently.";
+        QTest::newRow("stopped") << tally(counts({{E::deleted, 2, 60'000'000}}), 1, 2) << stopped
+                                 << stopped;
+        const QString moved = "Moved 2 projects (" + gb12 + ") to /media/archive.";
+        QTest::newRow("moved to a drive")
+            << tally(counts({{E::moved, 2, 1'200'000'000}}), 0, 0, QStringLiteral("/media/archive"))
+            << moved << moved;
+    }
+    void summariesSayWhatHappened() {
+        QFETCH(CleanTally, tally);
+        QFETCH(QString, window);
+        QFETCH(QString, terminal);
+        QCOMPARE(cleanSummary(tally, Audience::window), window);
+        QCOMPARE(cleanSummary(tally, Audience::terminal), terminal);
+        QVERIFY(!window.contains(QStringLiteral("Done")));
+        QVERIFY(!terminal.contains(QStringLiteral("Undo")));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support/fixture.h"
 #include "support/temp_home.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QTest>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 KiB = 1024;
+constexpr qint64 day = 86'400;
 
 QList<QByteArray> names(const QList<ScanItem>& items) {
     QList<QByteArray> result = Fixture::displayNames(items);
@@ -139,7 +141,9 @@ private slots:
         QVERIFY(zipFolder(root() + "/docs", downloads + "/docs.zip"));
         QVERIFY(Fixture::setModified(downloads + "/Big.DMG", 1'700'000'000));
 
-        const QList<ScanItem> items = Rules::installerItems(context());
+        // Looked at a week and a day later: no longer recent downloads.
+        const QList<ScanItem> items =
+            Rules::installerItems(context(), QDateTime::currentSecsSinceEpoch() + 8 * day);
         QCOMPARE(names(items), (QList<QByteArray>{"Big.DMG", "Halcyra.zip", "Tool.pkg",
                                                   "caf\xef\xbf\xbd.zip", "image.iso"}));
         const QString image =
@@ -157,6 +161,47 @@ private slots:
         QCOMPARE(withUrl(items, downloads + "/Big.DMG")->modified,
                  std::optional<Timestamp>(1'700'000'000));
         QVERIFY(withUrl(items, downloads + "/caf\xe9.zip"));
+    }
+
+    // A download of the last seven days is still to be used: kept for review, and the note says
+    // how recent it is. Its own date decides, whatever kind of installer it is.
+    void recentDownloadsAreKeptForReview_data() {
+        QTest::addColumn<qint64>("age"); // seconds before now
+        QTest::addColumn<Risk>("risk");
+        QTest::addColumn<QString>("note");
+        const QString image =
+            QStringLiteral("Installer image — download again if you ever need it");
+        const auto recent = [](const char* when) {
+            return QStringLiteral("Downloaded ") + QString::fromUtf8(when) +
+                   QStringLiteral(" — keep it until you have used it");
+        };
+        QTest::newRow("eight minutes") << qint64(8 * 60) << Risk::review << recent("today");
+        QTest::newRow("dated ahead of the clock")
+            << qint64(-3600) << Risk::review << recent("today");
+        QTest::newRow("one day") << day + 60 << Risk::review << recent("1 day ago");
+        QTest::newRow("two days") << 2 * day + 3600 << Risk::review << recent("2 days ago");
+        QTest::newRow("a second short of a week")
+            << 7 * day - 1 << Risk::review << recent("6 days ago");
+        QTest::newRow("a week") << 7 * day << Risk::safe << image;
+        QTest::newRow("a month") << 30 * day << Risk::safe << image;
+    }
+
+    void recentDownloadsAreKeptForReview() {
+        QFETCH(qint64, age);
+        QFETCH(Risk, risk);
+        QFETCH(QString, note);
+        const Timestamp now = 1'750'000'000;
+        for (const QByteArray name : {"ubuntu.iso", "Tool.pkg"}) {
+            QVERIFY(Fixture::makeFile(at("Downloads/" + name), 6 * MiB));
+            QVERIFY(Fixture::setModified(at("Downloads/" + name), now - age));
+        }
+        const QList<ScanItem> items = Rules::installerItems(context(), now);
+        QCOMPARE(items.size(), 2);
+        for (const ScanItem& item : items) {
+            QCOMPARE(item.risk, risk);
+            QCOMPARE(item.note, note);
+            QCOMPARE(item.modified, std::optional<Timestamp>(now - age));
+        }
     }
 
     // Disk images are single files; only installer packages may be folders (bundles). Nothing

@@ -3,6 +3,7 @@
 #include "support/fixture.h"
 #include "support/temp_home.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QTest>
 
@@ -261,7 +262,8 @@ private slots:
             << QByteArray(".var/app/org.gimp.GIMP/cache") << 10 * MiB << ScanUnit::appCaches
             << QStringLiteral("org.gimp.GIMP cache") << Risk::safe << appNote;
 
-        const QList<QByteArray> logs{"STATE/wireplumber/journal.bin",
+        const QList<QByteArray> logs{"STATE/wireplumber/wireplumber.log.1",
+                                     "STATE/app/logs/app.log-20261201",
                                      "DATA/xorg/Xorg.0.log",
                                      ".gradle/daemon/8.5/daemon-4242.out.log",
                                      ".npm/_logs/2024-01-01T00_00_00_000Z-debug-0.log",
@@ -327,6 +329,12 @@ private slots:
         QVERIFY(Fixture::makeFile(at(".local/share/Trash/files/old.iso"), 60 * MiB));
         QVERIFY(Fixture::makeFile(at(".xsession-errors"), 60 * MiB));
         QVERIFY(Fixture::makeFile(at("Media/Music/album.log"), 60 * MiB));
+        // Beside logs, the state folder and the Gradle daemons keep databases, undo
+        // histories and registries: only names that say "log" are logs there.
+        QVERIFY(Fixture::makeFile(place("STATE/app/index.db"), 60 * MiB));
+        QVERIFY(Fixture::makeFile(place("STATE/nvim/undo/%home%me%notes.md"), 60 * MiB));
+        QVERIFY(Fixture::makeFile(place("STATE/app/logs/catalog.bin"), 60 * MiB));
+        QVERIFY(Fixture::makeFile(at(".gradle/daemon/8.5/registry.bin"), 70 * MiB));
         // Not regular files, so not installers.
         const FilePath downloads = at("T\xc3\xa9l\xc3\xa9"
                                       "chargements");
@@ -459,8 +467,10 @@ private slots:
             stand_in.rpm = QFile::decodeName(tools + "/no-rpm");
         }
 
+        // A week and a day later: what the package says decides, not how recent it is.
         const QList<ScanItem> items =
-            Rules::installerItems(TempHome::context(environment_, stand_in));
+            Rules::installerItems(TempHome::context(environment_, stand_in),
+                                  QDateTime::currentSecsSinceEpoch() + 8 * day);
         if (note.isEmpty()) {
             QVERIFY(items.isEmpty());
             QVERIFY(!QFile::exists(QFile::decodeName(calls))); // too small to ask about

@@ -154,6 +154,49 @@ private slots:
         QCOMPARE(items.first().modified, std::optional<Timestamp>(last));
     }
 
+    // A project offered whole is never dated older than a file a person could have written in
+    // it: build and editor folders count, only what a package manager fills does not.
+    void dormantProjectIsDatedByWhatItHolds_data() {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<qint64>("entryAge"); // days
+        QTest::addColumn<qint64>("datedAge"); // days; 0: not dormant
+        for (const char* entry : {"build/notes.md", "dist/deep/er/notes.md", ".vscode/tasks.json",
+                                  ".idea/workspace.xml", ".git/COMMIT_EDITMSG", "src/build/x.md"})
+            QTest::newRow(entry) << QByteArray(entry) << qint64(1) << qint64(0);
+        QTest::newRow("build, ten months ago")
+            << QByteArray("build/notes.md") << qint64(300) << qint64(0);
+        QTest::newRow("build, thirteen months ago")
+            << QByteArray("build/notes.md") << qint64(380) << qint64(380);
+        for (const char* entry :
+             {"node_modules/a/index.js", "Pods/Lib/x.m", "build/node_modules/a/index.js"})
+            QTest::newRow(entry) << QByteArray(entry) << qint64(1) << qint64(400);
+    }
+
+    void dormantProjectIsDatedByWhatItHolds() {
+        QFETCH(QByteArray, entry);
+        QFETCH(qint64, entryAge);
+        QFETCH(qint64, datedAge);
+        const Timestamp old = now - 400 * day;
+        QVERIFY(makeProject("Projects/app", 6 * MiB, old));
+        const FilePath file = at("Projects/app/" + entry);
+        QVERIFY(Fixture::makeFile(file, 10));
+        QVERIFY(Fixture::setModifiedTree(at("Projects/app"), old));
+        QVERIFY(Fixture::setModified(file, now - entryAge * day));
+
+        const QList<ScanItem> items = Rules::projectItems(context(), now);
+        if (datedAge == 0) {
+            QCOMPARE(names(items, CleanupCategory::oldProjects), QList<QByteArray>{});
+            return;
+        }
+        QCOMPARE(names(items, CleanupCategory::oldProjects), QList<QByteArray>{"app"});
+        const Timestamp dated = now - datedAge * day;
+        QCOMPARE(items.first().modified, std::optional<Timestamp>(dated));
+        QCOMPARE(items.first().note,
+                 QStringLiteral("Last touched ") + Rules::abbreviatedDate(dated) +
+                     QStringLiteral(" — consider archiving to an external drive"));
+        QCOMPARE(items.first().size, Fixture::duBytes(at("Projects/app")));
+    }
+
     void nodeModulesSearch() {
         const Timestamp last = now - 200 * day;
         QVERIFY(makeProject("repos/mono", 10 * KiB, last));

@@ -8,6 +8,7 @@ enum class OutcomeCode {
     // Refused before the item was touched.
     protectedLocation,
     alreadyGone,
+    changedSinceScan, // another entry, or another kind of entry, lies at the item's path now
     notAFile,
     sharedLink, // a file whose data another name shares
     holdsMount,

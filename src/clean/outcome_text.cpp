@@ -26,6 +26,8 @@ QString outcomeText(const Failure& failure) {
         return QStringLiteral("Protected location — skipped");
     case OutcomeCode::alreadyGone:
         return QStringLiteral("Already gone");
+    case OutcomeCode::changedSinceScan:
+        return QStringLiteral("Changed since the scan \u2014 scan again");
     case OutcomeCode::notAFile:
         return QStringLiteral("Not a file");
     case OutcomeCode::sharedLink:

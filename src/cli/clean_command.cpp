@@ -103,8 +103,10 @@ int runCleanCommand(int argc, char** argv) {
 
     Cli::Session session(*context);
     AppModel& model = session.model();
-    if (!Cli::scanToEnd(model))
+    if (!Cli::scanToEnd(model)) {
+        std::fprintf(stderr, "Scan stopped \u2014 nothing was cleaned.\n");
         return 130;
+    }
     const QList<ScanItem> found = session.items();
     const CleanChoice choice = chooseItems(found, model.selection(), options.request);
     if (choice.unknownPath) {
@@ -113,6 +115,8 @@ int runCleanCommand(int argc, char** argv) {
                                Cli::cleanUsage);
     }
     model.setSelection(choice.selection);
+    model.setPermanentDelete(options.permanent);
+    model.setEmptyLogsInPlace(options.emptyLogs);
     // The model's own reading of the selection: an item inside another selected one is left
     // to the outer item, exactly as the window's plan does.
     const QList<ScanItem> plan = model.selectedItems();
@@ -127,21 +131,12 @@ int runCleanCommand(int argc, char** argv) {
         return 0;
     }
     if (!options.yes) {
-        const qint64 bytes = reclaimable;
-        const QString count = countedNoun(plan.size(), QStringLiteral("item"));
-        const QString question =
-            options.permanent
-                ? QStringLiteral("Delete %1 (%2) permanently? [y/N]").arg(count, byteText(bytes))
-                : QStringLiteral("Move %1 (%2) to the Trash? [y/N]").arg(count, byteText(bytes));
-        const Answer answer = ask(question);
+        const Answer answer = ask(cleanQuestion(model.plannedEffects()) + QStringLiteral(" [y/N]"));
         if (answer != Answer::yes) {
             std::printf("Nothing was cleaned.\n");
             return answer == Answer::interrupted ? 130 : 1;
         }
     }
-
-    model.setPermanentDelete(options.permanent);
-    model.setEmptyLogsInPlace(options.emptyLogs);
 
     QEventLoop loop;
     InterruptWatch watch;
@@ -182,7 +177,7 @@ int runCleanCommand(int argc, char** argv) {
         std::fprintf(stderr, "Stopped \u2014 %s not attempted.\n",
                      countedNoun(notAttempted, QStringLiteral("item")).toUtf8().constData());
     }
-    std::printf("%s\n", model.summary().toUtf8().constData());
+    std::printf("%s\n", cleanSummary(model.lastClean(), Audience::terminal).toUtf8().constData());
     std::fflush(stdout);
     if (stopped && notAttempted > 0)
         return 130;

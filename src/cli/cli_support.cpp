@@ -58,9 +58,6 @@ bool scanToEnd(AppModel& model) {
     progress.begin();
     loop.exec();
     progress.end();
-
-    if (cancelled)
-        std::fprintf(stderr, "Scan cancelled.\n");
     return !cancelled;
 }
 

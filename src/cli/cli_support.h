@@ -24,8 +24,8 @@ int usageError(const QByteArray& detail, const char* usage = fullUsage);
 std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir);
 
 // Scans the home folder with `model` until the scan ends; progress goes to standard error when
-// it is a terminal. False when Ctrl+C cancelled it: "Scan cancelled." has been printed then.
-// Needs a QCoreApplication and InterruptWatch::install().
+// it is a terminal. False when Ctrl+C stopped it: what it found so far is in the model, which
+// says what it did not scan. Needs a QCoreApplication and InterruptWatch::install().
 bool scanToEnd(AppModel& model);
 
 // What a terminal command works with: the application and the one model. The model comes after

@@ -49,14 +49,18 @@ int runScanCommand(int argc, char** argv) {
 
     Cli::Session session(*context);
     AppModel& model = session.model();
-    if (!Cli::scanToEnd(model))
-        return 130;
+    // Stopped by Ctrl+C, the scan still reports what it found, marked incomplete.
+    const bool whole = Cli::scanToEnd(model);
+    std::optional<Incomplete> incomplete;
+    if (!whole)
+        incomplete = Incomplete{model.notScanned()};
     const QList<ScanItem> items = session.items();
 
     bool ok = true;
     if (options.csv) {
-        const QByteArray csv =
-            reportText(items, model.selection(), model.unreadablePaths()).toUtf8();
+        const QByteArray csv = reportText(items, model.selection(), incomplete,
+                                          model.unreadablePaths())
+                                   .toUtf8();
         if (*options.csv == "-") {
             ok = std::fwrite(csv.constData(), 1, csv.size(), stdout) ==
                  static_cast<size_t>(csv.size());
@@ -68,10 +72,15 @@ int runScanCommand(int argc, char** argv) {
     }
     const bool stdoutTaken = options.csv && *options.csv == "-";
     if (options.json) {
-        printJsonLines(items, model.selection(), stdout);
         printUnreadableJsonLines(model.unreadablePaths(), stdout);
+        printJsonLines(items, model.selection(), stdout,
+                       incomplete ? std::optional(incomplete->notScanned) : std::nullopt);
     } else if (!stdoutTaken)
         printTable(items, stdout);
     std::fflush(stdout);
+    if (incomplete) {
+        std::fprintf(stderr, "%s\n", incompleteText(*incomplete).toUtf8().constData());
+        return 130;
+    }
     return ok ? 0 : 1;
 }

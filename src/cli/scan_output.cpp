@@ -3,6 +3,7 @@
 #include "core/byte_text.h"
 #include "model/report.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -82,7 +83,8 @@ void printTable(const QList<ScanItem>& items, FILE* out, std::optional<qint64> r
     std::fprintf(out, "%s\n", line.toUtf8().constData());
 }
 
-void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out) {
+void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out,
+                    const std::optional<QList<CleanupCategory>>& notScanned) {
     for (const ScanItem& item : largestFirst(items)) {
         QJsonObject object{
             {QStringLiteral("category"), rawValue(item.category)},
@@ -97,6 +99,14 @@ void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& select
         };
         const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
         std::fprintf(out, "%s\n", line.constData());
+    }
+    if (notScanned) {
+        QJsonArray raw;
+        for (CleanupCategory c : *notScanned)
+            raw.append(rawValue(c));
+        const QJsonObject object{{QStringLiteral("incomplete"), true},
+                                 {QStringLiteral("notScanned"), raw}};
+        std::fprintf(out, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
     }
 }
 

@@ -30,9 +30,11 @@ private:
 void printTable(const QList<ScanItem>& items, FILE* out,
                 std::optional<qint64> reclaimable = std::nullopt);
 
-// One JSON object per line and item.
-void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out);
-// After the items, one line {"unreadable": path} per folder the scan could not read.
+// One JSON object per line and item; after a stopped scan, a last line
+// {"incomplete": true, "notScanned": [raw category values]}.
+void printJsonLines(const QList<ScanItem>& items, const QSet<QByteArray>& selection, FILE* out,
+                    const std::optional<QList<CleanupCategory>>& notScanned = std::nullopt);
+// Before the items, one line {"unreadable": path} per folder the scan could not read.
 void printUnreadableJsonLines(const QList<FilePath>& folders, FILE* out);
 
 // A path or name made safe for one line of terminal text: invalid UTF-8 becomes replacement

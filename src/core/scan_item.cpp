@@ -1,5 +1,7 @@
 #include "core/scan_item.h"
 
+#include <sys/stat.h>
+
 #include <array>
 
 QByteArray itemId(const FilePath& path, CleanupCategory category) {
@@ -37,4 +39,12 @@ FilePath lastComponent(const FilePath& path) {
     if (slash < 0 || trimmed.size() == 1)
         return trimmed;
     return trimmed.mid(slash + 1);
+}
+
+std::optional<SeenEntry> seenEntryAt(const QByteArray& path) {
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0)
+        return std::nullopt;
+    return SeenEntry{quint32(status.st_mode & S_IFMT), quint64(status.st_dev),
+                     quint64(status.st_ino)};
 }

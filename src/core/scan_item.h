@@ -18,6 +18,18 @@ using Timestamp = qint64;
 // measured, cleaned and restored exactly; text is made from them only for display.
 using FilePath = QByteArray;
 
+// The entry a scan found at an item's path: its type (the S_IFMT bits) and the entry itself.
+// A clean acts only on that same entry, never on whatever took its name since.
+struct SeenEntry {
+    quint32 type = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const SeenEntry&, const SeenEntry&) = default;
+};
+
+// The entry at `path` itself (a link is not followed); nothing when there is none.
+std::optional<SeenEntry> seenEntryAt(const QByteArray& path);
+
 struct ScanItem {
     enum class Kind { path, unavailableSimulators };
 
@@ -38,6 +50,8 @@ struct ScanItem {
     std::optional<QString> note;
     // The files inside that have other names too; `size` counts each once. Empty for most items.
     HardLinks links;
+    // Set by the scan for every item of kind path; items made by hand may go without.
+    std::optional<SeenEntry> seen;
 
     // The selection key: the plain path, "#", the category's raw value. Bytes, not text, so two
     // distinct non-UTF-8 names never collapse into one identity.

@@ -278,6 +278,10 @@ void AppModel::resetForScan() {
         unreadable_.clear();
         emit unreadableFoldersChanged();
     }
+    if (scanStopped_) {
+        scanStopped_ = false;
+        emit scanStoppedChanged();
+    }
     setPhase(Phase::Scanning);
 }
 
@@ -348,12 +352,28 @@ void AppModel::cancelScan() {
     if (!scanTask_)
         return;
     ScanStream* stream = scanTask_;
+    const bool stopped = !stream->isEnded();
     stream->cancel();
     stream->releaseWhenStopped();
     setScanTask(nullptr);
     keepShown_ = false;
     updateShown();
+    if (stopped != scanStopped_) {
+        scanStopped_ = stopped;
+        emit scanStoppedChanged();
+    }
     during(Change::scanCancelled, [this] { settlePhase(); });
+}
+
+QList<CleanupCategory> AppModel::notScanned() const {
+    QList<CleanupCategory> missing;
+    if (!scanStopped_)
+        return missing;
+    for (CleanupCategory c : shown_) {
+        if (!completed_.contains(c))
+            missing.append(c);
+    }
+    return missing;
 }
 
 void AppModel::settlePhase() {

@@ -6,6 +6,8 @@
 #include "core/scan_context.h"
 #include "core/scan_item.h"
 #include "core/scan_unit.h"
+#include "model/clean_plan.h"
+#include "model/clean_words.h"
 #include "model/dialogs.h"
 #include "model/selection_index.h"
 #include "scan/scan_driver.h"
@@ -51,6 +53,8 @@ class AppModel : public QObject {
     Q_PROPERTY(qint64 reclaimed READ reclaimed NOTIFY reclaimedChanged)
     Q_PROPERTY(qint64 cleanReclaimed READ cleanReclaimed NOTIFY reclaimedChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(qint64 lastTrashed READ lastTrashed NOTIFY summaryChanged)
+    Q_PROPERTY(qint64 lastFreed READ lastFreed NOTIFY summaryChanged)
     Q_PROPERTY(QString undoSummary READ undoSummary NOTIFY undoSummaryChanged)
     Q_PROPERTY(QStringList failures READ failures NOTIFY failuresChanged)
     Q_PROPERTY(QDateTime burst READ burstDateTime NOTIFY burstChanged)
@@ -64,6 +68,7 @@ class AppModel : public QObject {
     Q_PROPERTY(QList<double> categoryBytes READ categoryBytes NOTIFY foundChanged)
     Q_PROPERTY(int categoryCount READ categoryCount NOTIFY shownCategoriesChanged)
     Q_PROPERTY(int completedCount READ completedCount NOTIFY completedCountChanged)
+    Q_PROPERTY(bool scanStopped READ scanStopped NOTIFY scanStoppedChanged)
     Q_PROPERTY(qint64 selectedBytes READ selectedBytes NOTIFY selectionChanged)
     Q_PROPERTY(int restorableCount READ restorableCount NOTIFY restorableChanged)
     Q_PROPERTY(int unreadableFolders READ unreadableFolders NOTIFY unreadableFoldersChanged)
@@ -89,8 +94,7 @@ public:
     Q_ENUM(Change)
 
     using Results = QHash<CleanupCategory, QList<ScanItem>>;
-    using Plan = QList<QPair<ScanItem, CleanAction>>;
-    using SummaryFunction = std::function<QString(qsizetype restorableCount)>;
+    using Plan = CleanPlan;
     struct SelectionTotals {
         int count = 0;
         qint64 bytes = 0;       // the items' sizes added up
@@ -119,6 +123,11 @@ public:
     // What the running clean (or the last one) freed, where `reclaimed` counts the session.
     qint64 cleanReclaimed() const { return std::max<qint64>(0, reclaimed_ - reclaimedBefore_); }
     QString summary() const { return summary_; }
+    // What the last clean or move did, item by item; its summary is the window's words for it.
+    const CleanTally& lastClean() const { return lastClean_; }
+    // What the last clean moved to the Trash, and what it gave back to the disk.
+    qint64 lastTrashed() const { return lastClean_.done.bytesOf(CleanEffect::trashed); }
+    qint64 lastFreed() const { return lastClean_.freed; }
     // What the last undo did ("Restored 3 items."), kept through the scan that follows it
     // until the user starts a scan or a clean of their own; empty otherwise.
     QString undoSummary() const { return undoSummary_; }
@@ -169,6 +178,10 @@ public:
     int categoryCount() const { return int(shown_.size()); }
     // How many of the shown categories their scan units have reported.
     int completedCount() const { return completedCount_; }
+    // The last scan was stopped before every unit reported: its results are incomplete.
+    bool scanStopped() const { return scanStopped_; }
+    // The shown categories that stopped scan never looked through; empty after a whole scan.
+    QList<CleanupCategory> notScanned() const;
 
     // --- scan lifecycle --------------------------------------------------------------------
     Q_INVOKABLE void startScan();
@@ -199,7 +212,11 @@ public:
     // --- cleaning, undo, moving, report -------------------------------------------------
     Q_INVOKABLE void requestClean();
     Q_INVOKABLE void clean();
-    void perform(const Plan& plan, const SummaryFunction& summary);
+    // The plan clean() would carry out now, and what each of its actions takes.
+    Plan plannedClean() const;
+    EffectCounts plannedEffects() const;
+    // Carries out a plan; `destination` is where a move puts the items, as its summary names it.
+    void perform(const Plan& plan, const QString& destination = {});
     // Ends the running plan after its current entry: the entries not yet attempted stay listed
     // and selected, and the plan finishes with its summary as usual.
     Q_INVOKABLE void stopPlan();
@@ -250,6 +267,7 @@ signals:
     void shownCategoriesChanged();
     void foundChanged();
     void completedCountChanged();
+    void scanStoppedChanged();
     // A plan (clean or move) or an undo has run to its end; for tests and the CLI.
     void planFinished();
     void restoreFinished();
@@ -317,6 +335,7 @@ private:
     qint64 reclaimed_ = 0;
     qint64 reclaimedBefore_ = 0; // the session's total when the running clean began
     QString summary_;
+    CleanTally lastClean_;
     QString undoSummary_;
     QStringList failures_;
     QList<Restorable> restorable_;
@@ -339,6 +358,7 @@ private:
     };
     Found found_;
     int completedCount_ = 0;
+    bool scanStopped_ = false;
     // While a scan runs, the categories it started with stay listed: they would otherwise all
     // leave when it empties the results and come back one batch at a time, each time
     // rebuilding the window's cards.

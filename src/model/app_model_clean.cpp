@@ -1,7 +1,6 @@
 #include "model/app_model.h"
 
 #include "clean/outcome_text.h"
-#include "core/category_record.h"
 #include "model/app_model_runs.h"
 
 #include <QDateTime>
@@ -16,36 +15,26 @@ void AppModel::requestClean() {
     setShowConfirmation(true);
 }
 
+AppModel::Plan AppModel::plannedClean() const {
+    return cleanPlan(selectedItems(), permanentDelete_, emptyLogsInPlace_);
+}
+
+EffectCounts AppModel::plannedEffects() const {
+    return planEffects(plannedClean(), linkTable_);
+}
+
 void AppModel::clean() {
     // The sheet is the only caller, but a second clean while one runs would act on items the
     // first is still removing: refuse it like every other operation that starts a plan.
     if (busyOrRunning() || isBusy())
         return;
-    const QList<ScanItem> items = selectedItems();
-    if (items.isEmpty())
+    const Plan plan = plannedClean();
+    if (plan.isEmpty())
         return;
-    Plan plan;
-    plan.reserve(items.size());
-    for (const ScanItem& item : items) {
-        CleanAction action = CleanAction::trash();
-        if (categoryRecord(item.category).emptiedInPlace && emptyLogsInPlace_)
-            action = CleanAction::emptyFile();
-        else if (permanentDelete_)
-            action = CleanAction::deleteItem();
-        plan.append({item, action});
-    }
-    const bool permanent = permanentDelete_;
-    perform(plan, [permanent](qsizetype restorableCount) {
-        if (restorableCount > 0)
-            return QStringLiteral("In the Trash \u2014 empty it to release the space. Undo works "
-                                  "until then.");
-        if (permanent)
-            return QStringLiteral("Deleted permanently.");
-        return QStringLiteral("Done \u2014 the space is free.");
-    });
+    perform(plan);
 }
 
-void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
+void AppModel::perform(const Plan& plan, const QString& destination) {
     if (isBusy())
         return;
     setUndoSummary({});
@@ -58,7 +47,7 @@ void AppModel::perform(const Plan& plan, const SummaryFunction& summary) {
     });
     auto run = std::make_shared<PlanRun>();
     run->plan = plan;
-    run->summary = summary;
+    run->tally.destination = destination;
     run->removed = ReclaimTally(linkTable_);
     run->work = BatchRun<CleanOutcome>::start(
         workPool_, plan.size(), [plan, gate = stepGate_, context = context_](qsizetype i) {
@@ -114,10 +103,16 @@ void AppModel::takePlanSteps() {
         if (outcome.error) {
             failures_.append(item.displayName + QStringLiteral(": ") + outcomeText(*outcome.error));
             failed = true;
+            ++run->tally.failed;
             emit stepFailed(item, *outcome.error);
         } else {
             freed += gain;
             cleaned.append(item);
+            const CleanEffect effect = effectOf(item, action);
+            // A move is told by what it carried; what it freed is 0 on the same disk.
+            run->tally.done.add(effect, effect == CleanEffect::moved ? item.size : gain);
+            if (effect != CleanEffect::trashed)
+                run->tally.freed += gain;
         }
     }
     if (restorableGrew)
@@ -215,7 +210,14 @@ void AppModel::finishPlan() {
     stepTimer_.stop();
     setPermanentDelete(false);
     setEmptyLogsInPlace(false);
-    setSummary(run->summary(restorable_.size()));
+    run->tally.notAttempted = run->plan.size() - cleanDone_;
+    const bool figuresChanged = !(lastClean_ == run->tally);
+    lastClean_ = run->tally;
+    const QString words = cleanSummary(lastClean_, Audience::window);
+    if (words != summary_)
+        setSummary(words);
+    else if (figuresChanged)
+        emit summaryChanged();
     setDisk(readDiskStatus(context_));
     during(Change::cleanFinished, [this] {
         setPhase(Phase::Finished);

@@ -62,6 +62,5 @@ void AppModel::startMovePlan(const QList<ScanItem>& candidates, const FilePath& 
         plan.append({item, CleanAction::moveTo(destination)});
     QString shown = QString::fromUtf8(destination);
     shown.remove(QStringLiteral("/Volumes/"));
-    const QString text = QStringLiteral("Moved to ") + shown + QLatin1Char('.');
-    perform(plan, [text](qsizetype) { return text; });
+    perform(plan, shown);
 }

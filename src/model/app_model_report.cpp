@@ -16,8 +16,11 @@ void AppModel::exportReport() {
                 items.append(list);
             // The report is written whole or not at all; a failed write
             // leaves the earlier file as it was.
-            const bool saved = writeFileAtomically(
-                *path, reportText(items, selection_, unreadablePaths()).toUtf8());
+            std::optional<Incomplete> incomplete;
+            if (scanStopped_)
+                incomplete = Incomplete{notScanned()};
+            const bool saved =
+                writeFileAtomically(*path, reportText(items, selection_, incomplete, unreadablePaths()).toUtf8());
             dialogs_->notice((saved ? QStringLiteral("Report saved to ")
                                     : QStringLiteral("The report could not be saved to ")) +
                              displayText(*path));

@@ -8,7 +8,7 @@
 // The clean or move plan under way, and its outcomes so far.
 struct PlanRun {
     AppModel::Plan plan;
-    AppModel::SummaryFunction summary;
+    CleanTally tally; // what the outcomes taken so far did
     std::shared_ptr<BatchRun<CleanOutcome>> work;
     // What has left its place so far: each next item frees what it adds to this.
     ReclaimTally removed;

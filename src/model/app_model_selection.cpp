@@ -1,6 +1,7 @@
 #include "model/app_model.h"
 
 #include "core/category_record.h"
+#include "core/log_name.h"
 #include "model/reclaim_tally.h"
 
 #include <utility>
@@ -99,7 +100,7 @@ AppModel::SelectionTotals AppModel::selectedTotals() const {
     forEachSelected([&totals, &tally, emptying](const ScanItem& item) {
         ++totals.count;
         totals.bytes += item.size;
-        if (emptying && categoryRecord(item.category).emptiedInPlace)
+        if (emptying && isEmptiableLog(item))
             tally.addEmptied(item);
         else
             tally.add(item);

@@ -3,6 +3,7 @@
 #include "core/byte_text.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -41,7 +42,21 @@ QString reportRow(const ScanItem& item, const QSet<QByteArray>& selection) {
     return fields.join(QLatin1Char(','));
 }
 
+QString incompleteText(const Incomplete& incomplete) {
+    QStringList titles;
+    for (CleanupCategory c : incomplete.notScanned)
+        titles.append(title(c));
+    QString text =
+        QStringLiteral("The scan was stopped before it finished \u2014 these results are "
+                       "incomplete");
+    if (!titles.isEmpty())
+        text += QStringLiteral(" (not scanned: ") + titles.join(QStringLiteral(", ")) +
+                QLatin1Char(')');
+    return text + QLatin1Char('.');
+}
+
 QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection,
+                   const std::optional<Incomplete>& incomplete,
                    const QList<FilePath>& unreadable) {
     QList<ScanItem> sorted = items;
     std::stable_sort(sorted.begin(), sorted.end(),
@@ -56,6 +71,8 @@ QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selecti
         text += QStringLiteral("\"Could not be read\",,,,,,") + quoted(displayText(folder)) +
                 QStringLiteral(",\"Its contents are not in this report\"\n");
     }
+    if (incomplete)
+        text += QStringLiteral(",,,,,,,") + quoted(incompleteText(*incomplete)) + QLatin1Char('\n');
     return text;
 }
 

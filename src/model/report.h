@@ -13,10 +13,18 @@
 // The CSV report of everything a scan found, selected or not. A text cell that begins like a
 // spreadsheet formula (=, +, -, @, a tab or a carriage return) starts with an apostrophe.
 QString reportRow(const ScanItem& item, const QSet<QByteArray>& selection);
+// What a stopped scan did not look through: nothing for a whole scan.
+struct Incomplete {
+    QList<CleanupCategory> notScanned;
+};
 // The folders the scan could not read follow the items, one row each, with the category
-// "Could not be read", their path, and no risk, selection or size.
+// "Could not be read", their path, and no risk, selection or size. With `incomplete`, a last
+// row says so in its note column, every other cell empty.
 QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection,
+                   const std::optional<Incomplete>& incomplete = std::nullopt,
                    const QList<FilePath>& unreadable = {});
+// "The scan was stopped before it finished — these results are incomplete (not scanned: …)."
+QString incompleteText(const Incomplete& incomplete);
 // "halcyra-report-2026-12-16.csv"
 QString reportFileName(const QDate& date);
 // ISO 8601 in UTC, whole seconds, "Z".

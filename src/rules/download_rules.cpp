@@ -1,5 +1,6 @@
 #include "rules/rules.h"
 
+#include "core/byte_text.h"
 #include "core/scan_context.h"
 #include "rules/fixed_locations.h"
 #include "rules/log_folders.h"
@@ -8,9 +9,11 @@
 #include "rules/rule_support.h"
 #include "scan/disk_sizer.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +43,21 @@ Candidate candidateKind(const ListedEntry& entry) {
     if ((image && file) || (package && (file || S_ISDIR(st.st_mode))))
         return Candidate::installerImage;
     return zip && file ? Candidate::zipArchive : Candidate::none;
+}
+
+// A download of the last week is probably still to be opened or installed: it is kept for the
+// user to decide. Dated by the file itself, as its row shows it.
+std::optional<QString> recentDownloadNote(std::optional<Timestamp> modified, Timestamp now) {
+    constexpr qint64 day = 86'400;
+    constexpr qint64 recentFor = 7 * day;
+    if (!modified || now - *modified >= recentFor)
+        return std::nullopt;
+    const qint64 days = std::max<qint64>(0, (now - *modified) / day);
+    const QString when = days == 0
+                             ? QStringLiteral("today")
+                             : countedNoun(days, QStringLiteral("day")) + QStringLiteral(" ago");
+    return QStringLiteral("Downloaded ") + when +
+           QStringLiteral(" — keep it until you have used it");
 }
 
 // A log with a second name shares its data with a file that may live anywhere, outside the home
@@ -82,6 +100,10 @@ bool zipContainsApp(const FilePath& archive, const QString& tool) {
 }
 
 QList<ScanItem> installerItems(const Core::ScanContext& context) {
+    return installerItems(context, QDateTime::currentSecsSinceEpoch());
+}
+
+QList<ScanItem> installerItems(const Core::ScanContext& context, Timestamp now) {
     const Core::OutsideTools& tools = context.tools();
     QList<ScanItem> found;
     for (const ListedEntry& entry : listFolder(context.userFolder(Core::UserFolder::downloads))) {
@@ -112,6 +134,10 @@ QList<ScanItem> installerItems(const Core::ScanContext& context) {
                     : QStringLiteral("Installer image — download again if you ever need it")};
         item.risk = kind->risk;
         item.note = kind->note;
+        if (const std::optional<QString> recent = recentDownloadNote(item.modified, now)) {
+            item.risk = Risk::review;
+            item.note = recent;
+        }
         found.append(std::move(item));
     }
     return found;
@@ -127,8 +153,9 @@ QList<ScanItem> logItems(const Core::ScanContext& context) {
         if (!folderExists(root))
             continue;
         // The package manager's log folders hold logs under any name; elsewhere the name says.
-        const bool anyName = root.contains("/log");
-        DiskSizer::largeFiles(root, {}, 50 * MiB, anyName, found);
+        const DiskSizer::LogNames names =
+            root.contains("/log") ? DiskSizer::LogNames::any : DiskSizer::LogNames::containing;
+        DiskSizer::largeFiles(root, {}, 50 * MiB, names, found);
     }
     appendLogFolderItems(context, found);
     found.removeIf([](const ScanItem& item) { return !isSoleNameOfFile(item.url); });

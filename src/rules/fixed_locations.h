@@ -2,6 +2,7 @@
 
 #include "core/platform_folders.h"
 #include "core/risk.h"
+#include "scan/disk_sizer.h"
 
 #include <array>
 
@@ -143,19 +144,20 @@ inline constexpr std::array<const char*, 4> packageManagerLogFolders{
     "/opt/homebrew/var/log", "/opt/homebrew/var/run/watchman", "/usr/local/var/log",
     "/usr/local/var/run/watchman"};
 
-// More folders of logs, each searched for large files under any name or, where the folder
-// mixes logs with other data, only under names holding "log".
+// More folders of logs, each searched for large files. Only a folder that is a log folder by its
+// own name holds logs under any name; the others also hold databases, undo histories and
+// registries, so there only files named as logs count.
 struct LogFolder {
     PlatformPath folder;
-    bool anyName;
+    DiskSizer::LogNames names;
 };
 inline constexpr std::array<LogFolder, 6> logFolders{{
-    {{Base::state, ""}, true},
-    {{Base::data, "xorg"}, true},
-    {{Base::home, ".gradle/daemon"}, true},
-    {{Base::home, ".npm/_logs"}, true},
-    {{Base::home, ".config/Code/logs"}, true},
-    {{Base::cache, "JetBrains"}, false},
+    {{Base::state, ""}, DiskSizer::LogNames::logNamed},
+    {{Base::data, "xorg"}, DiskSizer::LogNames::any},
+    {{Base::home, ".gradle/daemon"}, DiskSizer::LogNames::logNamed},
+    {{Base::home, ".npm/_logs"}, DiskSizer::LogNames::any},
+    {{Base::home, ".config/Code/logs"}, DiskSizer::LogNames::any},
+    {{Base::cache, "JetBrains"}, DiskSizer::LogNames::logNamed},
 }};
 
 inline constexpr const char* deviceBackupFolder = "Library/Application Support/MobileSync/Backup";

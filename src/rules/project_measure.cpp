@@ -11,10 +11,16 @@ namespace Rules {
 
 namespace {
 
-// Dependency, build and tool folders change without the developer working on the project.
+// Dependency, build and tool folders change without the developer working on the project:
+// whether its dependencies and build output are still needed is told without them.
 const QSet<QByteArray> notActivity{"node_modules", ".git",  ".DS_Store", ".build", "build",
                                    "DerivedData",  "Pods",  ".next",     "dist",   ".turbo",
                                    ".cache",       ".idea", ".vscode"};
+
+// What a package manager fills, and nobody writes in by hand. A project offered whole is dated
+// by everything else: a note kept in build/ or an editor's folder is work that goes with it.
+const QSet<QByteArray> packageManagerFilled{"node_modules", "bower_components", "jspm_packages",
+                                            "Pods"};
 
 const QSet<QByteArray> nothingSkipped;
 
@@ -26,6 +32,7 @@ struct Skipped {
     int depth = 0;
     // The direct child of the project it lies in: -1 for none tracked.
     int trackedChild = -1;
+    bool walked = false; // walked since, and counted
 };
 
 // The one walk of a project. It dates the project by everything but the folders that change
@@ -41,6 +48,8 @@ public:
         const qint64 size = qint64(entry.status.st_blocks) * 512;
         whole_.bytes += size;
         whole_.links.visit(entry, size);
+        if (datingWhole_)
+            newestWritten_ = std::max<Timestamp>(newestWritten_, entry.status.st_mtim.tv_sec);
         if (dating_) {
             newest_ = std::max<Timestamp>(newest_, entry.status.st_mtim.tv_sec);
             if (entry.depth == 1)
@@ -64,6 +73,7 @@ public:
 
     void skipped(const TreeWalk& walk, const char* name, std::size_t length, unsigned char,
                  int depth) override {
+        depth += depthBelow_;
         if (depth == 1)
             current_ = -1;
         skipped_.append({walk.childPath(name, length), depth, depth == 1 ? -1 : current_});
@@ -73,8 +83,21 @@ public:
     // What it reaches next belongs to the tracked child `child` (-1: to none).
     void continueInto(int child) {
         dating_ = false;
+        datingWhole_ = false;
+        depthBelow_ = 0;
         current_ = child;
     }
+
+    // The same for a left-out folder `depth` levels below the project that dates the project
+    // as a whole: what it reaches counts for newestWritten().
+    void continueDatingInto(int child, int depth) {
+        continueInto(child);
+        datingWhole_ = true;
+        depthBelow_ = depth;
+    }
+
+    Timestamp newestWritten() const { return std::max(newest_, newestWritten_); }
+    void markWalked(qsizetype index) { skipped_[index].walked = true; }
 
     qint64 bytes() const { return whole_.bytes; }
     HardLinks links() const { return whole_.links.links(); }
@@ -94,8 +117,11 @@ private:
     std::vector<Sum> children_;
     QList<Skipped> skipped_;
     Timestamp newest_ = 0;
+    Timestamp newestWritten_ = 0;
     int current_ = -1;
+    int depthBelow_ = 0;
     bool dating_ = true;
+    bool datingWhole_ = false;
 };
 
 // Would the node_modules search reach this folder? It looks this deep, and not into hidden,
@@ -130,35 +156,57 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
     ProjectMeasurement measured;
     measured.lastActivity = walker.newest() >= 1 ? std::optional<Timestamp>(walker.newest())
                                                  : modificationDate(project.folder);
+    measured.lastWritten = measured.lastActivity;
     const qint64 idle = now - measured.lastActivity.value_or(now);
-    if (idle > dormantProjectAfter) {
+    if (idle <= idleProjectAfter)
+        return measured;
+
+    // Before it is called dormant, the project is dated by the build and editor folders left
+    // out above as well; walking them now also sizes them for what it offers.
+    const qsizetype leftOut = walker.skippedEntries().size();
+    walk.setSkipNames(packageManagerFilled);
+    for (qsizetype i = 0; i < leftOut; ++i) {
+        const Skipped skipped = walker.skippedEntries().at(i);
+        if (packageManagerFilled.contains(lastComponent(skipped.path)))
+            continue;
+        const int child = skipped.depth == 1 ? int(outputNames.indexOf(lastComponent(skipped.path)))
+                                             : skipped.trackedChild;
+        walker.continueDatingInto(child, skipped.depth);
+        walk.run(skipped.path, walker);
+        walker.markWalked(i);
+    }
+    if (walker.newestWritten() >= 1)
+        measured.lastWritten = walker.newestWritten();
+    walk.setSkipNames(nothingSkipped);
+
+    if (now - measured.lastWritten.value_or(now) > dormantProjectAfter) {
         measured.age = ProjectAge::dormant;
         walker.continueInto(-1);
-        walk.setSkipNames(nothingSkipped);
-        for (const Skipped& skipped : walker.skippedEntries())
-            walk.run(skipped.path, walker);
+        for (qsizetype i = 0; i < walker.skippedEntries().size(); ++i) {
+            const Skipped skipped = walker.skippedEntries().at(i);
+            if (!skipped.walked)
+                walk.run(skipped.path, walker);
+        }
         measured.bytes = walker.bytes();
         measured.links = walker.links();
         return measured;
     }
-    if (idle <= idleProjectAfter)
-        return measured;
 
     measured.age = ProjectAge::idle;
-    // What the walk passed through is sized already, apart from the folders it left out
-    // inside; what it left out altogether is sized on its own.
-    walk.setSkipNames(nothingSkipped);
+    // What the walks passed through is sized already, apart from the folders they left out
+    // inside; an output they left out altogether is sized on its own.
     for (int i = 0; i < outputs.size(); ++i) {
         const BuildOutput& output = outputs.at(i);
-        const bool passed =
-            std::none_of(walker.skippedEntries().cbegin(), walker.skippedEntries().cend(),
-                         [&](const Skipped& skipped) {
-                             return skipped.depth == 1 && skipped.path == output.path;
-                         });
+        const bool passed = std::none_of(
+            walker.skippedEntries().cbegin(), walker.skippedEntries().cend(),
+            [&](const Skipped& skipped) {
+                return skipped.depth == 1 && skipped.path == output.path && !skipped.walked;
+            });
         if (passed) {
             walker.continueInto(i);
-            for (const Skipped& skipped : walker.skippedEntries()) {
-                if (skipped.trackedChild == i)
+            for (qsizetype j = 0; j < walker.skippedEntries().size(); ++j) {
+                const Skipped skipped = walker.skippedEntries().at(j);
+                if (skipped.trackedChild == i && !skipped.walked)
                     walk.run(skipped.path, walker);
             }
             measured.buildOutputs.append({output, walker.childBytes(i), walker.childLinks(i)});

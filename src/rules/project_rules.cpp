@@ -30,10 +30,10 @@ QList<ScanItem> projectItems(const ProjectSurvey& survey) {
         const FilePath& project = projects.at(i).folder;
         const ProjectMeasurement& measured = measurements[std::size_t(i)];
         const Timestamp lastActivity = measured.lastActivity.value_or(survey.now());
-        const QString date = abbreviatedDate(lastActivity);
         const QByteArray projectName = lastComponent(project);
 
         if (measured.age == ProjectAge::dormant) {
+            const Timestamp lastWritten = measured.lastWritten.value_or(lastActivity);
             if (measured.bytes < dormantMinimum)
                 continue;
             ScanItem item;
@@ -41,14 +41,15 @@ QList<ScanItem> projectItems(const ProjectSurvey& survey) {
             item.displayName = QString::fromUtf8(projectName);
             item.size = measured.bytes;
             item.links = measured.links;
-            item.modified = lastActivity;
+            item.modified = lastWritten;
             item.category = CleanupCategory::oldProjects;
             item.risk = Risk::review;
-            item.note = QStringLiteral("Last touched ") + date +
+            item.note = QStringLiteral("Last touched ") + abbreviatedDate(lastWritten) +
                         QStringLiteral(" — consider archiving to an external drive");
             found.append(std::move(item));
             continue;
         }
+        const QString date = abbreviatedDate(lastActivity);
         for (const MeasuredFolder& folder : measured.nodeModules) {
             if (folder.bytes < nodeModulesMinimum)
                 continue;

@@ -43,8 +43,12 @@ struct MeasuredOutput {
 // What the project, build-output and move rules need of one project, from one walk of it.
 struct ProjectMeasurement {
     // The newest date inside, dependency and build folders left out, else the folder's own;
-    // absent only when neither can be read.
+    // absent only when neither can be read. Dates the idle project's dependencies and output.
     std::optional<Timestamp> lastActivity;
+    // The same with only what package managers fill left out: build and editor folders count.
+    // Dates the project as a whole, which is never older than what a person wrote in it. Told
+    // only for a project idle by lastActivity; the same as lastActivity otherwise.
+    std::optional<Timestamp> lastWritten;
     ProjectAge age = ProjectAge::active;
     // Dormant: the whole folder, each file once, and its files with several names.
     qint64 bytes = 0;

@@ -83,6 +83,8 @@ QList<ScanItem> buildCacheItems(const ProjectSurvey& survey);
 // Installed language versions that nothing uses.
 QList<ScanItem> toolchainItems(const ProjectSurvey& survey);
 QList<ScanItem> installerItems(const Core::ScanContext& context);
+// The same with the clock given: what came in the last 7 days before `now` is kept for review.
+QList<ScanItem> installerItems(const Core::ScanContext& context, Timestamp now);
 QList<ScanItem> logItems(const Core::ScanContext& context);
 QList<ScanItem> backupItems(const Core::ScanContext& context);
 

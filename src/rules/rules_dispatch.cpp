@@ -29,7 +29,7 @@ QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
     case ScanUnit::projects:
         return projectItems(survey);
     case ScanUnit::installers:
-        return installerItems(context);
+        return installerItems(context, survey.now());
     case ScanUnit::logs:
         return logItems(context);
     case ScanUnit::backups:
@@ -61,6 +61,13 @@ QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey) {
         return item.kind != ScanItem::Kind::unavailableSimulators &&
                !Core::isSafeToClean(item.url, context);
     });
+    // What is offered is this entry; an item gone meanwhile is not offered at all.
+    for (ScanItem& item : found) {
+        if (item.kind == ScanItem::Kind::path)
+            item.seen = seenEntryAt(item.url);
+    }
+    found.removeIf(
+        [](const ScanItem& item) { return item.kind == ScanItem::Kind::path && !item.seen; });
     std::stable_sort(found.begin(), found.end(),
                      [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
     return found;

@@ -1,5 +1,7 @@
 #include "scan/disk_sizer.h"
 
+#include "core/log_name.h"
+
 #include "scan/link_collector.h"
 #include "scan/tree_walk.h"
 
@@ -43,14 +45,17 @@ bool containsLog(const char* name, std::size_t length) {
 
 class LargeFileCollector final : public TreeWalk::Visitor {
 public:
-    LargeFileCollector(qint64 minimumBytes, bool anyName, QList<ScanItem>& into)
-        : minimumBytes_(minimumBytes), anyName_(anyName), into_(into) {}
+    LargeFileCollector(qint64 minimumBytes, LogNames names, QList<ScanItem>& into)
+        : minimumBytes_(minimumBytes), names_(names), into_(into) {}
 
     void visit(const TreeWalk& walk, const TreeWalk::Entry& entry) override {
         const qint64 size = allocated(entry.status);
         if (size < minimumBytes_ || !S_ISREG(entry.status.st_mode))
             return;
-        if (!anyName_ && !containsLog(entry.name, entry.nameLength))
+        if (names_ == LogNames::containing && !containsLog(entry.name, entry.nameLength))
+            return;
+        if (names_ == LogNames::logNamed &&
+            !isLogName(QByteArrayView(entry.name, qsizetype(entry.nameLength))))
             return;
         ScanItem item;
         item.url = walk.pathOf(entry);
@@ -72,7 +77,7 @@ public:
 
 private:
     qint64 minimumBytes_;
-    bool anyName_;
+    LogNames names_;
     QList<ScanItem>& into_;
 };
 
@@ -90,8 +95,8 @@ Measurement measure(const FilePath& path, const QSet<QByteArray>& skipNames) {
 }
 
 void largeFiles(const FilePath& path, const QSet<QByteArray>& skipNames, qint64 minimumBytes,
-                bool anyName, QList<ScanItem>& into) {
-    LargeFileCollector collector(minimumBytes, anyName, into);
+                LogNames names, QList<ScanItem>& into) {
+    LargeFileCollector collector(minimumBytes, names, into);
     TreeWalk(skipNames).run(path, collector);
 }
 

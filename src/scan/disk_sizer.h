@@ -35,9 +35,16 @@ inline size_t qHash(const Inode& key, size_t seed = 0) noexcept {
 
 Measurement measure(const FilePath& path, const QSet<QByteArray>& skipNames = {});
 
-// Appends one `logs` item per regular file of at least `minimumBytes` allocated; unless
-// `anyName`, only files whose lower-cased name contains "log".
+// Which files of a log folder count as logs by their name.
+enum class LogNames {
+    any,        // a folder of nothing but logs
+    containing, // the lower-cased name contains "log"
+    logNamed,   // isLogName(): the folder also holds databases and the like
+};
+
+// Appends one `logs` item per regular file of at least `minimumBytes` allocated whose name the
+// rule admits.
 void largeFiles(const FilePath& path, const QSet<QByteArray>& skipNames, qint64 minimumBytes,
-                bool anyName, QList<ScanItem>& into);
+                LogNames names, QList<ScanItem>& into);
 
 } // namespace DiskSizer

@@ -3,7 +3,7 @@ import QtTest
 import Halcyra.UI
 
 // The confirmation sheet over the scanned small home (logs 500 MB in two files, build caches
-// 900 MB): its switches set how the clean goes, and the confirm button says exactly that.
+// 900 MB): its switches set how the clean goes, and the confirm button names every action.
 Item {
     id: root
     width: 900
@@ -43,19 +43,21 @@ Item {
         }
 
         function test_switchChangesTheAction_data() {
+            const logs = " (" + App.byteText(logBytes) + ")"
+            const cache = " (" + App.byteText(cacheBytes) + ")"
             return [
                 { tag: "permanent", raws: ["logs"], toggle: "permanentSwitch",
-                  before: "Move " + App.byteText(logBytes) + " to Trash",
-                  after: "Delete " + App.byteText(logBytes) + " Permanently",
+                  before: "Move 2 Items" + logs + " to Trash",
+                  after: "Delete 2 Items" + logs + " Permanently",
                   permanent: true, emptyLogs: false },
                 { tag: "empty logs", raws: ["logs"], toggle: "emptyLogsSwitch",
-                  before: "Move " + App.byteText(logBytes) + " to Trash",
-                  after: "Empty " + App.byteText(logBytes) + " of Logs",
+                  before: "Move 2 Items" + logs + " to Trash",
+                  after: "Empty 2 Logs" + logs,
                   permanent: false, emptyLogs: true },
                 { tag: "empty logs among others", raws: ["logs", "buildCaches"],
                   toggle: "emptyLogsSwitch",
-                  before: "Move " + App.byteText(logBytes + cacheBytes) + " to Trash",
-                  after: "Clean " + App.byteText(logBytes + cacheBytes),
+                  before: "Move 3 Items (" + App.byteText(logBytes + cacheBytes) + ") to Trash",
+                  after: "Empty 2 Logs" + logs + " and Move 1 Item" + cache + " to Trash",
                   permanent: false, emptyLogs: true },
             ]
         }
@@ -78,16 +80,16 @@ Item {
         // The logs switch is offered while logs are among what goes, and only then.
         function test_emptyLogsSwitchOnlyWithLogs_data() {
             return [
-                { tag: "caches only", raws: ["buildCaches"], bytes: cacheBytes, shown: false },
-                { tag: "logs among others", raws: ["logs", "buildCaches"],
-                  bytes: logBytes + cacheBytes, shown: true },
+                { tag: "caches only", raws: ["buildCaches"], title: "Move 1 Item ("
+                  + App.byteText(cacheBytes) + ") to Trash", shown: false },
+                { tag: "logs among others", raws: ["logs", "buildCaches"], title: "Move 3 Items ("
+                  + App.byteText(logBytes + cacheBytes) + ") to Trash", shown: true },
             ]
         }
 
         function test_emptyLogsSwitchOnlyWithLogs(data) {
             select(data.raws)
-            tryCompare(part("confirmButton"), "text", "Move " + App.byteText(data.bytes)
-                       + " to Trash")
+            tryCompare(part("confirmButton"), "text", data.title)
             compare(part("emptyLogsSwitch").visible, data.shown)
             verify(part("permanentSwitch").visible)
         }

@@ -226,6 +226,7 @@ ScanItem measuredItem(const FilePath& path, CleanupCategory category) {
                   size.bytes, size.newest,
                   category,   Risk::safe};
     item.links = size.links;
+    item.seen = seenEntryAt(path);
     return item;
 }
 

@@ -32,7 +32,8 @@ QList<QByteArray> displayNames(const QList<ScanItem>& items);
 qint64 allocatedBytes(const FilePath& path);
 // What `du -sxB1` prints for the path; -1 when du fails.
 qint64 duBytes(const FilePath& path);
-// The path measured the way the rules measure it, as a safe item of `category`.
+// The path measured the way the rules measure it, as a safe item of `category`, with the entry
+// the scan would have seen there.
 ScanItem measuredItem(const FilePath& path, CleanupCategory category);
 bool isRoot();
 // A folder's children as readdir lists them, "." and ".." left out; an independent check of

@@ -155,33 +155,6 @@ private slots:
         QCOMPARE(relativeDateText(now - ago, now), text);
     }
 
-    void confirmTitles_data() {
-        QTest::addColumn<bool>("permanent");
-        QTest::addColumn<bool>("emptyLogs");
-        QTest::addColumn<bool>("allLogs");
-        QTest::addColumn<bool>("hasLogs");
-        QTest::addColumn<QString>("title");
-        const qint64 total = 1500000000;
-        const QString b = byteText(total);
-        QTest::newRow("trash") << false << false << false << false << "Move " + b + " to Trash";
-        QTest::newRow("logs kept, option off")
-            << false << false << true << true << "Move " + b + " to Trash";
-        QTest::newRow("only logs") << false << true << true << true << "Empty " + b + " of Logs";
-        QTest::newRow("mixture") << false << true << false << true << "Clean " + b;
-        QTest::newRow("option without logs")
-            << false << true << false << false << "Move " + b + " to Trash";
-        QTest::newRow("permanent first")
-            << true << true << true << true << "Delete " + b + " Permanently";
-    }
-    void confirmTitles() {
-        QFETCH(bool, permanent);
-        QFETCH(bool, emptyLogs);
-        QFETCH(bool, allLogs);
-        QFETCH(bool, hasLogs);
-        QFETCH(QString, title);
-        QCOMPARE(confirmTitle(permanent, emptyLogs, allLogs, hasLogs, 1500000000), title);
-    }
-
     void homeRelativePaths_data() {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QString>("text");
@@ -304,7 +277,7 @@ private slots:
                                          CleanupCategory::archives}));
         QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
         QSignalSpy planned(&model, &AppModel::planFinished);
-        model.perform({{log, CleanAction::trash()}}, [](qsizetype) { return QString(); });
+        model.perform({{log, CleanAction::trash()}});
         QVERIFY(planned.wait(10000));
         QCOMPARE(model.failures(), QStringList());
         QCOMPARE(list.order(), model.sortedCategories());
@@ -349,7 +322,7 @@ private slots:
         // A clean that removes the first item removes one row (and brings in the next one).
         model.setSelection({items[0].id()});
         QSignalSpy planned(&model, &AppModel::planFinished);
-        model.perform({{items[0], CleanAction::trash()}}, [](qsizetype) { return QString(); });
+        model.perform({{items[0], CleanAction::trash()}});
         QVERIFY(planned.wait(10000));
         QCOMPARE(model.failures(), QStringList());
         QCOMPARE(reset.count(), 0);
@@ -532,7 +505,6 @@ private slots:
         const FilePath home = context().home();
         const QList<ScanItem> items{
             item(home + "/Library/Logs/a.log", 100, CleanupCategory::logs),
-            item(home + "/Library/Logs/b.log", 900, CleanupCategory::logs),
             item(home + "/Projects/p", 5000, CleanupCategory::oldProjects),
             item(home + "/Projects/p/node_modules", 3000, CleanupCategory::nodeModules),
             item(home + "/Library/Developer/Xcode/DerivedData/X", 700,
@@ -549,10 +521,9 @@ private slots:
         model.setSelection(idsOf(items));
         ConfirmationModel sheet(&model);
         sheet.setActive(true);
-        // The nested node_modules is left out; groups follow the category order, and each
-        // group lists its items largest first.
-        QCOMPARE(sheet.itemCount(), 5);
-        QCOMPARE(sheet.totalBytes(), 6700.0);
+        // The nested node_modules is left out; groups follow the category order.
+        QCOMPARE(sheet.itemCount(), 4);
+        QCOMPARE(sheet.totalBytes(), 5800.0);
         QVERIFY(sheet.hasLogs());
         QVERIFY(!sheet.allLogs());
         QVERIFY(sheet.hasSimulators());
@@ -570,10 +541,31 @@ private slots:
                  (QStringList{"# Xcode DerivedData " + byteText(700),
                               "~/Library/Developer/Xcode/DerivedData/X",
                               "# Unavailable Simulators " + byteText(0), "2 unavailable simulators",
-                              "# Oversized Logs " + byteText(1000), "~/Library/Logs/b.log",
-                              "~/Library/Logs/a.log", "# Dormant Projects " + byteText(5000),
-                              "~/Projects/p"}));
-        QCOMPARE(sheet.confirmTitle(false, true), QStringLiteral("Clean ") + byteText(6700));
+                              "# Oversized Logs " + byteText(100), "~/Library/Logs/a.log",
+                              "# Dormant Projects " + byteText(5000), "~/Projects/p"}));
+        // Every action is named: the log emptied, the folders trashed, the simulators deleted.
+        QCOMPARE(sheet.confirmTitle(false, true),
+                 "Empty 1 Log (" + byteText(100) + "), Move 2 Items (" + byteText(5700) +
+                     ") to Trash and Delete 1 Item (" + byteText(0) + ") Permanently");
+        QCOMPARE(sheet.question(true, true), "Empty 1 log (" + byteText(100) +
+                                                 ") and delete 3 items (" + byteText(5700) +
+                                                 ") permanently?");
+    }
+
+    // Each category's items are listed largest first, whatever order they were chosen in.
+    void sheetListsLargestFirst() {
+        const FilePath home = context().home();
+        const QList<ScanItem> logs{item(home + "/l/a.log", 100, CleanupCategory::logs),
+                                   item(home + "/l/b.log", 900, CleanupCategory::logs),
+                                   item(home + "/l/c.log", 300, CleanupCategory::logs)};
+        AppModel model(context(), logs);
+        model.setSelection(idsOf(logs));
+        ConfirmationModel sheet(&model);
+        sheet.setActive(true);
+        QStringList rows;
+        for (int i = 1; i < sheet.rowCount(); ++i)
+            rows << sheet.index(i).data(ConfirmationModel::TextRole).toString();
+        QCOMPARE(rows, (QStringList{"~/l/b.log", "~/l/c.log", "~/l/a.log"}));
     }
 
     void dialogsAnswerLaterOrCancel() {

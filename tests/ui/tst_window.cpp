@@ -30,8 +30,6 @@ const QString thisMachine = QStringLiteral("this Mac");
 const QString thisMachine = QStringLiteral("this computer");
 #endif
 
-const QString trashSummary =
-    QString::fromUtf8("In the Trash \u2014 empty it to release the space. Undo works until then.");
 const QString ellipsis = QString::fromUtf8("\u2026");
 
 } // namespace
@@ -239,6 +237,18 @@ private slots:
         QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         QCOMPARE(model_->foundCount(), 3);
         QVERIFY(!model_->hasScanTask());
+        window_->settle();
+        // The unit that never reported leaves its category not scanned, not clear, and the
+        // deck and the panel say the results are incomplete.
+        QCOMPARE(window_->text(QStringLiteral("statusWord"), card(CleanupCategory::derivedData)),
+                 QStringLiteral("NOT SCANNED"));
+        QCOMPARE(window_->text(QStringLiteral("statusWord"), card(CleanupCategory::archives)),
+                 QStringLiteral("CLEAR"));
+        QVERIFY2(readoutDetail().endsWith(QStringLiteral(" \u2014 scan stopped, 1 category not "
+                                                         "scanned")),
+                 qPrintable(readoutDetail()));
+        QVERIFY(window_->text(QStringLiteral("countLine"))
+                    .endsWith(QStringLiteral(" \u00b7 incomplete")));
     }
 
     void openCardToggleRowsAndCategories() {
@@ -292,32 +302,38 @@ private slots:
         QVERIFY(!openCard(CleanupCategory::appCaches));
     }
 
+    // The confirm button names every action the clean takes, with counts and sizes.
     void confirmationTitles_data() {
         QTest::addColumn<QList<int>>("chosen"); // 0 cache, 1 derived, 2 log
         QTest::addColumn<bool>("permanent");
         QTest::addColumn<bool>("emptyLogs");
-        QTest::addColumn<QString>("titleStart");
-        QTest::addColumn<QString>("titleEnd");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("logSwitchShown");
-        QTest::newRow("trash") << QList<int>{0, 1} << false << false << "Move "
-                               << " to Trash" << false;
+        const QString cache = " (" + byteText(cache_.size) + ")";
+        const QString log = " (" + byteText(log_.size) + ")";
+        QTest::newRow("trash") << QList<int>{0, 1} << false << false
+                               << "Move 2 Items (" + byteText(cache_.size + derived_.size) +
+                                      ") to Trash"
+                               << false;
         QTest::newRow("empty logs ignored without logs")
-            << QList<int>{0} << false << true << "Move "
-            << " to Trash" << false;
-        QTest::newRow("only logs emptied") << QList<int>{2} << false << true << "Empty "
-                                           << " of Logs" << true;
-        QTest::newRow("logs among others") << QList<int>{0, 2} << false << true << "Clean "
-                                           << "" << true;
-        QTest::newRow("permanent wins") << QList<int>{2} << true << true << "Delete "
-                                        << " Permanently" << true;
+            << QList<int>{0} << false << true << "Move 1 Item" + cache + " to Trash" << false;
+        QTest::newRow("only logs emptied")
+            << QList<int>{2} << false << true << "Empty 1 Log" + log << true;
+        QTest::newRow("logs among others")
+            << QList<int>{0, 2} << false << true
+            << "Empty 1 Log" + log + " and Move 1 Item" + cache + " to Trash" << true;
+        QTest::newRow("logs emptied, the rest deleted")
+            << QList<int>{0, 2} << true << true
+            << "Empty 1 Log" + log + " and Delete 1 Item" + cache + " Permanently" << true;
+        QTest::newRow("permanent, logs kept")
+            << QList<int>{2} << true << false << "Delete 1 Item" + log + " Permanently" << true;
     }
 
     void confirmationTitles() {
         QFETCH(QList<int>, chosen);
         QFETCH(bool, permanent);
         QFETCH(bool, emptyLogs);
-        QFETCH(QString, titleStart);
-        QFETCH(QString, titleEnd);
+        QFETCH(QString, title);
         QFETCH(bool, logSwitchShown);
         scanToReady();
         const QList<ScanItem> all{cache_, derived_, log_};
@@ -335,8 +351,7 @@ private slots:
         window_->settle();
         QVERIFY(model_->showConfirmation());
         QTRY_VERIFY(sheet()->property("opened").toBool());
-        QCOMPARE(window_->text(QStringLiteral("confirmButton")),
-                 titleStart + byteText(total) + titleEnd);
+        QCOMPARE(window_->text(QStringLiteral("confirmButton")), title);
         QCOMPARE(window_->text(QStringLiteral("sheetCount")),
                  QString::number(chosen.size()) + (chosen.size() == 1 ? " item" : " items") +
                      QStringLiteral(" \u00b7 ") + byteText(total));
@@ -373,8 +388,9 @@ private slots:
         QVERIFY(window_->click(window_->find(QStringLiteral("permanentSwitch"))));
         QVERIFY(model_->permanentDelete());
         QCOMPARE(window_->text(QStringLiteral("confirmButton")),
-                 QStringLiteral("Delete ") + byteText(model_->selectedBytes()) +
-                     QStringLiteral(" Permanently"));
+                 "Delete 3 Items (" + byteText(model_->selectedBytes()) + ") Permanently");
+        QCOMPARE(window_->text(QStringLiteral("sheetQuestion")),
+                 "Delete 3 items (" + byteText(model_->selectedBytes()) + ") permanently?");
         QVERIFY(window_->click(window_->find(QStringLiteral("cancelButton"))));
         QTRY_VERIFY(!model_->showConfirmation());
         QVERIFY(model_->permanentDelete()); // the switch belongs to the model, not the sheet
@@ -405,8 +421,11 @@ private slots:
         QCOMPARE(cleaningDetail, QStringLiteral("Working") + ellipsis);
         QCOMPARE(cleaningProgress, QStringLiteral("RECLAIMING 0/3"));
 
-        QCOMPARE(readoutLabel(), QStringLiteral("SPACE RECLAIMED"));
-        QCOMPARE(readoutDetail(), trashSummary);
+        // Nothing is freed until the Trash is emptied, and the deck says so.
+        QCOMPARE(readoutLabel(), QStringLiteral("MOVED TO TRASH"));
+        QCOMPARE(readoutDetail(), "Moved 3 items (" + byteText(safe) +
+                                      ") to the Trash. The space comes back when the Trash is "
+                                      "emptied; Undo works until then.");
         QCOMPARE(counter(), byteText(safe));
         QVERIFY(!QFile::exists(QFile::decodeName(cache_.url)));
         QVERIFY(window_->find(QStringLiteral("undoButton"))->isVisible());

@@ -1,5 +1,6 @@
 // Drives the window through every phase over a made-up home and saves one PNG per phase:
-// idle, scanning, ready with a card open, the confirmation sheet, cleaning and finished.
+// idle, scanning, ready with a card open, the confirmation sheet, cleaning and finished, and a
+// scan stopped before it ended.
 // Run under xvfb-run to see the shader path; the folder may be given as the first argument,
 // and "large" as the second for a tour of a large home instead.
 #include "window_harness.h"
@@ -476,6 +477,28 @@ int main(int argc, char** argv) {
         save(w, folder, "10-menu.png");
         window.key(Qt::Key_Escape);
     }
+
+    // A scan stopped while the application caches were still being looked through: their card
+    // is not scanned, and the deck says the results are incomplete.
+    auto appCachesGate = std::make_shared<QSemaphore>(0);
+    table.gates[ScanUnit::appCaches] = appCachesGate;
+    model.setUnitRunner(table.runner());
+    model.startScan();
+    const bool held =
+        QTest::qWaitFor([&] { return model.completedCount() >= model.categoryCount() - 1; }, 10000);
+    std::printf("scan held at its last units: %s\n", held ? "yes" : "no");
+    model.cancelScan();
+    appCachesGate->release();
+    gate->release(); // the device backups are held by the first gate again
+    QTest::qWait(1500);
+    save(w, folder, "11-stopped-scan.png");
+    if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
+        QQuickItem* caches = window.find(QStringLiteral("card_appCaches"));
+        list->setProperty("contentY", caches->y() - 300);
+    }
+    QTest::qWait(900);
+    save(w, folder, "11b-stopped-scan-not-scanned.png");
+
     model.setDialogs(nullptr);
     return ordered ? 0 : 2;
 }

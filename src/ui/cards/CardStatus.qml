@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Halcyra.Theme
 import Halcyra.UI
 
-// A card's total and item count; while its unit is still scanning, a spinner; else a dash
-// before the first scan and CLEAR after one.
+// A card's total and item count; while its unit is still scanning, a spinner; else CLEAR once
+// its unit reported, NOT SCANNED when a stopped scan never reached it, a dash before any scan.
 Item {
     id: status
 
@@ -12,7 +12,8 @@ Item {
 
     readonly property bool hasBytes: card.bytes >= 1
     readonly property bool scanning: !hasBytes && App.model.phase === AppModel.Scanning && !card.completed
-    readonly property string word: App.model.phase === AppModel.Idle ? "—" : "CLEAR"
+    readonly property string word: card.completed ? "CLEAR"
+                                                  : App.model.scanStopped ? "NOT SCANNED" : "—"
 
     implicitWidth: hasBytes ? totals.implicitWidth : scanning ? spinnerRow.implicitWidth
                                                               : wordText.implicitWidth

@@ -34,6 +34,7 @@ Item {
             text: App.model.phase === AppModel.Idle
                   ? App.model.categoryCount + " sectors on watch"
                   : App.model.foundCount + " objects · " + App.byteText(App.model.foundBytes)
+                    + (App.model.scanStopped ? " · incomplete" : "")
             color: Colors.textPrimary
             font.family: Fonts.rounded
             font.pixelSize: 22

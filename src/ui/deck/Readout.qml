@@ -7,12 +7,20 @@ Column {
     id: readout
 
     readonly property int phase: App.model.phase
+    // A clean that only moved items to the Trash freed nothing yet: it says where they went.
+    readonly property bool onlyTrashed: App.model.lastFreed === 0 && App.model.lastTrashed > 0
+    // After a stopped scan: how much it never looked at.
+    readonly property int unscanned: App.model.categoryCount - App.model.completedCount
+    readonly property string unscannedText: unscanned === 1 ? "1 category not scanned"
+        : unscanned > 1 ? unscanned + " categories not scanned" : ""
+    readonly property string stoppedText: !App.model.scanStopped ? ""
+        : " — scan stopped" + (unscanned > 0 ? ", " + unscannedText : "")
     readonly property string label: {
         switch (phase) {
         case AppModel.Scanning: return "SIGNAL MASS DETECTED"
         case AppModel.Ready: return "SELECTED FOR CLEANUP"
         case AppModel.Cleaning: return "RECLAIMING"
-        case AppModel.Finished: return "SPACE RECLAIMED"
+        case AppModel.Finished: return onlyTrashed ? "MOVED TO TRASH" : "SPACE RECLAIMED"
         case AppModel.Restoring: return "RESTORING"
         default: return "AWAITING SCAN"
         }
@@ -22,7 +30,7 @@ Column {
         case AppModel.Scanning: return App.model.foundBytes
         case AppModel.Ready: return App.selectedBytes
         case AppModel.Cleaning: return App.progressReclaimed
-        case AppModel.Finished:
+        case AppModel.Finished: return onlyTrashed ? App.model.lastTrashed : App.model.lastFreed
         case AppModel.Restoring: return App.model.reclaimed
         default: return 0
         }
@@ -30,17 +38,21 @@ Column {
     readonly property string detail: {
         switch (phase) {
         case AppModel.Scanning: return App.model.foundCount + " objects so far…"
-        case AppModel.Ready: return App.model.foundCount === 0
+        case AppModel.Ready: return (App.model.foundCount === 0
                                ? "Nothing to clean here"
                                : "of " + App.byteText(App.model.foundBytes) + " found in "
                                  + App.model.foundCount + " objects"
                                  + (App.selectedShared >= 1
-                                    ? " — " + App.sharedText(App.selectedShared) : "")
+                                    ? " — " + App.sharedText(App.selectedShared) : ""))
+                                 + readout.stoppedText
         case AppModel.Cleaning: return "Working…"
         case AppModel.Finished: return App.model.summary
         case AppModel.Restoring: return "Putting the items back where they were…"
-        default: return "Sweeps your home folder for caches, build debris and forgotten downloads. "
-                        + "Nothing is removed without your confirmation."
+        default: return App.model.scanStopped
+                        ? "Scan stopped before it found anything"
+                          + (readout.unscanned > 0 ? " — " + readout.unscannedText : "")
+                        : "Sweeps your home folder for caches, build debris and forgotten downloads. "
+                          + "Nothing is removed without your confirmation."
         }
     }
 

@@ -17,6 +17,10 @@ Popup {
         list.totalBytes, list.hasLogs, list.allLogs
         return list.confirmTitle(App.model.permanentDelete, App.model.emptyLogsInPlace)
     }
+    readonly property string question: {
+        list.totalBytes, list.hasLogs, list.allLogs
+        return list.question(App.model.permanentDelete, App.model.emptyLogsInPlace)
+    }
 
     function confirm() {
         if (!opened)
@@ -104,13 +108,18 @@ Popup {
             }
 
             Column {
+                Layout.fillWidth: true
                 spacing: 3
+                // The question names every action the clean will take.
                 Text {
-                    text: "Confirm cleanup"
+                    objectName: "sheetQuestion"
+                    width: parent.width
+                    text: sheet.question
                     color: Colors.textPrimary
                     font.family: Fonts.rounded
                     font.pixelSize: 20
                     font.weight: Font.Bold
+                    wrapMode: Text.WordWrap
                 }
                 Text {
                     objectName: "sheetCount"

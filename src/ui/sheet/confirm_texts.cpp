@@ -1,19 +1,5 @@
 #include "ui/sheet/confirm_texts.h"
 
-#include "core/byte_text.h"
-
-QString confirmTitle(bool permanentDelete, bool emptyLogsInPlace, bool allLogs, bool hasLogs,
-                     qint64 total) {
-    const QString amount = byteText(total);
-    if (permanentDelete)
-        return QStringLiteral("Delete ") + amount + QStringLiteral(" Permanently");
-    if (emptyLogsInPlace && allLogs)
-        return QStringLiteral("Empty ") + amount + QStringLiteral(" of Logs");
-    if (emptyLogsInPlace && hasLogs)
-        return QStringLiteral("Clean ") + amount;
-    return QStringLiteral("Move ") + amount + QStringLiteral(" to Trash");
-}
-
 QString homeRelativeText(const FilePath& path, const FilePath& home) {
     const FilePath trimmed = trimmedPath(path);
     if (home.isEmpty() || home == "/")

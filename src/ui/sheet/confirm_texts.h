@@ -4,11 +4,6 @@
 
 #include <QString>
 
-// The confirm button's title, by the first rule that applies: permanent delete, then emptying
-// logs when only logs are selected, then a mixture with logs emptied, else the Trash.
-QString confirmTitle(bool permanentDelete, bool emptyLogsInPlace, bool allLogs, bool hasLogs,
-                     qint64 total);
-
 // A path for the sheet: the home folder at its start shown as "~". Only a leading home counts,
 // so a deeper folder that happens to repeat the home's path is left alone.
 QString homeRelativeText(const FilePath& path, const FilePath& home);

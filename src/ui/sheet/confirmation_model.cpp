@@ -4,6 +4,8 @@
 
 #include "core/byte_text.h"
 #include "core/category_record.h"
+#include "core/log_name.h"
+#include "model/clean_words.h"
 #include "rules/rules.h"
 
 #include <algorithm>
@@ -62,8 +64,9 @@ void ConfirmationModel::refresh() {
         groups[item.category].append(&item);
         total += item.size;
         const CategoryRecord& record = categoryRecord(item.category);
-        logs = logs || record.emptiedInPlace;
-        onlyLogs = onlyLogs && record.emptiedInPlace;
+        // Only a file named as a log is ever emptied; other items of the category are removed.
+        logs = logs || isEmptiableLog(item);
+        onlyLogs = onlyLogs && isEmptiableLog(item);
         simulators = simulators || record.removedByItsTool;
     }
 
@@ -132,6 +135,17 @@ QHash<int, QByteArray> ConfirmationModel::roleNames() const {
             {SymbolRole, "symbol"},   {TextRole, "text"}, {SizeTextRole, "sizeText"}};
 }
 
+EffectCounts ConfirmationModel::effects(bool permanentDelete, bool emptyLogsInPlace) const {
+    if (!model_)
+        return {};
+    return planEffects(cleanPlan(model_->selectedItems(), permanentDelete, emptyLogsInPlace),
+                       model_->linkTable());
+}
+
 QString ConfirmationModel::confirmTitle(bool permanentDelete, bool emptyLogsInPlace) const {
-    return ::confirmTitle(permanentDelete, emptyLogsInPlace, allLogs_, hasLogs_, total_);
+    return confirmButtonTitle(effects(permanentDelete, emptyLogsInPlace));
+}
+
+QString ConfirmationModel::question(bool permanentDelete, bool emptyLogsInPlace) const {
+    return cleanQuestion(effects(permanentDelete, emptyLogsInPlace));
 }

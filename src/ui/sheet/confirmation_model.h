@@ -17,6 +17,7 @@ class ConfirmationModel : public QAbstractListModel {
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY contentChanged)
     Q_PROPERTY(double totalBytes READ totalBytes NOTIFY contentChanged)
+    // Log files the clean may empty in place (named as logs), and whether that is all it holds.
     Q_PROPERTY(bool hasLogs READ hasLogs NOTIFY contentChanged)
     Q_PROPERTY(bool allLogs READ allLogs NOTIFY contentChanged)
     Q_PROPERTY(bool hasSimulators READ hasSimulators NOTIFY contentChanged)
@@ -49,8 +50,10 @@ public:
     bool allLogs() const { return allLogs_; }
     bool hasSimulators() const { return hasSimulators_; }
 
-    // The confirm button's title for the current switches.
+    // The confirm button's title and the sheet's question for these switches: every action the
+    // clean will take, with its count and size.
     Q_INVOKABLE QString confirmTitle(bool permanentDelete, bool emptyLogsInPlace) const;
+    Q_INVOKABLE QString question(bool permanentDelete, bool emptyLogsInPlace) const;
     // Rebuilds the rows from the current selection.
     Q_INVOKABLE void refresh();
 
@@ -61,6 +64,7 @@ signals:
 
 private:
     void followTotal();
+    EffectCounts effects(bool permanentDelete, bool emptyLogsInPlace) const;
     struct Row {
         bool heading = false;
         CleanupCategory category = CleanupCategory::derivedData;
