@@ -174,10 +174,17 @@ private slots:
         AppModel model(context());
         model.setUnitRunner(fixedUnits({}));
         QSignalSpy changed(&model, &AppModel::unreadableFoldersChanged);
-        model.merge({ScanUnit::appCaches, {}, {{1, 10}, {1, 11}}});
-        model.merge({ScanUnit::devCaches, {}, {{1, 11}, {2, 10}}});
-        model.merge({ScanUnit::logs, {}, {{1, 10}}});
+        const auto refused = [](std::initializer_list<std::pair<DiskSizer::Inode, FilePath>> l) {
+            UnreadableFolders folders;
+            for (const auto& [inode, path] : l)
+                folders.insert(inode, path);
+            return folders;
+        };
+        model.merge({ScanUnit::appCaches, {}, refused({{{1, 10}, "/h/b"}, {{1, 11}, "/h/a"}})});
+        model.merge({ScanUnit::devCaches, {}, refused({{{1, 11}, "/h/a"}, {{2, 10}, "/h/c"}})});
+        model.merge({ScanUnit::logs, {}, refused({{{1, 10}, "/h/b"}})});
         QCOMPARE(model.unreadableFolders(), 3);
+        QCOMPARE(model.unreadablePaths(), (QList<FilePath>{"/h/a", "/h/b", "/h/c"}));
         QCOMPARE(changed.count(), 2);
         model.startScan();
         QCOMPARE(model.unreadableFolders(), 0);

@@ -544,7 +544,7 @@ private slots:
         const FilePath target = context().home() + "/report.csv";
         dialogs.script = {std::optional<FilePath>(target)};
         model->exportReport();
-        QCOMPARE(dialogs.asked.at(0).texts.at(0), QStringLiteral("Halcyra Report ") +
+        QCOMPARE(dialogs.asked.at(0).texts.at(0), QStringLiteral("halcyra-report-") +
                                                       QDate::currentDate().toString(Qt::ISODate) +
                                                       QStringLiteral(".csv"));
         QFile file(QFile::decodeName(target));

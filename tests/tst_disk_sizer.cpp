@@ -307,6 +307,7 @@ namespace {
 struct Refused {
     qint64 bytes = -1;
     qint64 folders = -1;
+    bool pathsKept = false; // each refused folder noted with its own path
 };
 
 // What a scan of `root` adds up, and how many folders it was refused on the way: the tree, the
@@ -319,6 +320,9 @@ Refused measureRefused(const FilePath& root) {
     measure(root + "/locked");
     Rules::listFolder(root + "/locked");
     refused.folders = scope.folders().size();
+    QList<QByteArray> paths = scope.folders().values();
+    std::sort(paths.begin(), paths.end());
+    refused.pathsKept = paths == QList<QByteArray>{root + "/locked", root + "/open/deeper/locked"};
     return refused;
 }
 
@@ -367,6 +371,7 @@ void TestDiskSizer::unreadableFolder() {
     }
     QCOMPARE(refused.bytes, expected);
     QCOMPARE(refused.folders, 2);
+    QVERIFY(refused.pathsKept);
 
     // A folder that is simply not there is no refusal.
     UnreadableScope scope;

@@ -125,9 +125,21 @@ private slots:
         QVERIFY(lines[4].isEmpty());
     }
 
+    // The folders the scan could not read follow the items, with their paths and nothing else.
+    void unreadableFoldersFollowTheItems() {
+        const QStringList lines = reportText({item("/h/a/big", 300, CleanupCategory::installers)},
+                                             {}, {"/h/locked", "/h/=odd"})
+                                      .split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[1].contains(QLatin1String("/h/a/big")));
+        QCOMPARE(lines[2], QStringLiteral("\"Could not be read\",,,,,,\"/h/locked\",\"Its contents "
+                                          "are not in this report\""));
+        QVERIFY(lines[3].contains(QLatin1String(",\"/h/=odd\",")));
+    }
+
     void fileName() {
         QCOMPARE(reportFileName(QDate(2026, 3, 7)),
-                 QStringLiteral("Halcyra Report 2026-03-07.csv"));
+                 QStringLiteral("halcyra-report-2026-03-07.csv"));
     }
 
     // A regular file is replaced through a temporary file beside it; a link to one keeps being

@@ -103,14 +103,14 @@ private slots:
     void eachBatchCarriesTheFoldersItsUnitWasRefused() {
         // Every unit is refused the same shared folder; the logs unit one more of its own.
         ScanStream stream([](ScanUnit unit) {
-            noteUnreadableFolder(7, 100);
+            noteUnreadableFolder(7, 100, "/h/shared");
             if (unit == ScanUnit::logs) {
-                noteUnreadableFolder(7, 200);
-                noteUnreadableFolder(7, 200);
+                noteUnreadableFolder(7, 200, "/h/logs");
+                noteUnreadableFolder(7, 200, "/h/logs-again");
             }
             return QList<ScanItem>{};
         });
-        QHash<ScanUnit, QSet<DiskSizer::Inode>> refused;
+        QHash<ScanUnit, UnreadableFolders> refused;
         connect(&stream, &ScanStream::batchArrived, this,
                 [&](const ScanBatch& batch) { refused.insert(batch.unit, batch.unreadable); });
         QSignalSpy finished(&stream, &ScanStream::finished);
@@ -119,9 +119,9 @@ private slots:
         QCOMPARE(refused.size(), scanUnitCount);
         const DiskSizer::Inode shared{7, 100};
         for (ScanUnit unit : allScanUnits()) {
-            const QSet<DiskSizer::Inode> expected = unit == ScanUnit::logs
-                                                        ? QSet<DiskSizer::Inode>{shared, {7, 200}}
-                                                        : QSet<DiskSizer::Inode>{shared};
+            UnreadableFolders expected{{shared, "/h/shared"}};
+            if (unit == ScanUnit::logs) // where a folder was first met
+                expected.insert({7, 200}, "/h/logs");
             QCOMPARE(refused.value(unit), expected);
         }
     }

@@ -14,8 +14,7 @@ QJsonObject record(const char* kind) {
             {QStringLiteral("record"), QLatin1String(kind)}};
 }
 
-void addPath(QJsonObject& object, const ScanItem& item) {
-    const FilePath path = trimmedPath(item);
+void addPath(QJsonObject& object, const FilePath& path) {
     object.insert(QStringLiteral("path"), displayText(path));
     object.insert(QStringLiteral("path_bytes"), QString::fromLatin1(path.toBase64()));
 }
@@ -43,7 +42,7 @@ QJsonObject itemRecord(const ScanItem& item, bool selected) {
     object.insert(QStringLiteral("bytes"), item.size);
     object.insert(QStringLiteral("modified"),
                   item.modified ? QJsonValue(isoDate(*item.modified)) : QJsonValue());
-    addPath(object, item);
+    addPath(object, trimmedPath(item));
     object.insert(QStringLiteral("displayName"), item.displayName);
     object.insert(QStringLiteral("note"), item.note ? QJsonValue(*item.note) : QJsonValue());
     object.insert(QStringLiteral("selected"), selected);
@@ -53,7 +52,7 @@ QJsonObject itemRecord(const ScanItem& item, bool selected) {
 QJsonObject outcomeRecord(const ScanItem& item, CleanAction::Kind action, const QString& result,
                           qint64 freed, const QString& error) {
     QJsonObject object = record("outcome");
-    addPath(object, item);
+    addPath(object, trimmedPath(item));
     object.insert(QStringLiteral("category"), rawValue(item.category));
     object.insert(QStringLiteral("action"), actionName(action));
     object.insert(QStringLiteral("result"), result);
@@ -68,6 +67,12 @@ QJsonObject totalsRecord(const ListTotals& totals) {
     object.insert(QStringLiteral("bytes"), totals.bytes);
     object.insert(QStringLiteral("reclaimable"), totals.reclaimable);
     object.insert(QStringLiteral("complete"), totals.complete);
+    return object;
+}
+
+QJsonObject unreadableRecord(const FilePath& folder) {
+    QJsonObject object = record("unreadable");
+    addPath(object, folder);
     return object;
 }
 

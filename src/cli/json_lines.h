@@ -11,7 +11,7 @@
 #include <cstdio>
 
 // The records of --json, one JSON object a line. Each carries "format" (raised only when a field
-// changes meaning or goes away) and "record": "item", "outcome" or "totals"; the output ends
+// changes meaning or goes away) and "record": "unreadable", "item", "outcome" or "totals"; the output ends
 // with the totals. A path is given twice: "path" as text to read (a byte that is not UTF-8
 // becomes U+FFFD) and "path_bytes", its exact bytes in base64, which `clean --path-bytes` takes.
 namespace JsonLines {
@@ -24,6 +24,8 @@ QJsonObject itemRecord(const ScanItem& item, bool selected);
 QJsonObject outcomeRecord(const ScanItem& item, CleanAction::Kind action, const QString& result,
                           qint64 freed, const QString& error = {});
 QJsonObject totalsRecord(const ListTotals& totals);
+// A folder the scan could not read: what lies inside it was not looked at.
+QJsonObject unreadableRecord(const FilePath& folder);
 // Marks a totals record of a stopped scan: "incomplete" and the categories it did not reach.
 void addNotScanned(QJsonObject& totals, const QList<CleanupCategory>& notScanned);
 

@@ -30,7 +30,9 @@ int runScanCommand(const Cli::Options& options) {
 
     bool ok = true;
     if (options.csv) {
-        const QByteArray csv = reportText(items, model.selection(), incomplete).toUtf8();
+        const QByteArray csv = reportText(items, model.selection(), incomplete,
+                                          model.unreadablePaths())
+                                   .toUtf8();
         if (*options.csv == "-") {
             ok = std::fwrite(csv.constData(), 1, csv.size(), stdout) ==
                  static_cast<size_t>(csv.size());
@@ -42,8 +44,11 @@ int runScanCommand(const Cli::Options& options) {
     }
     const bool stdoutTaken = options.csv && *options.csv == "-";
     if (options.json) {
-        if (!options.quiet)
+        if (!options.quiet) {
+            for (const FilePath& folder : model.unreadablePaths())
+                JsonLines::print(JsonLines::unreadableRecord(folder), stdout);
             JsonLines::printItems(items, model.selection(), stdout);
+        }
         QJsonObject record = JsonLines::totalsRecord(totals);
         if (incomplete)
             JsonLines::addNotScanned(record, incomplete->notScanned);

@@ -223,6 +223,13 @@ void AppModel::setUnitRunner(UnitRunner runner) {
     unitRunner_ = std::move(runner);
 }
 
+QList<FilePath> AppModel::unreadablePaths() const {
+    QList<FilePath> paths = unreadable_.values();
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+}
+
 bool AppModel::busyOrRunning() const {
     return phase_ == Phase::Scanning || phase_ == Phase::Cleaning || phase_ == Phase::Restoring;
 }
@@ -325,7 +332,7 @@ void AppModel::merge(const ScanBatch& batch) {
     }
     if (!batch.unreadable.isEmpty()) {
         const qsizetype before = unreadable_.size();
-        unreadable_.unite(batch.unreadable);
+        unreadable_.insert(batch.unreadable);
         if (unreadable_.size() != before)
             emit unreadableFoldersChanged();
     }

@@ -146,6 +146,8 @@ public:
     bool hasScanTask() const { return scanTask_ != nullptr; }
     // How many folders the scan could not read.
     int unreadableFolders() const { return int(unreadable_.size()); }
+    // Where they are, in path order.
+    QList<FilePath> unreadablePaths() const;
     ScanStream* scanTask() const { return scanTask_; }
 
     void setPermanentDelete(bool on);
@@ -362,7 +364,7 @@ private:
     DiskStatus disk_;
     bool hasFullDiskAccess_ = false;
     ScanStream* scanTask_ = nullptr; // owned; see setScanTask
-    QSet<DiskSizer::Inode> unreadable_;
+    UnreadableFolders unreadable_;
     // Each scan's items share one table of linked files; a new scan starts a new one.
     std::shared_ptr<LinkTable> linkTable_ = std::make_shared<LinkTable>();
     QList<CleanupCategory> applicable_;

@@ -20,7 +20,7 @@ void AppModel::exportReport() {
             if (scanStopped_)
                 incomplete = Incomplete{notScanned()};
             const bool saved =
-                writeFileAtomically(*path, reportText(items, selection_, incomplete).toUtf8());
+                writeFileAtomically(*path, reportText(items, selection_, incomplete, unreadablePaths()).toUtf8());
             dialogs_->notice((saved ? QStringLiteral("Report saved to ")
                                     : QStringLiteral("The report could not be saved to ")) +
                              displayText(*path));

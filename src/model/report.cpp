@@ -56,7 +56,8 @@ QString incompleteText(const Incomplete& incomplete) {
 }
 
 QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection,
-                   const std::optional<Incomplete>& incomplete) {
+                   const std::optional<Incomplete>& incomplete,
+                   const QList<FilePath>& unreadable) {
     QList<ScanItem> sorted = items;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
@@ -66,11 +67,16 @@ QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selecti
         text += reportRow(item, selection);
         text += QLatin1Char('\n');
     }
+    for (const FilePath& folder : unreadable) {
+        text += QStringLiteral("\"Could not be read\",,,,,,") + quoted(displayText(folder)) +
+                QStringLiteral(",\"Its contents are not in this report\"\n");
+    }
     if (incomplete)
         text += QStringLiteral(",,,,,,,") + quoted(incompleteText(*incomplete)) + QLatin1Char('\n');
     return text;
 }
 
 QString reportFileName(const QDate& date) {
-    return QStringLiteral("Halcyra Report ") + date.toString(Qt::ISODate) + QStringLiteral(".csv");
+    // No spaces: the name is typed in terminals and passed to scripts as often as clicked.
+    return QStringLiteral("halcyra-report-") + date.toString(Qt::ISODate) + QStringLiteral(".csv");
 }

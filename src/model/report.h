@@ -17,12 +17,15 @@ QString reportRow(const ScanItem& item, const QSet<QByteArray>& selection);
 struct Incomplete {
     QList<CleanupCategory> notScanned;
 };
-// With `incomplete`, a last row says so in its note column, every other cell empty.
+// The folders the scan could not read follow the items, one row each, with the category
+// "Could not be read", their path, and no risk, selection or size. With `incomplete`, a last
+// row says so in its note column, every other cell empty.
 QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection,
-                   const std::optional<Incomplete>& incomplete = std::nullopt);
+                   const std::optional<Incomplete>& incomplete = std::nullopt,
+                   const QList<FilePath>& unreadable = {});
 // "The scan was stopped before it finished — these results are incomplete (not scanned: …)."
 QString incompleteText(const Incomplete& incomplete);
-// "Halcyra Report 2026-12-16.csv"
+// "halcyra-report-2026-12-16.csv"
 QString reportFileName(const QDate& date);
 // ISO 8601 in UTC, whole seconds, "Z".
 QString isoDate(Timestamp seconds);

@@ -26,7 +26,7 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)>& wo
     };
     const int helpers = int(std::min<qsizetype>(parallelWalkers(), count)) - 1;
     std::mutex noted;
-    QSet<DiskSizer::Inode> unreadable;
+    UnreadableFolders unreadable;
     std::vector<std::jthread> threads;
     threads.reserve(std::size_t(std::max(helpers, 0)));
     const std::stop_token token = currentStopToken();
@@ -36,11 +36,11 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)>& wo
             UnreadableScope scopeOfHelper;
             drain();
             const std::lock_guard lock(noted);
-            unreadable.unite(scopeOfHelper.take());
+            unreadable.insert(scopeOfHelper.take());
         });
     }
     drain();
     threads.clear(); // joins
-    for (const DiskSizer::Inode& folder : std::as_const(unreadable))
-        noteUnreadableFolder(dev_t(folder.dev), ino_t(folder.ino));
+    for (auto it = unreadable.cbegin(); it != unreadable.cend(); ++it)
+        noteUnreadableFolder(dev_t(it.key().dev), ino_t(it.key().ino), it.value());
 }

@@ -3,6 +3,7 @@
 #include "core/scan_item.h"
 #include "core/scan_unit.h"
 #include "scan/disk_sizer.h"
+#include "scan/unreadable_folders.h"
 
 #include <QList>
 #include <QSet>
@@ -11,6 +12,6 @@
 struct ScanBatch {
     ScanUnit unit = ScanUnit::derivedData;
     QList<ScanItem> items;
-    // The folders the unit could not read, by identity.
-    QSet<DiskSizer::Inode> unreadable = {};
+    // The folders the unit could not read, by identity, with their paths.
+    UnreadableFolders unreadable = {};
 };

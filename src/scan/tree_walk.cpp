@@ -98,7 +98,7 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
         fd = ::open(start_.constData(), folderFlags);
         if (fd < 0) {
             if (isReadRefusal(errno))
-                noteUnreadableFolder(status.st_dev, status.st_ino);
+                noteUnreadableFolder(status.st_dev, status.st_ino, start_);
             return;
         }
         struct stat opened {};
@@ -214,8 +214,13 @@ bool TreeWalk::enter(int parentFd, const struct stat& status, const char* name,
     const int fd = ::openat(parentFd, name, folderFlags);
     if (fd < 0) {
         // Unreadable: its own blocks were counted, its contents are left out.
-        if (isReadRefusal(errno))
-            noteUnreadableFolder(status.st_dev, status.st_ino);
+        if (isReadRefusal(errno)) {
+            FilePath refused = path_;
+            if (!refused.endsWith('/'))
+                refused += '/';
+            refused.append(name, qsizetype(length));
+            noteUnreadableFolder(status.st_dev, status.st_ino, refused);
+        }
         return false;
     }
     if (!path_.endsWith('/'))
@@ -268,7 +273,7 @@ void TreeWalk::readEntries(Frame& frame) {
         const FolderRecords::ReadResult got =
             FolderRecords::read(frame.fd, arena_ + arenaUsed_, arenaCapacity_ - arenaUsed_);
         if (got.error != 0)
-            noteUnreadableFolder(frame.dev, frame.ino);
+            noteUnreadableFolder(frame.dev, frame.ino, path_.left(frame.pathLength));
         if (got.bytes == 0)
             break;
         arenaUsed_ += got.bytes;

@@ -15,15 +15,16 @@ UnreadableScope::~UnreadableScope() {
     current = previous_;
 }
 
-void noteUnreadableFolder(dev_t device, ino_t inode) {
-    if (current)
-        current->folders_.insert({qint32(device), quint64(inode)});
+void noteUnreadableFolder(dev_t device, ino_t inode, const QByteArray& path) {
+    const DiskSizer::Inode folder{qint32(device), quint64(inode)};
+    if (current && !current->folders_.contains(folder))
+        current->folders_.insert(folder, path);
 }
 
 void noteUnreadableFolder(const QByteArray& path) {
     struct stat status {};
     if (current && ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
-        noteUnreadableFolder(status.st_dev, status.st_ino);
+        noteUnreadableFolder(status.st_dev, status.st_ino, path);
 }
 
 bool isReadRefusal(int error) {

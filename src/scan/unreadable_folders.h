@@ -2,7 +2,8 @@
 
 #include "scan/disk_sizer.h"
 
-#include <QSet>
+#include <QByteArray>
+#include <QHash>
 
 #include <functional>
 
@@ -11,7 +12,9 @@
 // The folders a scan could not read travel with the thread that runs a unit, the way its
 // cancellation does: the driver opens a scope around each unit, and walks and listings deep
 // below note every folder they were refused. Outside a scope nothing is kept. Folders are kept
-// by identity, so one met by two walks counts once.
+// by identity, so one met by two walks counts once, each with the path it was first met at.
+using UnreadableFolders = QHash<DiskSizer::Inode, QByteArray>;
+
 class UnreadableScope {
 public:
     UnreadableScope();
@@ -19,18 +22,18 @@ public:
     UnreadableScope(const UnreadableScope&) = delete;
     UnreadableScope& operator=(const UnreadableScope&) = delete;
 
-    const QSet<DiskSizer::Inode>& folders() const { return folders_; }
-    QSet<DiskSizer::Inode> take() { return std::move(folders_); }
+    const UnreadableFolders& folders() const { return folders_; }
+    UnreadableFolders take() { return std::move(folders_); }
 
 private:
     UnreadableScope* previous_;
-    QSet<DiskSizer::Inode> folders_;
+    UnreadableFolders folders_;
 
-    friend void noteUnreadableFolder(dev_t device, ino_t inode);
+    friend void noteUnreadableFolder(dev_t device, ino_t inode, const QByteArray& path);
 };
 
-// A folder that exists but could not be opened or listed.
-void noteUnreadableFolder(dev_t device, ino_t inode);
+// A folder that exists but could not be opened or listed, and where it was met.
+void noteUnreadableFolder(dev_t device, ino_t inode, const QByteArray& path);
 // The same for a folder known by path; nothing when the path cannot be stat'ed either.
 void noteUnreadableFolder(const QByteArray& path);
 

@@ -13,7 +13,7 @@ Item {
 
     Connections {
         target: FrameClock
-        enabled: !background.reduceMotion && background.visible
+        enabled: !background.reduceMotion && background.visible && FrameClock.backdropMoves
         function onTicked() {
             background.time = (FrameClock.now - background.start) / 1000
         }

@@ -16,7 +16,7 @@ Item {
 
     Connections {
         target: FrameClock
-        enabled: !field.reduceMotion && field.visible
+        enabled: !field.reduceMotion && field.visible && FrameClock.backdropMoves
         function onTicked() {
             field.time = field.now()
         }

@@ -47,6 +47,13 @@ void FrameClock::setPace(Pace pace) {
     emit paceChanged();
 }
 
+void FrameClock::setBackdropRests(bool rests) {
+    if (rests == backdropRests_)
+        return;
+    backdropRests_ = rests;
+    emit paceChanged();
+}
+
 void FrameClock::tick() {
     now_ = double(QDateTime::currentMSecsSinceEpoch());
     emit ticked();

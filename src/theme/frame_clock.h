@@ -20,6 +20,10 @@ class FrameClock : public QObject {
     Q_PROPERTY(int interval READ interval NOTIFY paceChanged)
     Q_PROPERTY(bool running READ running NOTIFY paceChanged)
     Q_PROPERTY(double now READ now NOTIFY ticked)
+    // Whether the backdrop (the nebula and the spores, which cover the whole window and so are
+    // most of a frame's cost) follows the ticks: only at the lively pace and while the window
+    // does not ask it to rest (a clean or an undo, whose progress should have the frames).
+    Q_PROPERTY(bool backdropMoves READ backdropMoves NOTIFY paceChanged)
 
 public:
     enum Pace { Lively, Calm, Still };
@@ -33,6 +37,8 @@ public:
 
     Pace pace() const { return pace_; }
     void setPace(Pace pace);
+    bool backdropMoves() const { return pace_ == Lively && !backdropRests_; }
+    void setBackdropRests(bool rests);
     // Milliseconds between ticks; 0 while still.
     int interval() const;
     bool running() const { return timer_.isActive(); }
@@ -49,5 +55,6 @@ private:
 
     QTimer timer_;
     Pace pace_ = Lively;
+    bool backdropRests_ = false;
     double now_ = 0;
 };

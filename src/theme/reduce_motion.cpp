@@ -99,7 +99,14 @@ MotionSettings::MotionSettings() : reduceMotion_(ReduceMotion::read()) {
     }
 }
 
+void MotionSettings::choose(bool reduce) {
+    chosen_ = reduce;
+    set(reduce);
+}
+
 void MotionSettings::refresh() {
+    if (chosen_)
+        return set(*chosen_);
     if (const auto forced = ReduceMotion::environmentOverride())
         return set(*forced);
     const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
@@ -129,6 +136,8 @@ void MotionSettings::refresh() {
 }
 
 void MotionSettings::set(bool value) {
+    if (chosen_)
+        value = *chosen_; // a desktop read still on its way when the user chose
     if (value == reduceMotion_)
         return;
     reduceMotion_ = value;

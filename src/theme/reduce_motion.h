@@ -37,6 +37,9 @@ public:
     static MotionSettings* create(QQmlEngine*, QJSEngine*);
 
     bool reduceMotion() const { return reduceMotion_; }
+    // The user's own choice from the menu: it holds for the rest of this run, over the
+    // environment and the desktop.
+    Q_INVOKABLE void choose(bool reduce);
 
 signals:
     void reduceMotionChanged();
@@ -47,5 +50,6 @@ private:
     void set(bool value);
 
     bool reduceMotion_ = false;
+    std::optional<bool> chosen_;
     QProcess* probe_ = nullptr;
 };

@@ -45,6 +45,9 @@ constexpr SymbolEntry entries[] = {
     {"xmark", "close", 0xe5cd},
     {"stop.fill", "stop", 0xe047},
     {"folder", "folder_open", 0xe2c8},
+    {"magnifyingglass", "search", 0xe8b6},
+    {"doc.on.doc", "content_copy", 0xe14d},
+    {"questionmark.circle", "help_outline", 0xe8fd},
     // The check box glyphs.
     {"minus", "remove", 0xe15b},
     {"checkmark", "check", 0xe5ca},

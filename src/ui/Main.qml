@@ -11,8 +11,10 @@ ApplicationWindow {
     title: "Halcyra"
     width: 1240
     height: 800
-    minimumWidth: 1040
-    minimumHeight: 700
+    // Small enough for a 1920 by 1080 screen at 200 % with room for panels; everything still
+    // fits and reads there (the deck narrows, the cards reflow, long texts elide).
+    minimumWidth: 800
+    minimumHeight: 560
     visible: true
     color: Colors.spaceBlack
 
@@ -47,6 +49,8 @@ ApplicationWindow {
         window: window
         busy: App.model.phase === AppModel.Scanning || App.model.phase === AppModel.Cleaning
               || App.model.phase === AppModel.Restoring
+        backdropRests: App.model.phase === AppModel.Cleaning
+                       || App.model.phase === AppModel.Restoring
         phase: App.model.phase
     }
 }

@@ -226,8 +226,8 @@ private slots:
         model.selectNone();
         QCOMPARE(bridge.selectedCount(), 0);
 
-        QCOMPARE(bridge.counterText(0.99), QStringLiteral("0 GB"));
-        QCOMPARE(bridge.counterText(-5), QStringLiteral("0 GB"));
+        QCOMPARE(bridge.counterText(0.99), QStringLiteral("0 bytes"));
+        QCOMPARE(bridge.counterText(-5), QStringLiteral("0 bytes"));
         QCOMPARE(bridge.counterText(1234567890.9), byteText(1234567890));
     }
 
@@ -286,18 +286,18 @@ private slots:
             QCOMPARE(list.jumped(rawValue(c)), c == CleanupCategory::logs);
     }
 
-    void itemRowsLimitAndUpdateInPlace_data() {
+    // Every item is listed, however many; the rows are only the window's (150 until the view
+    // sets it), and a clean removes rows in place.
+    void itemRowsListEveryItemAndUpdateInPlace_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("hidden");
-        QTest::newRow("150") << 150 << 150 << 0;
-        QTest::newRow("151") << 151 << 150 << 1;
-        QTest::newRow("3") << 3 << 3 << 0;
+        QTest::newRow("150") << 150 << 150;
+        QTest::newRow("151") << 151 << 150;
+        QTest::newRow("3") << 3 << 3;
     }
-    void itemRowsLimitAndUpdateInPlace() {
+    void itemRowsListEveryItemAndUpdateInPlace() {
         QFETCH(int, count);
         QFETCH(int, rows);
-        QFETCH(int, hidden);
         const FilePath folder = context().home() + "/work/cache" + QByteArray::number(count);
         const QList<ScanItem> items = many(folder, count, CleanupCategory::appCaches);
         for (const ScanItem& i : items)
@@ -306,7 +306,8 @@ private slots:
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("appCaches"));
         QCOMPARE(list.rowCount(), rows);
-        QCOMPARE(list.hiddenCount(), hidden);
+        QCOMPARE(list.listedCount(), count);
+        QCOMPARE(list.totalCount(), count);
         QCOMPARE(list.index(0).data(ItemListModel::NameRole).toString(), QStringLiteral("f0"));
         QCOMPARE(list.index(0).data(ItemListModel::SelectedRole).toBool(), false);
 
@@ -318,7 +319,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(list.index(1).data(ItemListModel::SelectedRole).toBool(), true);
 
-        // A clean that removes the first item removes one row (and brings up the next hidden).
+        // A clean that removes the first item removes one row (and brings in the next one).
         model.setSelection({items[0].id()});
         QSignalSpy planned(&model, &AppModel::planFinished);
         model.perform({{items[0], CleanAction::trash()}});
@@ -327,7 +328,7 @@ private slots:
         QCOMPARE(reset.count(), 0);
         QCOMPARE(removed.count(), 1);
         QCOMPARE(list.rowCount(), std::min(count - 1, 150));
-        QCOMPARE(list.hiddenCount(), 0);
+        QCOMPARE(list.listedCount(), count - 1);
         QCOMPARE(list.index(0).data(ItemListModel::NameRole).toString(), QStringLiteral("f1"));
     }
 
@@ -361,27 +362,85 @@ private slots:
         QCOMPARE(list.rowCount(), 105);
     }
 
-    // The smaller rest is listed 150 at a time on request, so every item can be reached.
-    void showMoreListsTheNextItems() {
-        const QList<ScanItem> items = many("/u/caches", 400, CleanupCategory::appCaches);
-        AppModel model(context(), items);
+    // The filter keeps the items whose path (home shown as "~") holds the text, in any letter
+    // case; the order is by size, age (oldest first, undated last), name or folder.
+    void filterAndSortChooseTheListedItems_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("listed"); // names, in order
+        const QStringList all{"b/node_modules", "a/node_modules", "Zed", "c/node_modules"};
+        QTest::newRow("everything, largest first") << ""
+                                                   << "size" << all;
+        QTest::newRow("by name") << ""
+                                 << "name"
+                                 << QStringList{"a/node_modules", "b/node_modules",
+                                                "c/node_modules", "Zed"};
+        QTest::newRow("oldest first, undated last")
+            << ""
+            << "age" << QStringList{"c/node_modules", "a/node_modules", "b/node_modules", "Zed"};
+        QTest::newRow("by folder")
+            << ""
+            << "folder" << QStringList{"Zed", "c/node_modules", "a/node_modules", "b/node_modules"};
+        QTest::newRow("part of a path, any case")
+            << "WORK/"
+            << "size" << QStringList{"b/node_modules", "a/node_modules"};
+        QTest::newRow("home as tilde") << "~/old"
+                                       << "name" << QStringList{"c/node_modules"};
+        QTest::newRow("unknown order kept") << ""
+                                            << "colour" << all;
+        QTest::newRow("nothing matches") << "nowhere"
+                                         << "size" << QStringList{};
+    }
+    void filterAndSortChooseTheListedItems() {
+        QFETCH(QString, filter);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, listed);
+        const FilePath home = context().home();
+        const auto at = [&](const QByteArray& path, const QString& name, qint64 size,
+                            std::optional<Timestamp> date) {
+            return ScanItem{home + path, name, size, date, CleanupCategory::nodeModules,
+                            Risk::safe};
+        };
+        AppModel model(context(), {at("/work/b/node_modules", "b/node_modules", 900, 300),
+                                   at("/work/a/node_modules", "a/node_modules", 500, 200),
+                                   at("/Desk/Zed", "Zed", 400, {}),
+                                   at("/old/c/node_modules", "c/node_modules", 100, 100)});
         ItemListModel list(&model);
-        list.setCategory(QStringLiteral("appCaches"));
-        list.setWindowStart(290);
-        list.setWindowEnd(310);
-        QCOMPARE(list.rowCount(), 0);
+        list.setCategory(QStringLiteral("nodeModules"));
         QSignalSpy counts(&list, &ItemListModel::totalCountChanged);
-        for (const auto& [listed, hidden] : {std::pair{300, 100}, {400, 0}, {400, 0}}) {
-            list.showMore();
-            QCOMPARE(list.listedCount(), listed);
-            QCOMPARE(list.hiddenCount(), hidden);
+        list.setFilterText(filter);
+        list.setSortKey(sort);
+        QCOMPARE(list.totalCount(), 4);
+        QCOMPARE(list.listedCount(), int(listed.size()));
+        QCOMPARE(list.rowCount(), int(listed.size()));
+        QStringList names;
+        for (int i = 0; i < list.rowCount(); ++i) {
+            QCOMPARE(list.index(i).data(ItemListModel::PositionRole).toInt(), i);
+            names << list.index(i).data(ItemListModel::NameRole).toString();
         }
-        QCOMPARE(counts.count(), 2);
-        // The window still holds only its own rows, now from the newly listed items.
-        QCOMPARE(list.rowCount(), 20);
-        QCOMPARE(list.index(0).data(ItemListModel::NameRole).toString(), QStringLiteral("f290"));
-        list.toggle(305);
-        QVERIFY(model.selection().contains(items[305].id()));
+        QCOMPARE(names, listed);
+        // Toggling goes by the position in the list as shown.
+        if (!listed.isEmpty()) {
+            list.toggle(0);
+            QCOMPARE(model.selectedItems().value(0).displayName, listed.first());
+        }
+    }
+
+    // The row names the folder an item lies in, home as "~".
+    void rowsNameTheirFolder() {
+        const FilePath home = context().home();
+        AppModel model(context(), {ScanItem{home + "/code/app/node_modules",
+                                            "app/node_modules",
+                                            10,
+                                            {},
+                                            CleanupCategory::nodeModules,
+                                            Risk::safe,
+                                            ScanItem::Kind::path,
+                                            QStringLiteral("n")}});
+        ItemListModel list(&model);
+        list.setCategory(QStringLiteral("nodeModules"));
+        QCOMPARE(list.index(0).data(ItemListModel::FolderRole).toString(),
+                 QStringLiteral("~/code/app"));
     }
 
     // Rows come and go as the list scrolls; one that comes back shows the selection as it is
@@ -491,6 +550,22 @@ private slots:
         QCOMPARE(sheet.question(true, true), "Empty 1 log (" + byteText(100) +
                                                  ") and delete 3 items (" + byteText(5700) +
                                                  ") permanently?");
+    }
+
+    // Each category's items are listed largest first, whatever order they were chosen in.
+    void sheetListsLargestFirst() {
+        const FilePath home = context().home();
+        const QList<ScanItem> logs{item(home + "/l/a.log", 100, CleanupCategory::logs),
+                                   item(home + "/l/b.log", 900, CleanupCategory::logs),
+                                   item(home + "/l/c.log", 300, CleanupCategory::logs)};
+        AppModel model(context(), logs);
+        model.setSelection(idsOf(logs));
+        ConfirmationModel sheet(&model);
+        sheet.setActive(true);
+        QStringList rows;
+        for (int i = 1; i < sheet.rowCount(); ++i)
+            rows << sheet.index(i).data(ConfirmationModel::TextRole).toString();
+        QCOMPARE(rows, (QStringList{"~/l/b.log", "~/l/c.log", "~/l/a.log"}));
     }
 
     void dialogsAnswerLaterOrCancel() {

@@ -8,6 +8,7 @@
 
 #include "model/report.h"
 
+#include <QClipboard>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -149,13 +150,16 @@ private slots:
     void shellWindow() {
         QQuickWindow* w = window_->window();
         QCOMPARE(w->title(), QStringLiteral("Halcyra"));
-        QCOMPARE(w->minimumSize(), QSize(1040, 700));
+        QCOMPARE(w->minimumSize(), QSize(800, 560));
         QCOMPARE(w->size(), QSize(1240, 800));
-        // At the minimum width the panel gets what the deck and the divider leave.
-        w->resize(1040, 700);
-        window_->settle();
-        QCOMPARE(window_->find(QStringLiteral("commandDeck"))->width(), 420.0);
-        QCOMPARE(window_->find(QStringLiteral("signalsPanel"))->width(), 619.0);
+        // The deck keeps 420 points where there is room and narrows to 300 in small windows;
+        // the panel gets what the deck and the divider leave.
+        for (const auto& [width, deck] : {std::pair{1240, 420.0}, {1040, 354.0}, {800, 300.0}}) {
+            w->resize(width, 700);
+            window_->settle();
+            QCOMPARE(window_->find(QStringLiteral("commandDeck"))->width(), deck);
+            QCOMPARE(window_->find(QStringLiteral("signalsPanel"))->width(), width - deck - 1);
+        }
 
         // Ctrl+R scans unless a scan or clean is running.
         window_->key(Qt::Key_R, Qt::ControlModifier);
@@ -168,7 +172,7 @@ private slots:
 
     void idlePhase() {
         QCOMPARE(readoutLabel(), QStringLiteral("AWAITING SCAN"));
-        QCOMPARE(counter(), QStringLiteral("0 GB"));
+        QCOMPARE(counter(), QStringLiteral("0 bytes"));
         QCOMPARE(readoutDetail(),
                  QStringLiteral("Sweeps your home folder for caches, build debris and forgotten "
                                 "downloads. Nothing is removed without your confirmation."));
@@ -529,17 +533,44 @@ private slots:
         // The footer names the folders the scan could not read, counted once each.
         QQuickItem* unreadable = window_->find(QStringLiteral("unreadableLine"));
         QVERIFY(unreadable && !unreadable->isVisible());
-        model_->merge({ScanUnit::appCaches, {}, {{1, 10}}});
+        const FilePath locked = context().home() + "/locked";
+        const FilePath odd = context().home() + "/Projects/b\xe9ta";
+        model_->merge({ScanUnit::appCaches, {}, {{{1, 10}, odd}}});
         window_->settle();
         QVERIFY(unreadable->isVisible());
-        QCOMPARE(window_->text(QStringLiteral("unreadableText")),
+        QCOMPARE(window_->text(QStringLiteral("unreadableLine")),
                  QStringLiteral("1 folder could not be read"));
-        model_->merge({ScanUnit::logs, {}, {{1, 10}, {1, 11}}});
+        model_->merge({ScanUnit::logs, {}, {{{1, 10}, odd}, {{1, 11}, locked}}});
         window_->settle();
-        QCOMPARE(window_->text(QStringLiteral("unreadableText")),
+        QCOMPARE(window_->text(QStringLiteral("unreadableLine")),
                  QStringLiteral("2 folders could not be read"));
 
-        // A new scan starts from none; the held Xcode unit is no sector of this home.
+        // Pressed (by the pointer, or Return once the keyboard is on it), the line lists them:
+        // full paths in path order, to select, and to copy all at once.
+        QObject* list = window_->object(QStringLiteral("unreadableDialog"));
+        QVERIFY(list);
+        for (bool byKey : {false, true}) {
+            if (byKey) {
+                unreadable->forceActiveFocus(Qt::TabFocusReason);
+                window_->key(Qt::Key_Return);
+            } else {
+                QVERIFY(window_->click(unreadable));
+            }
+            QTRY_VERIFY(list->property("opened").toBool());
+            const QString shown = displayText(odd) + u'\n' + QString::fromUtf8(locked);
+            QCOMPARE(window_->text(QStringLiteral("unreadablePaths")), shown);
+            QCOMPARE(window_->text(QStringLiteral("infoTitle")),
+                     QStringLiteral("2 folders could not be read"));
+            QVERIFY(window_->click(window_->findVisible(QStringLiteral("infoActionButton"))));
+            QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+            window_->key(Qt::Key_Escape);
+            QTRY_VERIFY(!list->property("opened").toBool());
+            QGuiApplication::clipboard()->clear();
+        }
+
+        // A new scan starts from none; the held Xcode unit is no sector of this home. (The
+        // keyboard leaves the line first: Return on it would list the folders again.)
+        window_->window()->contentItem()->forceActiveFocus();
         window_->key(Qt::Key_Return);
         QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         window_->settle();

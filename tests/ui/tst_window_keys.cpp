@@ -7,10 +7,12 @@
 
 #include "model/report.h"
 
+#include <QClipboard>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,6 +230,110 @@ private slots:
         QVERIFY(header->hasActiveFocus());
     }
 
+    // Where a key takes the keyboard, and what it does, from a focused control: cards open
+    // and close, Up and Down walk through headers and rows, and Return presses a focused
+    // button as Space does. Places are "card:objectName" or an objectName outside the cards.
+    void keyboardTable_data() {
+        QTest::addColumn<QStringList>("open"); // cards opened first
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("openAfter");
+        const QString apps = "appCaches:cardHeader_" + appCaches;
+        const QString projectsHeader = "oldProjects:cardHeader_" + projects;
+        const int up = Qt::Key_Up, down = Qt::Key_Down, esc = Qt::Key_Escape, home = Qt::Key_Home,
+                  end = Qt::Key_End;
+        QTest::newRow("down from a closed card to the next")
+            << QStringList{} << apps << QList<int>{down} << projectsHeader << QStringList{};
+        QTest::newRow("down into an open card")
+            << QStringList{appCaches} << apps << QList<int>{down} << "appCaches:itemRow_0"
+            << QStringList{appCaches};
+        QTest::newRow("down past the last row to the next card")
+            << QStringList{appCaches} << apps << QList<int>{down, down} << projectsHeader
+            << QStringList{appCaches};
+        QTest::newRow("up from a row to its header")
+            << QStringList{appCaches} << "appCaches:itemRow_0" << QList<int>{up} << apps
+            << QStringList{appCaches};
+        QTest::newRow("up into the open card above, at its end")
+            << QStringList{appCaches} << projectsHeader << QList<int>{up} << "appCaches:itemRow_0"
+            << QStringList{appCaches};
+        QTest::newRow("home and end stay within the list")
+            << QStringList{projects} << "oldProjects:itemRow_0" << QList<int>{end, home}
+            << "oldProjects:itemRow_0" << QStringList{projects};
+        QTest::newRow("escape on a row closes its card")
+            << QStringList{projects} << "oldProjects:itemRow_0" << QList<int>{esc} << projectsHeader
+            << QStringList{};
+        QTest::newRow("escape on an open card's header closes it")
+            << QStringList{appCaches, projects} << apps << QList<int>{esc} << apps
+            << QStringList{projects};
+        QTest::newRow("escape on a closed card does nothing")
+            << QStringList{} << apps << QList<int>{esc} << apps << QStringList{};
+    }
+    void keyboardTable() {
+        QFETCH(QStringList, open);
+        QFETCH(QString, from);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, to);
+        QFETCH(QStringList, openAfter);
+        for (const QString& raw : open)
+            window_->bridge()->toggleExpanded(raw);
+        window_->settle();
+        const auto place = [&](const QString& where) -> QQuickItem* {
+            const qsizetype colon = where.indexOf(u':');
+            QQuickItem* root = colon < 0 ? nullptr : card(where.left(colon));
+            return window_->findVisible(where.mid(colon + 1), root);
+        };
+        QQuickItem* start = place(from);
+        QVERIFY2(start, qPrintable(from));
+        start->forceActiveFocus(Qt::TabFocusReason);
+        for (int key : keys) {
+            window_->key(key);
+            window_->settle();
+        }
+        QQuickItem* expected = place(to);
+        QVERIFY2(expected, qPrintable(to));
+        QVERIFY2(expected->hasActiveFocus(), qPrintable(focusedName(win())));
+        QVERIFY(ringShown(expected));
+        QStringList opened;
+        for (const QString& raw : {appCaches, projects}) {
+            if (model_->expanded().contains(*categoryFromRawValue(raw)))
+                opened << raw;
+        }
+        QCOMPARE(opened, openAfter);
+        QVERIFY(!model_->showConfirmation());
+    }
+
+    // Return presses the focused button wherever it is, as Space does, before the window's
+    // own Return (which would ask to clean).
+    void returnPressesTheFocusedButton() {
+        model_->setSelection({cache_.id(), project_.id()});
+        window_->settle();
+        QQuickItem* none = find(QStringLiteral("selectNoneButton"));
+        none->forceActiveFocus(Qt::TabFocusReason);
+        window_->key(Qt::Key_Return);
+        QVERIFY(model_->selection().isEmpty());
+        QVERIFY(!model_->showConfirmation());
+
+        // In the sheet: Return on the switch turns it, on Cancel closes without a clean; the
+        // confirm button's key is written beside the buttons.
+        model_->setSelection({cache_.id()});
+        model_->requestClean();
+        QObject* sheet = object(QStringLiteral("confirmationSheet"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QVERIFY(find(QStringLiteral("confirmShortcut"))->isVisible());
+        QVERIFY(window_->text(QStringLiteral("confirmShortcut")).contains(u"Ctrl+Backspace"));
+        QVERIFY(tabTo(QStringLiteral("permanentSwitch")));
+        window_->key(Qt::Key_Return);
+        QVERIFY(model_->permanentDelete());
+        window_->key(Qt::Key_Return);
+        QVERIFY(!model_->permanentDelete());
+        QVERIFY(tabTo(QStringLiteral("cancelButton")));
+        window_->key(Qt::Key_Return);
+        QTRY_VERIFY(!sheet->property("opened").toBool());
+        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QVERIFY(QFile::exists(QFile::decodeName(cache_.url)));
+    }
+
     // A focused row: Space toggles it; its reveal button, with no file manager to answer, says
     // in one line where the item lies.
     void rowKeysAndAnUnansweredReveal() {
@@ -252,6 +358,12 @@ private slots:
         QCOMPARE(window_->text(QStringLiteral("noticeText")),
                  QStringLiteral("No file manager opened \u2014 it is in ") +
                      QString::fromUtf8(context().home() + "/Library/Caches"));
+        // The notice offers the item's path to copy, and goes once it is copied.
+        QQuickItem* copy = window_->findVisible(QStringLiteral("noticeCopyButton"));
+        QVERIFY(copy);
+        QVERIFY(window_->click(copy));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(cache_.url));
+        QTRY_VERIFY(!notice->property("opened").toBool());
     }
 
     // The sheet starts on Cancel: Space there closes it and removes nothing.
@@ -392,11 +504,25 @@ private slots:
 
     // The save chooser is the report's own; once saved, a notice says where the report went.
     void exportTellsWhereTheReportWent() {
+        // A file already there is listed with its size written as the window writes sizes.
+        const QString earlier = home_.filePath(QStringLiteral("earlier.csv"));
+        QVERIFY(Fixture::makeFile(QFile::encodeName(earlier), 1500000));
+        const auto removeEarlier = qScopeGuard([&] { QFile::remove(earlier); });
         model_->exportReport();
         QObject* save = object(QStringLiteral("saveDialog"));
         QTRY_VERIFY(save->property("visible").toBool());
         QCOMPARE(save->property("title").toString(), QStringLiteral("Export Report"));
         QCOMPARE(save->property("acceptLabel").toString(), QStringLiteral("Save"));
+        QCOMPARE(save->property("fileName").toString(), reportFileName(QDate::currentDate()));
+        QVERIFY(!save->property("fileName").toString().contains(u' '));
+        window_->settle();
+        QQuickItem* listed = nullptr;
+        for (int i = 0; QQuickItem* file = find(QStringLiteral("file_%1").arg(i)); ++i) {
+            if (file->property("text").toString() == u"earlier.csv")
+                listed = file;
+        }
+        QVERIFY(listed);
+        QCOMPARE(listed->property("detail").toString(), QStringLiteral("1.5 MB"));
         QVERIFY(QMetaObject::invokeMethod(save, "accept"));
         const QString path = home_.filePath(reportFileName(QDate::currentDate()));
         const auto remove = qScopeGuard([&] { QFile::remove(path); });

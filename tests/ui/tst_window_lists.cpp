@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -55,8 +56,13 @@ UnitTable largeHome(const FilePath& home) {
                                      : QStringLiteral("%1-%2").arg(rawValue(share.category)).arg(i);
             const FilePath path = home + "/large/" + rawValue(share.category).toUtf8() + "/" +
                                   QByteArray::number(i / 100) + "/" + name.toUtf8();
-            items.append(ScanItem{path, name, share.largest - i * (share.largest / share.count / 2),
-                                  modified, share.category, dormant ? Risk::review : Risk::safe});
+            ScanItem item{
+                path,     name,           share.largest - i * (share.largest / share.count / 2),
+                modified, share.category, dormant ? Risk::review : Risk::safe};
+            if (share.category == CleanupCategory::nodeModules)
+                item.note =
+                    QStringLiteral("Project idle since May 1 \u2014 `npm install` restores it");
+            items.append(item);
         }
     }
     return table;
@@ -345,38 +351,134 @@ private slots:
         laidOut(8);
     }
 
-    // "+ N smaller items" lists the next 150 rows; they are built only near the viewport.
-    void smallerItemsShowTheNextRows() {
+    // A card of 20,000 items lists them all in one windowed list: filtered by part of the path,
+    // sorted, and walked to its end by the keyboard, with only a screenful of rows ever built.
+    void everyRowOfALongCardIsReachable() {
         openWindow(false);
         scanToReady();
         QVERIFY(openCard(CleanupCategory::appCaches));
         QQuickItem* appCard = card(CleanupCategory::appCaches);
         ItemListModel* rows = rowsOf(CleanupCategory::appCaches);
-        QCOMPARE(window_->text(QStringLiteral("smallerItems"), appCard),
-                 QStringLiteral("+ 19850 smaller items"));
-        const int windowed = rows->rowCount();
-        QVERIFY(windowed < 150);
-
-        // Down to the line, then press it twice.
-        for (int pressed = 0; pressed < 2; ++pressed) {
-            QQuickItem* more = window_->find(QStringLiteral("smallerItems"), appCard);
-            for (int i = 0; i < 200 && !window_->click(more); ++i)
-                scroll(5);
-            window_->settle();
-        }
-        QCOMPARE(rows->listedCount(), 450);
-        QCOMPARE(window_->text(QStringLiteral("smallerItems"), appCard),
-                 QStringLiteral("+ 19550 smaller items"));
-        // Down to the last of them: still only a window of rows is built.
-        QQuickItem* newcomer = nullptr;
-        for (int i = 0; i < 100 && !newcomer; ++i) {
-            scroll(5);
-            newcomer = window_->findVisible(QStringLiteral("itemRow_449"), appCard);
-        }
-        QVERIFY(newcomer);
+        QCOMPARE(rows->listedCount(), 20000);
+        QCOMPARE(window_->text(QStringLiteral("listedCount"), appCard),
+                 QStringLiteral("20000 items"));
         QVERIFY(rows->rowCount() < 150);
-        QCOMPARE(newcomer->property("name").toString(), QStringLiteral("appCaches-449"));
+        QVERIFY(!window_->find(QStringLiteral("smallerItems"), appCard));
+
+        // The filter, typed into its field: part of a path, any case.
+        QQuickItem* field = window_->findVisible(QStringLiteral("filterField"), appCard);
+        QVERIFY(field);
+        field->forceActiveFocus(Qt::TabFocusReason);
+        for (const QChar c : QStringLiteral("APPCACHES-1999"))
+            QTest::keyClick(window_->window(), c.toLatin1());
+        window_->settle();
+        QCOMPARE(rows->listedCount(), 11); // 1999 and 19990 to 19999
+        QCOMPARE(window_->text(QStringLiteral("listedCount"), appCard),
+                 QStringLiteral("11 of 20000"));
+        QVERIFY(window_->click(window_->findVisible(QStringLiteral("sort_name"), appCard)));
+        window_->settle();
+        QCOMPARE(rows->sortKey(), QStringLiteral("name"));
+        QCOMPARE(window_->findVisible(QStringLiteral("itemRow_0"), appCard)->property("name"),
+                 QStringLiteral("appCaches-1999"));
+        QCOMPARE(window_->findVisible(QStringLiteral("itemRow_10"), appCard)->property("name"),
+                 QStringLiteral("appCaches-19999"));
+        // Escape empties the filter first; the card stays open.
+        field->forceActiveFocus(Qt::TabFocusReason);
+        window_->key(Qt::Key_Escape);
+        window_->settle();
+        QCOMPARE(rows->listedCount(), 20000);
+        QVERIFY(model_->expanded().contains(CleanupCategory::appCaches));
+        QVERIFY(window_->click(window_->findVisible(QStringLiteral("sort_size"), appCard)));
+        window_->settle();
+
+        // Down from the filter to the first row, End to the last, Page Up a page back.
+        field->forceActiveFocus(Qt::TabFocusReason);
+        window_->key(Qt::Key_Down);
+        window_->settle();
+        QCOMPARE(window_->window()->activeFocusItem()->objectName(), QStringLiteral("itemRow_0"));
+        window_->key(Qt::Key_End);
+        window_->settle();
+        QQuickItem* last = window_->window()->activeFocusItem();
+        QCOMPARE(last->objectName(), QStringLiteral("itemRow_19999"));
+        QCOMPARE(last->property("name").toString(), QStringLiteral("appCaches-19999"));
+        const QRectF seen =
+            last->mapRectToItem(list(), QRectF(0, 0, last->width(), last->height()));
+        QVERIFY(seen.top() >= 0 && seen.bottom() <= list()->height());
+        QVERIFY(rows->rowCount() < 150);
+        window_->key(Qt::Key_PageUp);
+        window_->settle();
+        const int paged = window_->window()->activeFocusItem()->property("position").toInt();
+        QVERIFY(paged < 19999 && paged > 19999 - 60);
         QCOMPARE(rowsDisagreeing(CleanupCategory::appCaches), QList<int>());
+    }
+
+    // At the smallest size the window allows, everything the deck and the panel show stays in
+    // the window and clear of everything else, with a long card open.
+    void smallestWindowHoldsEverything() {
+        openWindow(false);
+        QQuickWindow* win = window_->window();
+        QCOMPARE(win->minimumSize(), QSize(800, 560));
+        win->resize(win->minimumSize());
+        scanToReady();
+        QVERIFY(openCard(CleanupCategory::nodeModules));
+        QTRY_VERIFY_WITH_TIMEOUT(cardsSettled(), 10000);
+        window_->settle();
+        QCOMPARE(win->size(), QSize(800, 560));
+
+        const QStringList outside{
+            "diskLabel",        "diskFreeText",     "radar",        "readoutLabel", "byteCounter",
+            "readoutDetail",    "cleanButton",      "rescanButton", "menuButton",   "countLine",
+            "selectSafeButton", "selectNoneButton", "exportButton"};
+        const QStringList inCards{"cardTitle",   "statusTotals", "chevron",   "filterField",
+                                  "sort_size",   "sort_age",     "sort_name", "sort_folder",
+                                  "listedCount", "itemSize",     "itemDate"};
+        const QRectF window(0, 0, win->width(), win->height());
+        const QRectF view = list()->mapRectToScene(QRectF(0, 0, list()->width(), list()->height()));
+        QList<std::pair<QRectF, QString>> drawn;
+        std::function<void(QQuickItem*, QString)> visit = [&](QQuickItem* item, QString within) {
+            if (!item->isVisible() || item->opacity() <= 0)
+                return;
+            const QString name = item->objectName();
+            if (name.startsWith(u"cardHeader_") || name.startsWith(u"itemRow_"))
+                within = name;
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (outside.contains(name)) {
+                QVERIFY2(window.contains(rect), qPrintable(name));
+                drawn.append({rect, name});
+            } else if (inCards.contains(name) && view.contains(rect)) {
+                drawn.append({rect, within + "/" + name});
+            }
+            for (QQuickItem* child : item->childItems())
+                visit(child, within);
+        };
+        visit(win->contentItem(), QString());
+        for (const QString& name : outside) {
+            if (name != "cleanButton" && name != "menuButton")
+                QVERIFY2(std::any_of(drawn.cbegin(), drawn.cend(),
+                                     [&](const auto& d) { return d.second == name; }),
+                         qPrintable(name));
+        }
+        QVERIFY(std::any_of(drawn.cbegin(), drawn.cend(),
+                            [](const auto& d) { return d.second.endsWith(u"/filterField"); }));
+        QCOMPARE(overlapOf(drawn), QString());
+        // A note's `code` is drawn in the monospaced face, without its backticks, after the
+        // folder the item lies in.
+        QQuickItem* row =
+            window_->findVisible(QStringLiteral("itemRow_0"), card(CleanupCategory::nodeModules));
+        QVERIFY(row);
+        QQuickItem* code = window_->findVisible(QStringLiteral("codeSpan"), row);
+        QVERIFY(code);
+        QCOMPARE(code->property("text").toString(), QStringLiteral("npm install"));
+        QCOMPARE(code->property("font").value<QFont>().family(),
+                 window_->find(QStringLiteral("itemSize"), row)
+                     ->property("font")
+                     .value<QFont>()
+                     .family());
+        QVERIFY(
+            window_->text(QStringLiteral("itemFolder"), row).startsWith(u"~/large/nodeModules/"));
+        // Long texts end in an ellipsis rather than run out of their place.
+        QQuickItem* count = window_->find(QStringLiteral("countLine"));
+        QVERIFY(count->width() <= window_->find(QStringLiteral("signalsPanel"))->width());
     }
 
     // The lit part of the gauge stays on the bar and within the used part, however large the

@@ -111,7 +111,8 @@ private slots:
         QCOMPARE(model_->phase(), AppModel::Phase::Restoring);
         step(2);
         QCOMPARE(text("readoutLabel"), QStringLiteral("RESTORING"));
-        QCOMPARE(text("restoringText"), QStringLiteral("RESTORING 2/6"));
+        QTRY_COMPARE(text("restoringText"),
+                     QStringLiteral("RESTORING 2/6")); // a few times a second
         QVERIFY(window_->findVisible(QStringLiteral("restoreProgress")));
         QVERIFY(!window_->findVisible(QStringLiteral("undoButton")));
         QVERIFY(!window_->findVisible(QStringLiteral("rescanButton")));
@@ -159,7 +160,8 @@ private slots:
         scanToReady();
         startClean();
         step(2);
-        QCOMPARE(text("reclaimingText"), QStringLiteral("RECLAIMING 2/6"));
+        QTRY_COMPARE(text("reclaimingText"),
+                     QStringLiteral("RECLAIMING 2/6")); // a few times a second
         if (byKey)
             window_->key(Qt::Key_Escape);
         else

@@ -97,8 +97,9 @@ void save(QQuickWindow* window, const QString& folder, const char* name) {
 }
 
 // A large home (20,000 app caches, 3,000 idle node_modules folders, 400 dormant projects): the
-// scan half done, then ready with the dormant projects open and scrolled, then the app caches
-// open after "+ N smaller items" was pressed.
+// scan half done, then ready with the dormant projects open and scrolled, the app caches walked
+// to their last row, the node_modules filtered and ordered by folder, the smallest window, the
+// folders the scan could not read, Help and About.
 int largeTour(const QString& folder, const Core::ScanContext& context) {
     UnitTable table;
     const Timestamp now = QDateTime::currentSecsSinceEpoch();
@@ -118,16 +119,31 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     };
     for (const auto& share : shares) {
         const bool dormant = share.category == CleanupCategory::oldProjects;
+        const bool modules = share.category == CleanupCategory::nodeModules;
+        static const char* const groups[] = {
+            "work", "clients/acme", "clients/zenith", "play", "archive/2023", "forks", "school"};
         for (int i = 0; i < share.count; ++i) {
             const QString name = dormant && i == 0
                                      ? QStringLiteral("outer")
                                      : rawValue(share.category) + u'-' + QString::number(i);
-            table.items[share.unit].append(
-                ScanItem{context.home() + "/large/" + rawValue(share.category).toUtf8() + '/' +
-                             name.toUtf8(),
-                         name, share.largest - i * (share.largest / share.count / 2),
-                         now - share.daysAgo * 86400 - i * 600, share.category,
-                         dormant ? Risk::review : Risk::safe});
+            // node_modules as a real home has them: one in each project, projects of the same
+            // name in several folders.
+            const QByteArray project = "app-" + QByteArray::number(i / 7);
+            const FilePath path =
+                modules
+                    ? context.home() + "/code/" + groups[i % 7] + '/' + project + "/node_modules"
+                    : context.home() + "/large/" + rawValue(share.category).toUtf8() + '/' +
+                          name.toUtf8();
+            ScanItem item{path,
+                          modules ? QString::fromUtf8(project + "/node_modules") : name,
+                          share.largest - i * (share.largest / share.count / 2),
+                          now - share.daysAgo * 86400 - i * 600,
+                          share.category,
+                          dormant ? Risk::review : Risk::safe};
+            if (modules)
+                item.note = QStringLiteral("Project idle since Jun 2, 2026 \u2014 `npm install` "
+                                           "restores it");
+            table.items[share.unit].append(item);
         }
     }
     auto gate = std::make_shared<QSemaphore>(0);
@@ -159,16 +175,66 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     model.toggleExpanded(CleanupCategory::oldProjects);
     model.toggleExpanded(CleanupCategory::appCaches);
     QTest::qWait(600);
+    // The keyboard to the last of the 20,000 rows: the filter stays pinned above them.
     QQuickItem* appCaches = window.find(QStringLiteral("card_appCaches"));
-    list->setProperty("contentY", appCaches->y() + appCaches->height() - 500);
+    list->setProperty("contentY", appCaches->y());
     QTest::qWait(600);
-    window.click(window.find(QStringLiteral("smallerItems"), appCaches));
-    QTest::qWait(600);
-    list->setProperty("contentY", appCaches->y() + 150 * 46);
+    if (QQuickItem* row = window.findVisible(QStringLiteral("itemRow_0"), appCaches)) {
+        row->forceActiveFocus(Qt::TabFocusReason);
+        window.key(Qt::Key_End);
+    }
     QTest::qWait(900);
-    save(w, folder, "L3-large-more-rows.png");
+    save(w, folder, "L3-large-last-row.png");
     model.toggleExpanded(CleanupCategory::appCaches);
     list->setProperty("contentY", 0);
+
+    // The node_modules, many of one name: their folders tell them apart; filtered and ordered
+    // by folder.
+    model.toggleExpanded(CleanupCategory::nodeModules);
+    QTest::qWait(600);
+    QQuickItem* modules = window.find(QStringLiteral("card_nodeModules"));
+    list->setProperty("contentY", modules->y());
+    QTest::qWait(600);
+    save(w, folder, "L3b-large-node-modules.png");
+    if (QQuickItem* field = window.findVisible(QStringLiteral("filterField"), modules)) {
+        field->forceActiveFocus(Qt::TabFocusReason);
+        for (const char c : QByteArray("clients/"))
+            QTest::keyClick(w, c);
+    }
+    window.click(window.findVisible(QStringLiteral("sort_folder"), modules));
+    QTest::qWait(900);
+    save(w, folder, "L3c-large-filtered.png");
+
+    // The smallest window the window allows, the card still open.
+    const QSize size = w->size();
+    w->resize(w->minimumSize());
+    QTest::qWait(1200);
+    save(w, folder, "L3d-large-smallest-window.png");
+    w->resize(size);
+    model.toggleExpanded(CleanupCategory::nodeModules);
+    list->setProperty("contentY", 0);
+
+    // The folders the scan could not read, listed from the footer's line; Help and About.
+    model.merge({ScanUnit::logs,
+                 {},
+                 {{{9, 1}, context.home() + "/.local/share/containers/storage/overlay"},
+                  {{9, 2}, context.home() + "/code/work/app-3/.secrets"},
+                  {{9, 3}, context.home() + "/snap/firefox/common/.cache"}}});
+    QTest::qWait(600);
+    window.click(window.find(QStringLiteral("unreadableLine")));
+    QTest::qWait(900);
+    save(w, folder, "L3e-unreadable-folders.png");
+    window.key(Qt::Key_Escape);
+    window.key(Qt::Key_F1);
+    QTest::qWait(900);
+    save(w, folder, "L3f-help.png");
+    window.key(Qt::Key_Escape);
+    if (QObject* about = window.object(QStringLiteral("aboutDialog")))
+        QMetaObject::invokeMethod(about, "open");
+    QTest::qWait(900);
+    save(w, folder, "L3g-about.png");
+    window.key(Qt::Key_Escape);
+    QTest::qWait(400);
 
     // The 3,000 node_modules folders made real, chosen alone, cleaned to the Trash and put back:
     // the sheet, the clean and the undo under way, and both outcomes. Each step waits a moment so

@@ -3,9 +3,9 @@ import QtQuick.Controls
 import Halcyra.Theme
 import Halcyra.UI
 
-// The open part of a card: a tinted separator, the first 150 items, a button that lists the
-// smaller rest 150 at a time, and for dormant projects the move footer. It fades in while sliding down from the
-// header.
+// The open part of a card: a tinted separator, the tools of a long list (a filter on the path
+// and the order), every item of the category, and for dormant projects the move footer. It
+// fades in while sliding down from the header.
 Column {
     id: body
 
@@ -123,14 +123,41 @@ Column {
         height: 6
     }
 
+    // A list long enough to search gets its tools: they stay at the top of the visible part of
+    // the card while its rows scroll by under them.
+    readonly property bool hasTools: itemModel.totalCount >= toolsFrom
+    readonly property int toolsFrom: 8
+    readonly property alias filterField: tools.filterField
+
+    Item {
+        id: toolsPlace
+        width: parent.width
+        height: body.hasTools ? tools.height : 0
+        visible: body.hasTools
+        z: 2
+
+        ListTools {
+            id: tools
+            objectName: "listTools"
+            width: parent.width
+            // Pinned under the viewport's top edge, never above its place nor below the rows.
+            y: Math.max(0, Math.min(body.visibleTop - toolsPlace.y,
+                                    rowsArea.y + rowsArea.height - toolsPlace.y - height))
+            tint: body.tint
+            items: itemModel
+            onLeaveDown: body.focusPosition(0)
+        }
+    }
+
     // Every listed item has its place at once, but only the rows in or near the list's viewport
-    // exist, so opening a card of 150 items costs a screenful of rows.
+    // exist, so opening a card of thousands of items costs a screenful of rows.
     Item {
         id: rowsArea
         width: parent.width
         height: itemModel.listedCount * body.rowHeight
 
         Repeater {
+            id: rowRepeater
             model: itemModel
             ItemRow {
                 y: position * body.rowHeight
@@ -139,25 +166,64 @@ Column {
                 tint: body.tint
                 items: itemModel
                 showHelp: body.showHelp
+                pageRows: body.pageRows
+                onMoveFocus: (from, by) => body.moveFocus(from, by)
             }
         }
     }
 
-    // The rest stays reachable: each press lists the next 150 (still built only near the
-    // viewport), so every selected item can be seen before it is cleaned.
     PlainButton {
-        objectName: "smallerItems"
-        visible: itemModel.hiddenCount > 0
-        x: 10
+        objectName: "noMatches"
+        visible: itemModel.listedCount === 0 && itemModel.totalCount > 0
+        x: 46
         topPadding: 10
         bottomPadding: 10
-        text: "+ " + itemModel.hiddenCount + " smaller items"
-        help: "Show the next " + Math.min(itemModel.hiddenCount, 150)
+        text: "No path here holds \u201c" + itemModel.filterText.trim() + "\u201d \u2014 clear the filter"
         font.family: Fonts.system
         font.pixelSize: Metrics.textCaption
         font.weight: Font.Normal
-        onClicked: itemModel.showMore()
+        onClicked: itemModel.filterText = ""
     }
+
+    // Asks the panel to bring a stretch of this body into view (y and height in the body).
+    signal revealRequest(real y, real height)
+    // Leaves the rows upwards (to the tools or the card's header) or downwards (past the end).
+    signal leaveUp()
+    signal leaveDown()
+
+    // Keyboard moves within the rows: the target row may not exist yet, so the list is scrolled
+    // to its place first, which builds it, and then it takes the focus.
+    function moveFocus(from, by) {
+        const last = itemModel.listedCount - 1
+        // Only a single step leaves the rows; Home, End and the pages stop at their ends.
+        if (by === -1 && from === 0) {
+            if (hasTools)
+                tools.filterField.forceActiveFocus(Qt.TabFocusReason)
+            else
+                leaveUp()
+            return
+        }
+        if (by === 1 && from === last) {
+            leaveDown()
+            return
+        }
+        focusPosition(Math.max(0, Math.min(last, from + by)))
+    }
+    function focusPosition(position) {
+        if (position < 0 || position >= itemModel.listedCount)
+            return
+        const pinned = hasTools ? tools.height : 0
+        revealRequest(rowsArea.y + position * rowHeight - pinned, rowHeight + pinned)
+        for (let i = 0; i < rowRepeater.count; ++i) {
+            const row = rowRepeater.itemAt(i)
+            if (row && row.position === position) {
+                row.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
+    // How many rows a page holds: the viewport's height in rows, less one for context.
+    readonly property int pageRows: Math.max(1, Math.floor((visibleBottom - visibleTop) / rowHeight) - 1)
 
     Loader {
         width: parent.width

@@ -14,11 +14,23 @@ Item {
     objectName: "cardHeader_" + card.raw
     implicitHeight: row.implicitHeight + 26
 
-    // Keys: Space selects the category, Return opens or closes it, Right opens and Left closes.
+    // Keys: Space selects the category, Return opens or closes it, Right opens and Left closes;
+    // Up and Down go on to the card above or below, or into this one's rows.
     activeFocusOnTab: true
     Keys.onShortcutOverride: event => event.accepted = header.card.hasItems
                                                && CardKeys.opensOrCloses(event.key, header.card.expanded)
-    Keys.onPressed: event => event.accepted = CardKeys.press(event.key, header.card)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Down) {
+            if (!header.card.focusFirstInside())
+                header.card.leaveDown()
+            event.accepted = true
+        } else if (event.key === Qt.Key_Up) {
+            header.card.leaveUp()
+            event.accepted = true
+        } else {
+            event.accepted = CardKeys.press(event.key, header.card)
+        }
+    }
     FocusRing {
         tint: header.card.tint
         radius: 14
@@ -93,8 +105,13 @@ Item {
             spacing: 3
 
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 8
                 Text {
+                    objectName: "cardTitle"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    elide: Text.ElideRight
                     text: header.card.title
                     color: Colors.textPrimary
                     font.family: Fonts.system

@@ -2,8 +2,8 @@ import QtQuick
 import Halcyra.Theme
 import Halcyra.UI
 
-// One category: its header row and, when open, its items (at most 150), the line for the
-// rest, and for dormant projects the controls that move them to another drive.
+// One category: its header row and, when open, every one of its items, and for dormant
+// projects the controls that move them to another drive.
 Item {
     id: card
 
@@ -41,6 +41,57 @@ Item {
     HoverHandler {
         id: hover
     }
+
+    // The keyboard's ways through the cards: the panel moves between cards, the card within.
+    signal leaveUp()
+    signal leaveDown()
+    function focusHeader() {
+        header.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // Into the card from below: its last row when open, else its header.
+    function focusLast() {
+        if (open && body.item && body.item.items.listedCount > 0)
+            body.item.focusPosition(body.item.items.listedCount - 1)
+        else
+            focusHeader()
+    }
+    // Into the card from above, past its header: the filter or the first row.
+    function focusFirstInside() {
+        if (!open || !body.item)
+            return false
+        if (body.item.hasTools)
+            body.item.filterField.forceActiveFocus(Qt.TabFocusReason)
+        else if (body.item.items.listedCount > 0)
+            body.item.focusPosition(0)
+        else
+            return false
+        return true
+    }
+    // Brings a stretch of the card (in its own coordinates) into the list's view at once.
+    function reveal(y, h) {
+        const list = ListView.view
+        if (!list)
+            return
+        const top = card.y + y
+        const lowest = list.originY - list.topMargin
+        const highest = Math.max(lowest, list.originY + list.contentHeight + list.bottomMargin
+                                         - list.height)
+        if (top < list.contentY)
+            list.contentY = Math.max(lowest, top)
+        else if (top + h > list.contentY + list.height)
+            list.contentY = Math.min(highest, top + h - list.height)
+    }
+    // Escape in an open card closes it and leaves the keyboard on its header.
+    function close() {
+        if (!open)
+            return false
+        App.toggleExpanded(raw)
+        focusHeader()
+        return true
+    }
+    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape && card.open
+                                                       && !App.model.busy
+    Keys.onEscapePressed: event => event.accepted = !App.model.busy && card.close()
 
     // A reordering puts every card at its new place in one step of the list's layout, and the
     // cards that jumped past others fade in there. They do not slide: a card sliding to its new
@@ -99,6 +150,7 @@ Item {
         width: parent.width
 
         CardHeader {
+            id: header
             width: parent.width
             card: card
         }
@@ -117,6 +169,9 @@ Item {
                 // The part of the body the list shows now, in the body's own coordinates.
                 visibleTop: card.visibleTop - body.y
                 visibleBottom: card.visibleBottom - body.y
+                onRevealRequest: (y, h) => card.reveal(body.y + y, h)
+                onLeaveUp: card.focusHeader()
+                onLeaveDown: card.leaveDown()
             }
         }
     }

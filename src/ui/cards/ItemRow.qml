@@ -2,10 +2,10 @@ import QtQuick
 import Halcyra.Theme
 import Halcyra.UI
 
-// One item of an open card: check, name with its risk, note or path, age, size in a column,
-// and a button that shows the item in the file manager. A tap anywhere toggles it. Rows are
-// built as they scroll into view, so the row is laid out by hand, without layouts or controls,
-// and its help texts are made only when asked for.
+// One item of an open card: check, name with its risk, the folder it lies in and its note (or
+// its path), age, size in a column, and a button that shows the item in the file manager. A
+// tap anywhere toggles it. Rows are built as they scroll into view, so the row is laid out by
+// hand, without layouts or controls, and its help texts are made only when asked for.
 Item {
     id: row
 
@@ -14,6 +14,7 @@ Item {
     required property string detail
     required property bool hasNote
     required property string path
+    required property string folder
     required property string relativeDate
     required property string sizeText
     required property bool review
@@ -26,9 +27,34 @@ Item {
 
     readonly property bool hovering: hover.hovered
 
+    // Asks the card to move the keyboard focus `by` rows from this one (negative: upwards).
+    signal moveFocus(int from, int by)
+    // A page of rows, for Page Up and Page Down.
+    property int pageRows: 10
+
     objectName: "itemRow_" + position
     activeFocusOnTab: true
     Keys.onSpacePressed: items.toggle(position)
+    Keys.onReturnPressed: items.toggle(position)
+    Keys.onEnterPressed: items.toggle(position)
+    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                       || event.key === Qt.Key_Enter
+    Keys.onUpPressed: moveFocus(position, -1)
+    Keys.onDownPressed: moveFocus(position, 1)
+    Keys.onPressed: event => {
+        const far = 1 << 30
+        if (event.key === Qt.Key_Home)
+            moveFocus(position, -position)
+        else if (event.key === Qt.Key_End)
+            moveFocus(position, far)
+        else if (event.key === Qt.Key_PageUp)
+            moveFocus(position, -Math.min(position, pageRows))
+        else if (event.key === Qt.Key_PageDown)
+            moveFocus(position, pageRows)
+        else
+            return
+        event.accepted = true
+    }
 
     HoverHandler {
         id: hover
@@ -78,6 +104,10 @@ Item {
         enabled: row.canReveal
         activeFocusOnTab: enabled
         Keys.onSpacePressed: row.items.reveal(row.position)
+        Keys.onReturnPressed: row.items.reveal(row.position)
+        Keys.onEnterPressed: row.items.reveal(row.position)
+        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Return
+                                                           || event.key === Qt.Key_Enter
         FocusRing {
             tint: row.tint
             radius: Metrics.radiusSmall
@@ -163,16 +193,33 @@ Item {
         }
     }
 
+    // The folder the item lies in tells apart the many items of one name (a node_modules in
+    // each of thousands of projects); the note follows it.
     Text {
-        id: detailText
+        id: folderText
+        objectName: "itemFolder"
         x: row.textLeft
         y: nameText.y + nameText.height + 2
+        visible: row.hasNote && row.folder !== ""
+        width: visible ? Math.min(implicitWidth, (row.textRight - x) * 0.5) : 0
+        text: row.folder
+        color: Colors.opacity(Colors.textSecondary, 0.9)
+        font.family: Fonts.monospaced
+        font.pixelSize: Metrics.textSmall - 0.5
+        elide: Text.ElideMiddle
+        maximumLineCount: 1
+    }
+
+    NoteText {
+        id: detailText
+        objectName: "itemDetail"
+        x: folderText.visible ? folderText.x + folderText.width + 8 : row.textLeft
+        y: nameText.y + nameText.height + 2
         width: Math.max(0, row.textRight - x)
+        height: folderText.implicitHeight
         text: row.detail
         color: Colors.textSecondary
-        font.family: Fonts.system
-        font.pixelSize: Metrics.textSmall
+        pixelSize: Metrics.textSmall
         elide: row.hasNote ? Text.ElideRight : Text.ElideMiddle
-        maximumLineCount: 1
     }
 }

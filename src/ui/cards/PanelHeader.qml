@@ -1,17 +1,21 @@
 import QtQuick
-import QtQuick.Layouts
 import Halcyra.Theme
 import Halcyra.UI
 
-// The panel's title, what the scan found so far, and the bulk actions once it has settled.
-RowLayout {
+// The panel's title, what the scan found so far, and the bulk actions once it has settled:
+// beside the count where the panel is wide enough, under it where it is not.
+Item {
     id: header
 
     readonly property bool bulkShown: (App.model.phase === AppModel.Ready || App.model.phase === AppModel.Finished)
                                       && App.model.foundCount >= 1
+    readonly property bool besides: width >= countLine.implicitWidth + 24 + bulk.implicitWidth
+
+    implicitHeight: titles.height + (bulkShown && !besides ? bulk.height + Metrics.spacingMedium : 0)
 
     Column {
-        Layout.alignment: Qt.AlignBaseline
+        id: titles
+        width: parent.width
         spacing: 4
 
         Text {
@@ -23,7 +27,10 @@ RowLayout {
             font.letterSpacing: 4
         }
         Text {
+            id: countLine
             objectName: "countLine"
+            width: Math.min(implicitWidth, parent.width)
+            elide: Text.ElideRight
             text: App.model.phase === AppModel.Idle
                   ? App.model.categoryCount + " sectors on watch"
                   : App.model.foundCount + " objects · " + App.byteText(App.model.foundBytes)
@@ -35,13 +42,11 @@ RowLayout {
         }
     }
 
-    Item {
-        Layout.fillWidth: true
-    }
-
     Row {
+        id: bulk
         objectName: "bulkButtons"
-        Layout.alignment: Qt.AlignBottom
+        x: header.besides ? header.width - width : 0
+        y: header.besides ? titles.height - height - 4 : titles.height + Metrics.spacingMedium
         visible: header.bulkShown
         spacing: Metrics.spacingSection
 

@@ -44,6 +44,8 @@ Item {
         delegate: CategoryCard {
             x: 28
             width: list.width - 56
+            onLeaveUp: panel.focusCard(index - 1, true)
+            onLeaveDown: panel.focusCard(index + 1, false)
         }
     }
 
@@ -53,6 +55,24 @@ Item {
         function onActiveFocusItemChanged() {
             panel.revealFocused()
         }
+    }
+
+    // The keyboard passes from card to card: into the one above at its end (its last row when
+    // open), into the one below at its header. The card is laid out first, if it was not.
+    function focusCard(index, fromBelow) {
+        if (index < 0 || index >= list.count)
+            return
+        let card = list.itemAtIndex(index)
+        if (!card) {
+            list.positionViewAtIndex(index, fromBelow ? ListView.End : ListView.Beginning)
+            card = list.itemAtIndex(index)
+        }
+        if (!card)
+            return
+        if (fromBelow)
+            card.focusLast()
+        else
+            card.focusHeader()
     }
 
     function revealFocused() {

@@ -1,7 +1,9 @@
 #include "ui/cards/item_list_model.h"
 
 #include "ui/cards/relative_date.h"
+#include "ui/common/throttled_update.h"
 #include "ui/dialogs/file_reveal.h"
+#include "ui/sheet/confirm_texts.h"
 
 #include "core/byte_text.h"
 #include "core/category_record.h"
@@ -9,17 +11,28 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 ItemListModel::ItemListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 ItemListModel::ItemListModel(AppModel* model, QObject* parent) : QAbstractListModel(parent) {
     attach(model);
 }
 
+ItemListModel::~ItemListModel() = default;
+
 void ItemListModel::attach(AppModel* model) {
     model_ = model;
     if (!model_)
         return;
-    connect(model_, &AppModel::resultsChanged, this, &ItemListModel::updateListed);
+    // A clean removes its items one by one; the list follows a few times a second, which is
+    // what anyone can read, instead of sorting thousands of rows for each item gone.
+    if (!listUpdate_)
+        listUpdate_ =
+            new ThrottledUpdate([this] { updateListed(); },
+                                [this] { return model_ && busyPhase(model_->phase()); }, 200, this);
+    connect(model_, &AppModel::phaseChanged, listUpdate_, &ThrottledUpdate::flush);
+    connect(model_, &AppModel::resultsChanged, listUpdate_, &ThrottledUpdate::request);
     connect(model_, &AppModel::selectionChanged, this, &ItemListModel::updateSelection);
 }
 
@@ -28,6 +41,8 @@ void ItemListModel::setAppModel(AppModel* model) {
         return;
     if (model_)
         disconnect(model_, nullptr, this, nullptr);
+    if (model_ && listUpdate_)
+        disconnect(model_, nullptr, listUpdate_, nullptr);
     attach(model);
     emit appModelChanged();
     updateListed();
@@ -50,6 +65,24 @@ bool ItemListModel::movable() const {
     return category_ && categoryRecord(*category_).movedToDrive;
 }
 
+void ItemListModel::setFilterText(const QString& text) {
+    if (text == filter_)
+        return;
+    filter_ = text;
+    emit filterTextChanged();
+    relist(true);
+}
+
+void ItemListModel::setSortKey(const QString& key) {
+    static const QStringList keys{QStringLiteral("size"), QStringLiteral("age"),
+                                  QStringLiteral("name"), QStringLiteral("folder")};
+    if (key == sortKey_ || !keys.contains(key))
+        return;
+    sortKey_ = key;
+    emit sortKeyChanged();
+    relist(true);
+}
+
 void ItemListModel::setWindowStart(int start) {
     start = std::max(0, start);
     if (start == windowStart_)
@@ -68,44 +101,90 @@ void ItemListModel::setWindowEnd(int end) {
     updateRows();
 }
 
-QList<ScanItem> ItemListModel::currentItems() const {
-    if (!model_ || !category_)
-        return {};
-    return model_->results().value(*category_);
+QString ItemListModel::homeText(const FilePath& path) const {
+    return homeRelativeText(path, model_ ? model_->context().home() : FilePath());
 }
 
 void ItemListModel::updateListed() {
-    const QList<ScanItem> items = currentItems();
-    const qsizetype shown = std::min<qsizetype>(items.size(), listLimit_);
-    const bool listedMoved = shown != listed_.size();
-    listed_ = items.mid(0, shown);
-    listedIds_.clear();
-    listedIds_.reserve(shown);
-    for (const ScanItem& item : std::as_const(listed_))
-        listedIds_.append(item.id());
-    const bool countMoved = listedMoved || items.size() != totalCount_;
-    totalCount_ = int(items.size());
-    updateRows();
-    if (countMoved)
-        emit totalCountChanged();
+    items_ = model_ && category_ ? model_->results().value(*category_) : QList<ScanItem>();
+    relist(false);
     updateSelection();
+}
+
+// Orders and filters the items, then brings the window's rows in line. Ties keep the model's
+// order (largest first after a scan), so equal keys never shuffle between updates.
+void ItemListModel::relist(bool reset) {
+    const int before = int(order_.size());
+    QList<int> order;
+    order.reserve(items_.size());
+    const QString needle = filter_.trimmed();
+    for (int i = 0; i < items_.size(); ++i) {
+        if (!needle.isEmpty()) {
+            const ScanItem& item = items_.at(i);
+            const bool found =
+                homeText(item.url).contains(needle, Qt::CaseInsensitive) ||
+                displayText(trimmedPath(item)).contains(needle, Qt::CaseInsensitive) ||
+                item.displayName.contains(needle, Qt::CaseInsensitive);
+            if (!found)
+                continue;
+        }
+        order.append(i);
+    }
+    const auto by = [this](auto key) {
+        return [this, key](int a, int b) { return key(items_.at(a)) < key(items_.at(b)); };
+    };
+    if (sortKey_ == u"size") {
+        std::stable_sort(order.begin(), order.end(), by([](const ScanItem& i) { return -i.size; }));
+    } else if (sortKey_ == u"age") {
+        // Oldest first; items without a date last.
+        std::stable_sort(order.begin(), order.end(), by([](const ScanItem& i) {
+                             return i.modified.value_or(std::numeric_limits<Timestamp>::max());
+                         }));
+    } else if (sortKey_ == u"name") {
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return QString::compare(items_.at(a).displayName, items_.at(b).displayName,
+                                    Qt::CaseInsensitive) < 0;
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         by([](const ScanItem& i) { return trimmedPath(i); }));
+    }
+    order_ = std::move(order);
+    if (reset) {
+        beginResetModel();
+        rows_.clear();
+        endResetModel();
+    }
+    updateRows();
+    if (reset || before != order_.size())
+        emit totalCountChanged();
+}
+
+QByteArray ItemListModel::idAt(int position) const {
+    return items_.at(order_.at(position)).id();
 }
 
 // A row that scrolls into the window shows the selection as it is now: rows come and go as the
 // list scrolls, and the model's selection may have changed while this one was away.
 ItemListModel::Row ItemListModel::makeRow(int position) const {
-    const QByteArray& id = listedIds_.at(position);
-    return Row{position, id, listed_.at(position), model_ && model_->selection().contains(id)};
+    const ScanItem& item = items_.at(order_.at(position));
+    QByteArray id = item.id();
+    const bool selected = model_ && model_->selection().contains(id);
+    return Row{position, std::move(id), item, selected};
 }
 
 void ItemListModel::updateRows() {
     // The rows the window should hold now, by identity.
-    const int first = std::min<int>(windowStart_, int(listedIds_.size()));
-    const int last = std::clamp<int>(windowEnd_, first, int(listedIds_.size()));
+    const int first = std::min<int>(windowStart_, int(order_.size()));
+    const int last = std::clamp<int>(windowEnd_, first, int(order_.size()));
+    QList<QByteArray> wantedIds;
+    wantedIds.reserve(last - first);
     QHash<QByteArray, int> wanted; // id -> position
     wanted.reserve(last - first);
-    for (int p = first; p < last; ++p)
-        wanted.insert(listedIds_.at(p), p);
+    for (int p = first; p < last; ++p) {
+        wantedIds.append(idAt(p));
+        wanted.insert(wantedIds.constLast(), p);
+    }
 
     // Rows that left the window (or the list) go, bottom up so indexes stay valid.
     for (qsizetype row = rows_.size() - 1; row >= 0; --row) {
@@ -135,7 +214,8 @@ void ItemListModel::updateRows() {
     // Newcomers go in at their places, in runs.
     qsizetype row = 0;
     for (int p = first; p < last;) {
-        if (row < rows_.size() && rows_.at(row).id == listedIds_.at(p)) {
+        const QByteArray& id = wantedIds.at(p - first);
+        if (row < rows_.size() && rows_.at(row).id == id) {
             Row& kept = rows_[row];
             if (kept.position != p) {
                 kept.position = p;
@@ -147,7 +227,8 @@ void ItemListModel::updateRows() {
             continue;
         }
         int runEnd = p;
-        while (runEnd < last && !(row < rows_.size() && rows_.at(row).id == listedIds_.at(runEnd)))
+        while (runEnd < last &&
+               !(row < rows_.size() && rows_.at(row).id == wantedIds.at(runEnd - first)))
             ++runEnd;
         beginInsertRows(QModelIndex(), int(row), int(row + (runEnd - p) - 1));
         for (int q = p; q < runEnd; ++q, ++row)
@@ -173,7 +254,7 @@ void ItemListModel::updateSelection() {
     int count = 0;
     ReclaimTally tally(model_->linkTable());
     if (movable()) {
-        for (const ScanItem& item : currentItems()) {
+        for (const ScanItem& item : std::as_const(items_)) {
             if (model_->isSelected(item)) {
                 ++count;
                 tally.add(item);
@@ -205,11 +286,18 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     case NameRole:
         return item.displayName;
     case DetailRole:
-        return item.note ? *item.note : displayText(trimmedPath(item));
+        return item.note ? *item.note : homeText(item.url);
     case HasNoteRole:
         return item.note.has_value();
     case PathRole:
         return displayText(trimmedPath(item));
+    case FolderRole: {
+        if (item.kind != ScanItem::Kind::path)
+            return QString();
+        const FilePath path = trimmedPath(item);
+        const qsizetype slash = path.lastIndexOf('/');
+        return slash <= 0 ? QStringLiteral("/") : homeText(path.left(slash));
+    }
     case RelativeDateRole:
         return item.modified ? relativeDateText(*item.modified, QDateTime::currentSecsSinceEpoch())
                              : QString();
@@ -228,36 +316,31 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> ItemListModel::roleNames() const {
     return {
-        {ItemIdRole, "itemId"},
-        {PositionRole, "position"},
-        {NameRole, "name"},
-        {DetailRole, "detail"},
-        {HasNoteRole, "hasNote"},
-        {PathRole, "path"},
-        {RelativeDateRole, "relativeDate"},
-        {SizeTextRole, "sizeText"},
-        {ReviewRole, "review"},
-        {CanRevealRole, "canReveal"},
-        {SelectedRole, "selected"},
+        {ItemIdRole, "itemId"}, {PositionRole, "position"},         {NameRole, "name"},
+        {DetailRole, "detail"}, {HasNoteRole, "hasNote"},           {PathRole, "path"},
+        {FolderRole, "folder"}, {RelativeDateRole, "relativeDate"}, {SizeTextRole, "sizeText"},
+        {ReviewRole, "review"}, {CanRevealRole, "canReveal"},       {SelectedRole, "selected"},
     };
 }
 
-void ItemListModel::toggle(int position) {
-    if (model_ && position >= 0 && position < listed_.size())
-        model_->toggle(listed_.at(position));
+const ScanItem* ItemListModel::itemAt(int position) const {
+    if (position < 0 || position >= order_.size())
+        return nullptr;
+    return &items_.at(order_.at(position));
 }
 
-void ItemListModel::showMore() {
-    if (hiddenCount() == 0)
-        return;
-    listLimit_ += rowLimit;
-    updateListed();
+void ItemListModel::toggle(int position) {
+    if (const ScanItem* item = itemAt(position); item && model_)
+        model_->toggle(*item);
 }
 
 void ItemListModel::reveal(int position) const {
-    if (position < 0 || position >= listed_.size())
-        return;
-    const ScanItem& item = listed_.at(position);
-    if (item.kind == ScanItem::Kind::path)
-        FileReveal::reveal(item.url);
+    const ScanItem* item = itemAt(position);
+    if (item && item->kind == ScanItem::Kind::path)
+        FileReveal::reveal(item->url);
+}
+
+QString ItemListModel::pathAt(int position) const {
+    const ScanItem* item = itemAt(position);
+    return item ? displayText(trimmedPath(*item)) : QString();
 }

@@ -7,24 +7,29 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-// The rows of one open card: the category's first items in their order (150, and 150 more each
-// time the user asks for the smaller rest), of which the view sets a window (the rows on screen
-// and near it); only those are rows of this model, so a card builds a screenful of rows however
-// long it is. Each row knows its position among the listed items.
-// Growth, a clean and a moving window insert and remove rows; only a reordering (the sort at
-// the end of a scan) resets.
+class ThrottledUpdate;
+
+// The rows of one open card: every item of the category whose path holds the filter text, in
+// the chosen order (largest first unless asked otherwise), of which the view sets a window (the
+// rows on screen and near it); only those are rows of this model, so a card builds a screenful
+// of rows however many thousands it lists. Each row knows its position among the listed items.
+// Growth, a clean and a moving window insert and remove rows; a new order or filter resets.
 class ItemListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     // The model whose results the card lists (App.model in the window).
     Q_PROPERTY(AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
-    // All the category's items, how many of them the card lists, and how many it does not yet.
     // Whether the category's items can be moved to another drive.
     Q_PROPERTY(bool movable READ movable NOTIFY categoryChanged)
+    // All the category's items, and how many of them pass the filter (the listed ones).
     Q_PROPERTY(int totalCount READ totalCount NOTIFY totalCountChanged)
     Q_PROPERTY(int listedCount READ listedCount NOTIFY totalCountChanged)
-    Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY totalCountChanged)
+    // Part of a path, any letter case ("~/" stands for the home folder); empty lists all.
+    Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
+    // "size" (largest first), "age" (oldest first), "name" or "folder" (by path, so the items
+    // of one parent folder stand together).
+    Q_PROPERTY(QString sortKey READ sortKey WRITE setSortKey NOTIFY sortKeyChanged)
     // The window of listed positions that are rows of this model: [windowStart, windowEnd).
     Q_PROPERTY(int windowStart READ windowStart WRITE setWindowStart NOTIFY windowChanged)
     Q_PROPERTY(int windowEnd READ windowEnd WRITE setWindowEnd NOTIFY windowChanged)
@@ -33,9 +38,6 @@ class ItemListModel : public QAbstractListModel {
         double selectedBytesInCategory READ selectedBytesInCategory NOTIFY selectedTotalsChanged)
 
 public:
-    // How many items a card lists at first, and how many more each showMore() adds.
-    static constexpr int rowLimit = 150;
-
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
         PositionRole,
@@ -43,6 +45,7 @@ public:
         DetailRole,
         HasNoteRole,
         PathRole,
+        FolderRole,
         RelativeDateRole,
         SizeTextRole,
         ReviewRole,
@@ -54,6 +57,7 @@ public:
     // Lists nothing until it is given a model.
     explicit ItemListModel(QObject* parent = nullptr);
     ItemListModel(AppModel* model, QObject* parent = nullptr);
+    ~ItemListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -64,9 +68,12 @@ public:
     QString category() const;
     void setCategory(const QString& raw);
     bool movable() const;
-    int totalCount() const { return totalCount_; }
-    int listedCount() const { return int(listed_.size()); }
-    int hiddenCount() const { return std::max(0, totalCount_ - listLimit_); }
+    int totalCount() const { return int(items_.size()); }
+    int listedCount() const { return int(order_.size()); }
+    QString filterText() const { return filter_; }
+    void setFilterText(const QString& text);
+    QString sortKey() const { return sortKey_; }
+    void setSortKey(const QString& key);
     int windowStart() const { return windowStart_; }
     void setWindowStart(int start);
     int windowEnd() const { return windowEnd_; }
@@ -77,13 +84,16 @@ public:
     // By position among the listed items.
     Q_INVOKABLE void toggle(int position);
     Q_INVOKABLE void reveal(int position) const;
-    // Lists the next rowLimit of the hidden items, so every selected item can be reviewed.
-    Q_INVOKABLE void showMore();
+    Q_INVOKABLE QString pathAt(int position) const;
+    // The item at that position (for tests and the benchmark).
+    const ScanItem* itemAt(int position) const;
 
 signals:
     void appModelChanged();
     void categoryChanged();
     void totalCountChanged();
+    void filterTextChanged();
+    void sortKeyChanged();
     void windowChanged();
     void selectedTotalsChanged();
 
@@ -97,20 +107,23 @@ private:
 
     void attach(AppModel* model);
     void updateListed();
+    void relist(bool reset);
+    QByteArray idAt(int position) const;
     Row makeRow(int position) const;
     void updateRows();
     void updateSelection();
-    QList<ScanItem> currentItems() const;
+    QString homeText(const FilePath& path) const;
 
     QPointer<AppModel> model_;
+    ThrottledUpdate* listUpdate_ = nullptr;
     std::optional<CleanupCategory> category_;
-    QList<ScanItem> listed_; // the first listLimit_ items
-    QList<QByteArray> listedIds_;
+    QList<ScanItem> items_; // the category's items, shared with the model's results
+    QList<int> order_;      // indexes into items_ of the listed items, in their order
+    QString filter_;
+    QString sortKey_ = QStringLiteral("size");
     QList<Row> rows_; // the window's rows, in position order
     int windowStart_ = 0;
-    int windowEnd_ = rowLimit;
-    int listLimit_ = rowLimit;
-    int totalCount_ = 0;
+    int windowEnd_ = 150;
     int selectedInCategory_ = 0;
     qint64 selectedBytesInCategory_ = 0;
 };

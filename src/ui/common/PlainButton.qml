@@ -13,6 +13,12 @@ T.AbstractButton {
     property string help: ""
 
     hoverEnabled: true
+    // Return and Enter press the focused button as Space does (and before the window's own
+    // Return shortcut).
+    Keys.onShortcutOverride: event => event.accepted = activeFocus && (event.key === Qt.Key_Return
+                                                                       || event.key === Qt.Key_Enter)
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
     // Tab reaches it; a click does not take the focus (and so leaves no ring).
     focusPolicy: Qt.TabFocus
     padding: 0

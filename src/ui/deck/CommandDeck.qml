@@ -8,13 +8,17 @@ Item {
     id: deck
 
     property alias keysEnabled: actions.keysEnabled
+    signal unreadableRequested()
+
+    // A short window takes some of the air around the column.
+    readonly property bool compact: height < 660
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 40
-        anchors.leftMargin: 30
-        anchors.rightMargin: 30
-        anchors.bottomMargin: 22
+        anchors.topMargin: deck.compact ? 24 : 40
+        anchors.leftMargin: deck.width < 400 ? 24 : 30
+        anchors.rightMargin: deck.width < 400 ? 24 : 30
+        anchors.bottomMargin: deck.compact ? 14 : 22
         spacing: 0
 
         Wordmark {
@@ -38,18 +42,18 @@ Item {
             Layout.maximumWidth: 330
             Layout.preferredHeight: 330
             Layout.maximumHeight: 330
-            Layout.minimumHeight: 100
+            Layout.minimumHeight: 90
         }
         Item {
             Layout.fillHeight: true
-            Layout.minimumHeight: 18
+            Layout.minimumHeight: deck.compact ? 10 : 18
         }
         Readout {
             Layout.fillWidth: true
         }
         Item {
             Layout.fillHeight: true
-            Layout.minimumHeight: 22
+            Layout.minimumHeight: deck.compact ? 10 : 22
         }
         PhaseActions {
             id: actions
@@ -60,10 +64,11 @@ Item {
         }
         Item {
             Layout.fillHeight: true
-            Layout.minimumHeight: 18
+            Layout.minimumHeight: deck.compact ? 8 : 18
         }
         DeckFooter {
             Layout.fillWidth: true
+            onUnreadableRequested: deck.unreadableRequested()
         }
     }
 }

@@ -11,6 +11,9 @@ Item {
     property color color: Colors.textPrimary
     property int horizontalAlignment: Text.AlignHCenter
     property int wrapMode: Text.NoWrap
+    // A long text ends in "…" past this many lines (or past the width, on one line).
+    property int maximumLineCount: 1
+    property int elide: Text.ElideRight
     property bool reduceMotion: Motion.reduceMotion
     // Which of the two texts shows the current words.
     property bool flipped: false
@@ -54,6 +57,8 @@ Item {
         color: root.color
         horizontalAlignment: root.horizontalAlignment
         wrapMode: root.wrapMode
+        maximumLineCount: root.wrapMode === Text.NoWrap ? 1 : root.maximumLineCount
+        elide: root.elide
     }
     Text {
         id: second
@@ -64,6 +69,8 @@ Item {
         color: root.color
         horizontalAlignment: root.horizontalAlignment
         wrapMode: root.wrapMode
+        maximumLineCount: root.wrapMode === Text.NoWrap ? 1 : root.maximumLineCount
+        elide: root.elide
     }
 
     SequentialAnimation {

@@ -9,6 +9,8 @@ Column {
     id: footer
 
     readonly property int failureCount: App.model.failures.length
+    // The unreadable-folders line was pressed: show them.
+    signal unreadableRequested()
 
     spacing: Metrics.spacingSmall
 
@@ -69,26 +71,21 @@ Column {
         }
     }
 
-    Row {
+    PlainButton {
         objectName: "unreadableLine"
         anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, footer.width)
         visible: !App.onMac && App.model.unreadableFolders > 0
-        spacing: Metrics.spacingIcon
-
-        SymbolIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            symbol: "lock.shield"
-            size: 10
-            color: Colors.textSecondary
-        }
-        Text {
-            objectName: "unreadableText"
-            anchors.verticalCenter: parent.verticalCenter
-            text: App.countedNoun(App.model.unreadableFolders, "folder") + " could not be read"
-            color: Colors.textSecondary
-            font.family: Fonts.system
-            font.pixelSize: Metrics.textCaption
-        }
+        text: App.countedNoun(App.model.unreadableFolders, "folder") + " could not be read"
+        symbol: "lock.shield"
+        symbolSize: 10
+        color: Colors.textSecondary
+        font.family: Fonts.system
+        font.pixelSize: Metrics.textCaption
+        font.weight: Font.Normal
+        font.underline: hovered
+        help: "Show which folders"
+        onClicked: footer.unreadableRequested()
     }
 
     Row {

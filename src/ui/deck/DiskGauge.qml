@@ -61,6 +61,8 @@ Column {
         }
         Text {
             objectName: "diskFreeText"
+            Layout.maximumWidth: gauge.width - 80
+            elide: Text.ElideLeft
             text: gauge.freeText
             color: Colors.opacity(Colors.textPrimary, 0.8)
             font.family: Fonts.monospaced

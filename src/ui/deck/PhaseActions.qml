@@ -104,7 +104,7 @@ Item {
             width: Metrics.actionWidth
             from: 0
             to: Math.max(App.model.cleanTotal, 1)
-            value: App.model.cleanDone
+            value: App.progressDone
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -113,7 +113,7 @@ Item {
             Text {
                 objectName: "reclaimingText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "RECLAIMING " + App.model.cleanDone + "/" + App.model.cleanTotal
+                text: "RECLAIMING " + App.progressDone + "/" + App.model.cleanTotal
                 color: Colors.textSecondary
                 font.family: Fonts.monospaced
                 font.pixelSize: Metrics.textSmall
@@ -145,12 +145,12 @@ Item {
             width: Metrics.actionWidth
             from: 0
             to: Math.max(App.model.cleanTotal, 1)
-            value: App.model.cleanDone
+            value: App.progressDone
         }
         Text {
             objectName: "restoringText"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "RESTORING " + App.model.cleanDone + "/" + App.model.cleanTotal
+            text: "RESTORING " + App.progressDone + "/" + App.model.cleanTotal
             color: Colors.textSecondary
             font.family: Fonts.monospaced
             font.pixelSize: Metrics.textSmall

@@ -29,7 +29,7 @@ Column {
         switch (phase) {
         case AppModel.Scanning: return App.model.foundBytes
         case AppModel.Ready: return App.selectedBytes
-        case AppModel.Cleaning: return App.model.cleanReclaimed
+        case AppModel.Cleaning: return App.progressReclaimed
         case AppModel.Finished: return onlyTrashed ? App.model.lastTrashed : App.model.lastFreed
         case AppModel.Restoring: return App.model.reclaimed
         default: return 0
@@ -100,6 +100,8 @@ Column {
         text: readout.detail
         color: Colors.textSecondary
         wrapMode: Text.WordWrap
+        maximumLineCount: 4
+        elide: Text.ElideRight
         font.family: Fonts.system
         font.pixelSize: Metrics.textBody
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Halcyra.UI
 
 // Shows the model's questions (a folder to move projects to, the same-disk warning, where to
@@ -15,14 +14,13 @@ Item {
         onRejected: App.dialogs.answerFolder("")
     }
 
-    FileDialog {
+    // The window's own chooser rather than the toolkit's: its sizes read as everywhere else.
+    FolderChooser {
         id: saveDialog
         objectName: "saveDialog"
         title: "Export Report"
         acceptLabel: "Save"
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["Comma-separated values (*.csv)"]
-        defaultSuffix: "csv"
+        saving: true
         onAccepted: App.dialogs.answerSave(selectedFile)
         onRejected: App.dialogs.answerSave("")
     }
@@ -54,13 +52,12 @@ Item {
             alert.open()
         }
         function onSaveRequested(suggestedName) {
-            const folder = App.dialogs.homeFolderUrl()
-            saveDialog.currentFolder = folder
-            saveDialog.selectedFile = folder + "/" + encodeURIComponent(suggestedName)
+            saveDialog.fileName = suggestedName
+            saveDialog.selectedFolder = App.dialogs.homeFolderUrl()
             saveDialog.open()
         }
-        function onNoticeRequested(text) {
-            notice.show(text)
+        function onNoticeRequested(text, copyText) {
+            notice.show(text, copyText)
         }
     }
 }

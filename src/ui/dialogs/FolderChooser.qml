@@ -4,9 +4,11 @@ import QtQuick.Layouts
 import Halcyra.Theme
 import Halcyra.UI
 
-// Where to move projects: the mounted drives on the left, the folders inside the shown folder on
-// the right. A click on a folder opens it, so the folder shown is always the one chosen: the
-// confirm button takes it as it is, empty or not (a freshly mounted drive has nothing inside).
+// Where to move projects, or where to save a file: the mounted drives on the left, the folders
+// inside the shown folder on the right. A click on a folder opens it, so the folder shown is
+// always the one chosen: the confirm button takes it as it is, empty or not (a freshly mounted
+// drive has nothing inside). To save, the files already there are listed too, with their sizes
+// written as everywhere in the window, and the name is edited under the list.
 Popup {
     id: chooser
 
@@ -14,7 +16,13 @@ Popup {
     property string acceptLabel: "Choose"
     // The folder shown, and so the one chosen; setting it opens that folder.
     property url selectedFolder
+    // Saving: the name of the file to write in the shown folder.
+    property bool saving: false
+    property alias fileName: nameField.text
+    readonly property url selectedFile: selectedFolder.toString().replace(/\/$/, "") + "/"
+                                        + encodeURIComponent(fileName.trim())
     property var folders: []
+    property var files: []
     property var drives: []
     property string folderError
     signal accepted
@@ -23,7 +31,7 @@ Popup {
     property bool answered: false
 
     function accept() {
-        if (answered)
+        if (answered || (saving && fileName.trim() === ""))
             return
         answered = true
         close()
@@ -38,6 +46,7 @@ Popup {
     }
     function refresh() {
         folders = App.dialogs ? App.dialogs.subfolders(selectedFolder) : []
+        files = App.dialogs && saving ? App.dialogs.files(selectedFolder) : []
     }
     function createFolder() {
         const name = newName.text
@@ -63,8 +72,8 @@ Popup {
     objectName: "folderDialog"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: 660
-    height: 480
+    width: Math.min(700, parent ? parent.width - 40 : 700)
+    height: Math.min(480, parent ? parent.height - 40 : 480)
     padding: 20
     modal: true
     focus: true
@@ -83,7 +92,11 @@ Popup {
 
     component Place: PlainButton {
         property bool current: false
+        // A second, quieter text at the right end (a drive's free space).
+        property string detail: ""
         Layout.fillWidth: true
+        // Its width comes from the list or the column, never from its texts (which fit it).
+        implicitWidth: 120
         implicitHeight: 26
         leftPadding: 8
         rightPadding: 8
@@ -106,10 +119,21 @@ Popup {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.parent.availableWidth - 20
+                       - (placeDetail.visible ? placeDetail.implicitWidth + 6 : 0)
                 text: parent.parent.text
                 font: parent.parent.font
                 color: parent.parent.color
                 elide: Text.ElideMiddle
+            }
+            Text {
+                id: placeDetail
+                objectName: "placeDetail"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: text !== ""
+                text: parent.parent.detail
+                font.family: Fonts.monospaced
+                font.pixelSize: Metrics.textCaption
+                color: Colors.textSecondary
             }
         }
     }
@@ -136,7 +160,7 @@ Popup {
             // The drives, removable ones first and the home's own drive last.
             ColumnLayout {
                 objectName: "driveList"
-                Layout.preferredWidth: 170
+                Layout.preferredWidth: 220
                 Layout.fillHeight: true
                 spacing: 2
 
@@ -155,6 +179,7 @@ Popup {
                         required property var modelData
                         objectName: "drive_" + modelData.name
                         text: modelData.name
+                        detail: modelData.free
                         symbol: modelData.home ? "folder" : "externaldrive.fill"
                         current: chooser.selectedFolder.toString().startsWith(
                                      modelData.url.toString())
@@ -186,8 +211,9 @@ Popup {
                         font.family: Fonts.system
                         font.pixelSize: Metrics.textBody
                         help: "The enclosing folder"
-                        enabled: App.dialogs.parentFolder(chooser.selectedFolder).toString()
-                                 !== chooser.selectedFolder.toString()
+                        enabled: App.dialogs !== null
+                                 && App.dialogs.parentFolder(chooser.selectedFolder).toString()
+                                    !== chooser.selectedFolder.toString()
                         onClicked: chooser.selectedFolder =
                                    App.dialogs.parentFolder(chooser.selectedFolder)
                     }
@@ -218,6 +244,23 @@ Popup {
                         anchors.margins: 6
                         clip: true
                         model: chooser.folders
+                        footer: Column {
+                            width: folderList.width - 10
+                            Repeater {
+                                model: chooser.files
+                                Place {
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "file_" + index
+                                    width: parent.width
+                                    text: modelData.name
+                                    detail: modelData.size
+                                    symbol: "doc.text.fill"
+                                    color: Colors.textSecondary
+                                    onClicked: chooser.fileName = modelData.name
+                                }
+                            }
+                        }
                         boundsBehavior: Flickable.StopAtBounds
                         ScrollBar.vertical: ScrollBar {}
                         delegate: Place {
@@ -233,12 +276,41 @@ Popup {
                     Text {
                         objectName: "emptyFolderNote"
                         anchors.centerIn: parent
-                        visible: chooser.folders.length === 0
-                        text: "No folders inside \u2014 " + chooser.acceptLabel
-                              + " puts the projects right here."
+                        width: parent.width - 32
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        visible: chooser.folders.length === 0 && chooser.files.length === 0
+                        text: chooser.saving
+                              ? "Nothing inside \u2014 " + chooser.acceptLabel + " puts the file right here."
+                              : "No folders inside \u2014 " + chooser.acceptLabel
+                                + " puts the projects right here."
                         color: Colors.textSecondary
                         font.family: Fonts.system
                         font.pixelSize: Metrics.textSmall
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: chooser.saving
+                    spacing: 8
+                    Text {
+                        text: "Name"
+                        color: Colors.textSecondary
+                        font.family: Fonts.system
+                        font.pixelSize: Metrics.textBody
+                    }
+                    TextField {
+                        id: nameField
+                        objectName: "fileNameField"
+                        Layout.fillWidth: true
+                        selectByMouse: true
+                        font.family: Fonts.monospaced
+                        font.pixelSize: Metrics.textBody
+                        onAccepted: chooser.accept()
+                        Keys.onShortcutOverride: event => event.accepted =
+                                                 event.key === Qt.Key_Return
+                                                 || event.key === Qt.Key_Enter
                     }
                 }
 
@@ -314,6 +386,7 @@ Popup {
                 text: chooser.acceptLabel
                 tint: Colors.lime
                 prominent: true
+                enabled: !chooser.saving || chooser.fileName.trim() !== ""
                 onClicked: chooser.accept()
             }
         }

@@ -11,9 +11,12 @@ Popup {
     id: notice
 
     property string text
+    // Offered by Copy Path when not empty.
+    property string copyText
 
-    function show(line) {
+    function show(line, copy) {
         text = line
+        copyText = copy || ""
         open()
         hideLater.restart()
     }
@@ -58,6 +61,17 @@ Popup {
             font.pixelSize: Metrics.textBody
             elide: Text.ElideMiddle
             maximumLineCount: 1
+        }
+        PlainButton {
+            objectName: "noticeCopyButton"
+            visible: notice.copyText !== ""
+            text: "Copy Path"
+            symbol: "doc.on.doc"
+            color: Colors.cyan
+            onClicked: {
+                App.copyText(notice.copyText)
+                notice.close()
+            }
         }
         PlainButton {
             objectName: "noticeCloseButton"

@@ -17,8 +17,8 @@ FilePath containingFolder(const FilePath& path) {
     return slash <= 0 ? FilePath("/") : trimmed.left(slash);
 }
 
-std::function<void(const QString&)>& unansweredNotice() {
-    static std::function<void(const QString&)> notice;
+std::function<void(const QString&, const QString&)>& unansweredNotice() {
+    static std::function<void(const QString&, const QString&)> notice;
     return notice;
 }
 
@@ -26,7 +26,7 @@ void openContainingFolder(const FilePath& path) {
     if (QDesktopServices::openUrl(QUrl(FileReveal::containingFolderUri(path), QUrl::StrictMode)))
         return;
     if (const auto& notice = unansweredNotice())
-        notice(FileReveal::unansweredText(path));
+        notice(FileReveal::unansweredText(path), displayText(trimmedPath(path)));
 }
 
 } // namespace
@@ -55,7 +55,7 @@ QString fileUri(const FilePath& path) {
     return uri;
 }
 
-void setUnansweredNotice(std::function<void(const QString&)> notice) {
+void setUnansweredNotice(std::function<void(const QString&, const QString&)> notice) {
     unansweredNotice() = std::move(notice);
 }
 

@@ -17,8 +17,9 @@ QString fileUri(const FilePath& path);
 // The folder that holds the item, as a file URL.
 QString containingFolderUri(const FilePath& path);
 void reveal(const FilePath& path);
-// Where the line goes when no file manager answers; nothing to drop it.
-void setUnansweredNotice(std::function<void(const QString&)> notice);
+// Where the line goes when no file manager answers, with the item's path to offer for copying;
+// nothing to drop it.
+void setUnansweredNotice(std::function<void(const QString& line, const QString& path)> notice);
 // That line for the item at `path`.
 QString unansweredText(const FilePath& path);
 

@@ -74,9 +74,10 @@ QList<Drive> drives(const FilePath& home) {
         QString name = volume.name();
         if (name.isEmpty())
             name = root == "/" ? QStringLiteral("/") : QFile::decodeName(lastComponent(root));
-        found.append({name, root, isRemovable(volume), false});
+        found.append({name, root, isRemovable(volume), false, volume.bytesAvailable()});
     }
-    found.append({QStringLiteral("Home"), home, false, true});
+    found.append({QStringLiteral("Home"), home, false, true,
+                  QStorageInfo(QFile::decodeName(home)).bytesAvailable()});
     order(found);
     return found;
 }
@@ -90,6 +91,16 @@ QList<FilePath> subfolders(const FilePath& folder) {
     for (const QString& entry : entries)
         names.append(base + QFile::encodeName(entry));
     return names;
+}
+
+QList<std::pair<FilePath, qint64>> files(const FilePath& folder) {
+    QList<std::pair<FilePath, qint64>> found;
+    QDir dir(QFile::decodeName(folder));
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::LocaleAware);
+    for (const QFileInfo& entry : entries)
+        found.append({QFile::encodeName(entry.absoluteFilePath()), entry.size()});
+    return found;
 }
 
 QString makeFolder(const FilePath& folder, const QString& name) {

@@ -3,12 +3,15 @@
 #include "ui/dialogs/file_reveal.h"
 #include "ui/dialogs/folder_places.h"
 
+#include "core/byte_text.h"
+
 #include <QFile>
 #include <QMetaMethod>
 
 QuickDialogs::QuickDialogs(const FilePath& home, QObject* parent) : QObject(parent), home_(home) {
     // A reveal that no file manager answers tells where the item is instead.
-    FileReveal::setUnansweredNotice([this](const QString& text) { notice(text); });
+    FileReveal::setUnansweredNotice(
+        [this](const QString& text, const QString& path) { emit noticeRequested(text, path); });
 }
 
 QuickDialogs::~QuickDialogs() {
@@ -58,7 +61,7 @@ void QuickDialogs::chooseSaveFile(const QString& suggestedName,
 }
 
 void QuickDialogs::notice(const QString& text) {
-    emit noticeRequested(text);
+    emit noticeRequested(text, QString());
 }
 
 void QuickDialogs::answerFolder(const QUrl& folder) {
@@ -97,10 +100,26 @@ QUrl QuickDialogs::folderUrl(const FilePath& path) {
 QVariantList QuickDialogs::drives() const {
     QVariantList list;
     for (const FolderPlaces::Drive& drive : FolderPlaces::drives(home_)) {
-        list.append(QVariantMap{{QStringLiteral("name"), drive.name},
-                                {QStringLiteral("url"), folderUrl(drive.path)},
-                                {QStringLiteral("removable"), drive.removable},
-                                {QStringLiteral("home"), drive.home}});
+        list.append(
+            QVariantMap{{QStringLiteral("name"), drive.name},
+                        {QStringLiteral("url"), folderUrl(drive.path)},
+                        {QStringLiteral("removable"), drive.removable},
+                        {QStringLiteral("home"), drive.home},
+                        {QStringLiteral("free"),
+                         drive.available >= 0 ? byteText(drive.available) + QStringLiteral(" free")
+                                              : QString()}});
+    }
+    return list;
+}
+
+QVariantList QuickDialogs::files(const QUrl& folder) const {
+    QVariantList list;
+    const auto path = localPath(folder);
+    if (!path)
+        return list;
+    for (const auto& [inside, size] : FolderPlaces::files(*path)) {
+        list.append(QVariantMap{{QStringLiteral("name"), QFile::decodeName(lastComponent(inside))},
+                                {QStringLiteral("size"), byteText(size)}});
     }
     return list;
 }

@@ -46,6 +46,8 @@ public:
     // folder (an empty text, or why it could not be made).
     Q_INVOKABLE QVariantList drives() const;
     Q_INVOKABLE QVariantList subfolders(const QUrl& folder) const;
+    // The files directly inside a folder ({name, size}, the size as the window writes sizes).
+    Q_INVOKABLE QVariantList files(const QUrl& folder) const;
     Q_INVOKABLE QUrl parentFolder(const QUrl& folder) const;
     Q_INVOKABLE QString makeFolder(const QUrl& folder, const QString& name) const;
     // A file URL made from the path's exact bytes.
@@ -56,7 +58,8 @@ signals:
     void alertRequested(const QString& message, const QString& informativeText,
                         const QString& firstButton, const QString& secondButton);
     void saveRequested(const QString& suggestedName);
-    void noticeRequested(const QString& text);
+    // A short line; `copyText`, when not empty, is offered by a Copy Path button.
+    void noticeRequested(const QString& text, const QString& copyText);
 
 private:
     void cancelPending();

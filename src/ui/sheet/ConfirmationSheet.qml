@@ -305,6 +305,14 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
 
+            // The confirm button's key, in plain sight rather than only in its help.
+            Text {
+                objectName: "confirmShortcut"
+                text: "Ctrl+Backspace confirms"
+                color: Colors.textSecondary
+                font.family: Fonts.monospaced
+                font.pixelSize: Metrics.textCaption
+            }
             Item {
                 Layout.fillWidth: true
             }

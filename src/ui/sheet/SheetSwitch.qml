@@ -16,6 +16,18 @@ T.Switch {
     leftPadding: indicator.width + 12
     padding: 0
     focusPolicy: Qt.TabFocus
+    // Return and Enter press the focused button as Space does (and before the window's own
+    // Return shortcut).
+    Keys.onShortcutOverride: event => event.accepted = activeFocus && (event.key === Qt.Key_Return
+                                                                       || event.key === Qt.Key_Enter)
+    Keys.onReturnPressed: {
+        control.toggle()
+        control.toggled()
+    }
+    Keys.onEnterPressed: {
+        control.toggle()
+        control.toggled()
+    }
 
     indicator: Rectangle {
         x: 0

@@ -8,6 +8,8 @@
 #include "model/clean_words.h"
 #include "rules/rules.h"
 
+#include <algorithm>
+
 ConfirmationModel::ConfirmationModel(QObject* parent) : QAbstractListModel(parent) {}
 
 ConfirmationModel::ConfirmationModel(AppModel* model, QObject* parent)
@@ -76,9 +78,12 @@ void ConfirmationModel::refresh() {
     QList<Row> rows;
     rows.reserve(items.size() + groups.size());
     for (CleanupCategory c : allCategories()) {
-        const auto it = groups.constFind(c);
-        if (it == groups.cend())
+        const auto it = groups.find(c);
+        if (it == groups.end())
             continue;
+        // Largest first within each category, whatever order the selection was made in.
+        std::stable_sort(it->begin(), it->end(),
+                         [](const ScanItem* a, const ScanItem* b) { return a->size > b->size; });
         qint64 groupBytes = 0;
         for (const ScanItem* item : *it)
             groupBytes += item->size;

@@ -9,6 +9,7 @@ Item {
     id: content
 
     readonly property bool modalOpen: sheet.opened || dialogs.anyOpen || notice.opened
+                                      || unreadable.opened || about.opened || help.opened
 
     NebulaBackground {
         anchors.fill: parent
@@ -22,10 +23,13 @@ Item {
         spacing: 0
 
         CommandDeck {
+            id: deck
             objectName: "commandDeck"
-            width: 420
+            // 420 points where there is room; narrower windows give the panel the difference.
+            width: Math.round(Math.max(300, Math.min(420, content.width * 0.34)))
             height: parent.height
             keysEnabled: !content.modalOpen
+            onUnreadableRequested: unreadable.showFolders()
         }
 
         Item {
@@ -48,7 +52,7 @@ Item {
 
         SignalsPanel {
             objectName: "signalsPanel"
-            width: content.width - 421
+            width: content.width - deck.width - 1
             height: parent.height
         }
     }
@@ -59,6 +63,8 @@ Item {
         anchors.topMargin: 10
         anchors.rightMargin: 12
         keysEnabled: !content.modalOpen
+        onAboutRequested: about.open()
+        onHelpRequested: help.open()
     }
 
     ConfirmationSheet {
@@ -69,6 +75,15 @@ Item {
     }
     UpdateNotice {
         id: notice
+    }
+    FolderListDialog {
+        id: unreadable
+    }
+    AboutDialog {
+        id: about
+    }
+    HelpDialog {
+        id: help
     }
 
     // Each time the application becomes active: fresh disk figures and access state.

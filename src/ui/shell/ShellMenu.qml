@@ -4,13 +4,16 @@ import Halcyra.Theme
 import Halcyra.UI
 
 // The application's commands, in a small menu button since most Linux desktops have no global
-// menu bar: Scan (Ctrl+R; not while scanning or cleaning) and Check for Updates….
+// menu bar: Scan (Ctrl+R; not while scanning or cleaning), Reduce Motion (for this run), Help,
+// About and Check for Updates….
 Item {
     id: shell
 
     readonly property bool canScan: !App.model.busy
     readonly property bool canCheck: App.updater ? App.updater.canCheckForUpdates : false
     property bool keysEnabled: true
+    signal aboutRequested()
+    signal helpRequested()
 
     implicitWidth: 28
     implicitHeight: 28
@@ -19,6 +22,12 @@ Item {
         sequence: "Ctrl+R"
         enabled: shell.keysEnabled && shell.canScan
         onActivated: App.model.startScan()
+    }
+
+    Shortcut {
+        sequence: "F1"
+        enabled: shell.keysEnabled
+        onActivated: shell.helpRequested()
     }
 
     PlainButton {
@@ -104,6 +113,23 @@ Item {
             hint: "Ctrl+R"
             enabled: shell.canScan
             onTriggered: App.model.startScan()
+        }
+        Command {
+            objectName: "reduceMotionMenuItem"
+            text: "Reduce Motion"
+            hint: Motion.reduceMotion ? "On" : "Off"
+            onTriggered: Motion.choose(!Motion.reduceMotion)
+        }
+        Command {
+            objectName: "helpMenuItem"
+            text: "Help"
+            hint: "F1"
+            onTriggered: shell.helpRequested()
+        }
+        Command {
+            objectName: "aboutMenuItem"
+            text: "About Halcyra"
+            onTriggered: shell.aboutRequested()
         }
         Command {
             objectName: "updatesMenuItem"

@@ -4,7 +4,12 @@
 #include "ui/cards/category_list_model.h"
 #include "ui/common/throttled_update.h"
 #include "ui/dialogs/quick_dialogs.h"
+#include "ui/shell/help_text.h"
 #include "ui/shell/updater.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 
 #include <QJSEngine>
 #include <QPointer>
@@ -36,7 +41,18 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
     // Emptying a log frees less than removing it when the file has other names.
     connect(model_, &AppModel::emptyLogsInPlaceChanged, selectedUpdate_, &ThrottledUpdate::request);
     connect(model_, &AppModel::shownCategoriesChanged, this, &AppBridge::categoryOrderChanged);
+    progressUpdate_ = new ThrottledUpdate([this] { updateProgress(); },
+                                          [this] {
+                                              return model_->phase() == AppModel::Phase::Cleaning ||
+                                                     model_->phase() == AppModel::Phase::Restoring;
+                                          },
+                                          200, this);
+    connect(model_, &AppModel::phaseChanged, progressUpdate_, &ThrottledUpdate::flush);
+    connect(model_, &AppModel::phaseChanged, this, &AppBridge::updateProgress);
+    connect(model_, &AppModel::cleanDoneChanged, progressUpdate_, &ThrottledUpdate::request);
+    connect(model_, &AppModel::reclaimedChanged, progressUpdate_, &ThrottledUpdate::request);
     updateSelected();
+    updateProgress();
     categories_ = new CategoryListModel(model_, this);
 }
 
@@ -67,6 +83,16 @@ QStringList AppBridge::categoryOrder() const {
     for (CleanupCategory c : model_->shownCategories())
         raws.append(rawValue(c));
     return raws;
+}
+
+void AppBridge::updateProgress() {
+    const qint64 done = model_->cleanDone();
+    const qint64 reclaimed = model_->cleanReclaimed();
+    if (done == progressDone_ && reclaimed == progressReclaimed_)
+        return;
+    progressDone_ = done;
+    progressReclaimed_ = reclaimed;
+    emit progressChanged();
 }
 
 void AppBridge::updateSelected() {
@@ -103,7 +129,7 @@ QString AppBridge::byteText(double bytes) const {
 
 QString AppBridge::counterText(double bytes) const {
     if (!(bytes >= 1))
-        return QStringLiteral("0 GB");
+        return ::byteText(0); // the one way a zero is written, here as on the cards
     return ::byteText(static_cast<qint64>(std::trunc(bytes)));
 }
 
@@ -123,4 +149,36 @@ QString AppBridge::categoryTitle(const QString& raw) const {
 QString AppBridge::categorySymbol(const QString& raw) const {
     const auto c = category(raw);
     return c ? symbolName(*c) : QString();
+}
+
+QStringList AppBridge::unreadablePaths() const {
+    QStringList paths;
+    for (const FilePath& path : model_->unreadablePaths())
+        paths.append(displayText(path));
+    return paths;
+}
+
+QString AppBridge::touchHelp() const {
+    QFile readme(QStringLiteral(":/halcyra/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    return HelpText::section(QString::fromUtf8(readme.readAll()),
+                             QStringLiteral("What it will and will not touch"));
+}
+
+void AppBridge::copyText(const QString& text) const {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+QString AppBridge::version() const {
+    return QStringLiteral(HALCYRA_VERSION);
+}
+
+QString AppBridge::licence() const {
+    return QStringLiteral(HALCYRA_LICENCE);
+}
+
+QString AppBridge::homepage() const {
+    return QStringLiteral(HALCYRA_HOMEPAGE);
 }

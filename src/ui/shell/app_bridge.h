@@ -39,11 +39,20 @@ class AppBridge : public QObject {
     Q_PROPERTY(double selectedBytes READ selectedBytes NOTIFY selectedChanged)
     Q_PROPERTY(double selectedShared READ selectedShared NOTIFY selectedChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedChanged)
+    // A clean's or an undo's progress and what it freed so far, at the same few-times-a-second
+    // pace: each item done is a change, and thousands of them should not each cost a frame.
+    Q_PROPERTY(double progressDone READ progressDone NOTIFY progressChanged)
+    Q_PROPERTY(double progressReclaimed READ progressReclaimed NOTIFY progressChanged)
     // The shown categories by raw value, in the model's order.
     Q_PROPERTY(QStringList categoryOrder READ categoryOrder NOTIFY categoryOrderChanged)
     Q_PROPERTY(CategoryListModel* categories READ categories CONSTANT)
     Q_PROPERTY(QuickDialogs* dialogs READ dialogs CONSTANT)
     Q_PROPERTY(Updater* updater READ updater CONSTANT)
+    // For About: this build's version, its licence and where the project lives (either may be
+    // empty when the build was not told).
+    Q_PROPERTY(QString version READ version CONSTANT)
+    Q_PROPERTY(QString licence READ licence CONSTANT)
+    Q_PROPERTY(QString homepage READ homepage CONSTANT)
 
 public:
     explicit AppBridge(AppModel* model, QuickDialogs* dialogs = nullptr, Updater* updater = nullptr,
@@ -64,6 +73,8 @@ public:
     double selectedBytes() const { return double(selectedBytes_); }
     double selectedShared() const { return double(selectedShared_); }
     int selectedCount() const { return selectedCount_; }
+    double progressDone() const { return double(progressDone_); }
+    double progressReclaimed() const { return double(progressReclaimed_); }
     QStringList categoryOrder() const;
 
     // --- operations on categories by raw value -------------------------------------------
@@ -82,24 +93,38 @@ public:
 
     // --- texts -----------------------------------------------------------------------------
     Q_INVOKABLE QString byteText(double bytes) const;
-    // The big number: "0 GB" below one byte, else the whole bytes (truncated) as byteText.
+    // The big number: "0 bytes" below one byte, else the whole bytes (truncated) as byteText.
     Q_INVOKABLE QString counterText(double bytes) const;
     Q_INVOKABLE QString countedNoun(double count, const QString& noun) const;
     Q_INVOKABLE QString sharedText(double bytes) const;
     Q_INVOKABLE QString categoryTitle(const QString& raw) const;
     Q_INVOKABLE QString categorySymbol(const QString& raw) const;
+    // The folders the last scan could not read, full paths in path order.
+    Q_INVOKABLE QStringList unreadablePaths() const;
+    // Help: what the README says Halcyra will and will not touch, as Markdown.
+    Q_INVOKABLE QString touchHelp() const;
+    Q_INVOKABLE void copyText(const QString& text) const;
+
+    QString version() const;
+    QString licence() const;
+    QString homepage() const;
 
 signals:
     void categoryOrderChanged();
     void selectedChanged();
+    void progressChanged();
 
 private:
     void updateSelected();
+    void updateProgress();
 
     AppModel* model_;
     QuickDialogs* dialogs_;
     Updater* updater_;
     ThrottledUpdate* selectedUpdate_ = nullptr;
+    ThrottledUpdate* progressUpdate_ = nullptr;
+    qint64 progressDone_ = 0;
+    qint64 progressReclaimed_ = 0;
     CategoryListModel* categories_ = nullptr;
     qint64 selectedBytes_ = 0;
     qint64 selectedShared_ = 0;

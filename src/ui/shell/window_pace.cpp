@@ -53,6 +53,14 @@ void WindowPace::setBusy(bool busy) {
     update();
 }
 
+void WindowPace::setBackdropRests(bool rests) {
+    if (rests == backdropRests_)
+        return;
+    backdropRests_ = rests;
+    emit busyChanged();
+    update();
+}
+
 void WindowPace::setPhase(int phase) {
     if (phase == phase_)
         return;
@@ -130,6 +138,7 @@ void WindowPace::update() {
             pace = FrameClock::Calm;
     }
     FrameClock::instance()->setPace(pace);
+    FrameClock::instance()->setBackdropRests(backdropRests_);
     if (pace == pace_)
         return;
     pace_ = pace;

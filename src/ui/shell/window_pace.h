@@ -20,6 +20,8 @@ class WindowPace : public QObject {
     Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     // A scan or a clean runs: lively whenever the window can be seen.
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    // A clean or an undo runs: lively for its progress, with the backdrop at rest.
+    Q_PROPERTY(bool backdropRests READ backdropRests WRITE setBackdropRests NOTIFY busyChanged)
     // The application's phase; each change wakes the window.
     Q_PROPERTY(int phase READ phase WRITE setPhase NOTIFY phaseChanged)
     // Milliseconds of quiet before lively turns calm, and without focus before calm turns still.
@@ -34,6 +36,8 @@ public:
     void setWindow(QQuickWindow* window);
     bool busy() const { return busy_; }
     void setBusy(bool busy);
+    bool backdropRests() const { return backdropRests_; }
+    void setBackdropRests(bool rests);
     int phase() const { return phase_; }
     void setPhase(int phase);
     int settleMs() const { return lively_.interval(); }
@@ -60,6 +64,7 @@ private:
 
     QPointer<QQuickWindow> window_;
     bool busy_ = false;
+    bool backdropRests_ = false;
     int phase_ = -1;
     QTimer lively_;    // runs for a moment after each change
     QTimer unfocused_; // runs for as long after the focus leaves

@@ -1,0 +1,125 @@
+// The window's clean against the terminal's, on the same home in the same run: 3,000 idle
+// projects, each with a small node_modules folder. The terminal runs `halcyra clean --category
+// nodeModules --yes` (scan and clean); the window, the real one on this display, scans the same
+// home afresh, has the node_modules chosen alone, and cleans them through its sheet. Both move
+// them to the Trash. Prints the times and the ratio; asserts nothing. Run it by hand:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" bench/ui/bench_window_clean [projects] [halcyra]
+#include "support/fixture.h"
+#include "window_harness.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using WindowHarness::Window;
+
+namespace {
+
+// Everything under `path` dated `days` ago, so the projects count as idle.
+void backdate(const QByteArray& path, int days) {
+    const timespec when{std::time(nullptr) - days * 86400L, 0};
+    const timespec both[2] = {when, when};
+    QDir dir(QFile::decodeName(path));
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        backdate(path + '/' + QFile::encodeName(name), days);
+    ::utimensat(AT_FDCWD, path.constData(), both, AT_SYMLINK_NOFOLLOW);
+}
+
+// A home with `count` idle projects under ~/code, each with a package.json and a node_modules
+// of a few small files.
+bool makeHome(const QByteArray& home, int count) {
+    if (!Fixture::makeDir(home + "/.local/share"))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray project =
+            home + "/code/group" + QByteArray::number(i % 10) + "/app" + QByteArray::number(i);
+        if (!Fixture::makeFile(project + "/package.json", 200) ||
+            !Fixture::makeFile(project + "/src/index.js", 2000))
+            return false;
+        for (const char* file : {"left-pad/index.js", "left-pad/package.json", ".bin/tool"}) {
+            if (!Fixture::makeFile(project + "/node_modules/" + file, 3000))
+                return false;
+        }
+    }
+    backdate(home + "/code", 300);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 3000;
+    const QString cli = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(HALCYRA_BINARY);
+    QTemporaryDir root;
+    const QByteArray terminalHome = QFile::encodeName(root.path()) + "/terminal";
+    const QByteArray windowHome = QFile::encodeName(root.path()) + "/window";
+    if (!makeHome(terminalHome, count) || !makeHome(windowHome, count)) {
+        std::fprintf(stderr, "could not make the homes\n");
+        return 1;
+    }
+
+    // The terminal: scan and clean in one command.
+    QProcess terminal;
+    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    terminal.start(cli, {QStringLiteral("clean"), QStringLiteral("--home"),
+                         QFile::decodeName(terminalHome), QStringLiteral("--category"),
+                         QStringLiteral("nodeModules"), QStringLiteral("--yes")});
+    if (!terminal.waitForFinished(-1) || terminal.exitCode() != 0) {
+        std::fprintf(stderr, "halcyra clean failed (%d): %s\n", terminal.exitCode(),
+                     terminal.readAllStandardOutput().right(400).constData());
+        return 1;
+    }
+    const double terminalSeconds = clock.nsecsElapsed() / 1e9;
+    const QList<QByteArray> lines = terminal.readAllStandardOutput().trimmed().split('\n');
+    std::printf("terminal: %.2f s  (%s)\n", terminalSeconds, lines.last().constData());
+
+    // The window: the same scan, the node_modules alone, the sheet's confirmation.
+    AppModel model{Core::ScanContext(windowHome)};
+    Window window(&model);
+    if (!window.isReady())
+        return 1;
+    window.window()->requestActivate();
+    QTest::qWaitForWindowExposed(window.window());
+    QTest::qWait(500);
+    QSignalSpy scanned(&model, &AppModel::scanFinished);
+    QSignalSpy cleaned(&model, &AppModel::planFinished);
+    clock.restart();
+    model.startScan();
+    if (!scanned.wait(600000))
+        return 1;
+    const double scanSeconds = clock.nsecsElapsed() / 1e9;
+    QSet<QByteArray> modules;
+    for (const ScanItem& item : model.results().value(CleanupCategory::nodeModules))
+        modules.insert(item.id());
+    model.setSelection(modules);
+    model.requestClean();
+    QObject* sheet = window.object(QStringLiteral("confirmationSheet"));
+    if (!QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000))
+        return 1;
+    QElapsedTimer cleanClock;
+    cleanClock.start();
+    window.key(Qt::Key_Backspace, Qt::ControlModifier);
+    if (!cleaned.wait(600000))
+        return 1;
+    const double cleanSeconds = cleanClock.nsecsElapsed() / 1e9;
+    // Until the window has drawn its outcome.
+    QTest::qWaitForWindowExposed(window.window());
+    const double windowSeconds = scanSeconds + cleanSeconds;
+    std::printf("window:   %.2f s  (scan %.2f s of %d found, clean %.2f s: %s)\n", windowSeconds,
+                scanSeconds, int(modules.size()), cleanSeconds, qPrintable(model.summary()));
+    std::printf("ratio window / terminal: %.2f\n", windowSeconds / terminalSeconds);
+    return 0;
+}
