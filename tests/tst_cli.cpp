@@ -447,8 +447,8 @@ private slots:
         QTemporaryDir dir;
         const FilePath home = QFile::encodeName(dir.path());
         for (const char* name : {"m", "c", "x", "a", "q", "b"})
-            QVERIFY(
-                Fixture::makeFile(home + "/Library/Caches/com.example." + name + "/blob", 3 << 20));
+            QVERIFY(Fixture::makeFile(home + "/Library/Caches/com.example." + name + "/blob",
+                                      11 << 20));
         const Run first = run({"scan", "--home", dir.path()});
         QCOMPARE(first.code, 0);
         QList<QByteArray> paths;
