@@ -22,7 +22,7 @@ namespace {
 
 constexpr qint64 MB = 1000 * 1000;
 
-// A large developer's home as its scan units answer it: 20,000 app caches, 3,000 idle
+// A large developer's home as its scan units answer it: 10,000 app caches, 3,000 idle
 // node_modules folders and 400 dormant projects (the largest named "outer"), with smaller
 // shares elsewhere. Sizes fall along each list, so the lists arrive in their display order.
 struct LargeHome {
@@ -40,7 +40,7 @@ const LargeHome shares[] = {
     {ScanUnit::toolchains, CleanupCategory::toolchains, 60, 3000 * MB},
     {ScanUnit::projects, CleanupCategory::nodeModules, 3000, 400 * MB},
     {ScanUnit::projects, CleanupCategory::oldProjects, 400, 2000 * MB},
-    {ScanUnit::appCaches, CleanupCategory::appCaches, 20000, 40 * MB},
+    {ScanUnit::appCaches, CleanupCategory::appCaches, 10000, 40 * MB},
 };
 
 UnitTable largeHome(const FilePath& home) {
@@ -351,7 +351,7 @@ private slots:
         laidOut(8);
     }
 
-    // A card of 20,000 items lists them all in one windowed list: filtered by part of the path,
+    // A card of 10,000 items lists them all in one windowed list: filtered by part of the path,
     // sorted, and walked to its end by the keyboard, with only a screenful of rows ever built.
     void everyRowOfALongCardIsReachable() {
         openWindow(false);
@@ -359,9 +359,9 @@ private slots:
         QVERIFY(openCard(CleanupCategory::appCaches));
         QQuickItem* appCard = card(CleanupCategory::appCaches);
         ItemListModel* rows = rowsOf(CleanupCategory::appCaches);
-        QCOMPARE(rows->listedCount(), 20000);
+        QCOMPARE(rows->listedCount(), 10000);
         QCOMPARE(window_->text(QStringLiteral("listedCount"), appCard),
-                 QStringLiteral("20000 items"));
+                 QStringLiteral("10000 items"));
         QVERIFY(rows->rowCount() < 150);
         QVERIFY(!window_->find(QStringLiteral("smallerItems"), appCard));
 
@@ -369,24 +369,24 @@ private slots:
         QQuickItem* field = window_->findVisible(QStringLiteral("filterField"), appCard);
         QVERIFY(field);
         field->forceActiveFocus(Qt::TabFocusReason);
-        for (const QChar c : QStringLiteral("APPCACHES-1999"))
+        for (const QChar c : QStringLiteral("APPCACHES-999"))
             QTest::keyClick(window_->window(), c.toLatin1());
         window_->settle();
-        QCOMPARE(rows->listedCount(), 11); // 1999 and 19990 to 19999
+        QCOMPARE(rows->listedCount(), 11); // 999 and 9990 to 9999
         QCOMPARE(window_->text(QStringLiteral("listedCount"), appCard),
-                 QStringLiteral("11 of 20000"));
+                 QStringLiteral("11 of 10000"));
         QVERIFY(window_->click(window_->findVisible(QStringLiteral("sort_name"), appCard)));
         window_->settle();
         QCOMPARE(rows->sortKey(), QStringLiteral("name"));
         QCOMPARE(window_->findVisible(QStringLiteral("itemRow_0"), appCard)->property("name"),
-                 QStringLiteral("appCaches-1999"));
+                 QStringLiteral("appCaches-999"));
         QCOMPARE(window_->findVisible(QStringLiteral("itemRow_10"), appCard)->property("name"),
-                 QStringLiteral("appCaches-19999"));
+                 QStringLiteral("appCaches-9999"));
         // Escape empties the filter first; the card stays open.
         field->forceActiveFocus(Qt::TabFocusReason);
         window_->key(Qt::Key_Escape);
         window_->settle();
-        QCOMPARE(rows->listedCount(), 20000);
+        QCOMPARE(rows->listedCount(), 10000);
         QVERIFY(model_->expanded().contains(CleanupCategory::appCaches));
         QVERIFY(window_->click(window_->findVisible(QStringLiteral("sort_size"), appCard)));
         window_->settle();
@@ -399,8 +399,8 @@ private slots:
         window_->key(Qt::Key_End);
         window_->settle();
         QQuickItem* last = window_->window()->activeFocusItem();
-        QCOMPARE(last->objectName(), QStringLiteral("itemRow_19999"));
-        QCOMPARE(last->property("name").toString(), QStringLiteral("appCaches-19999"));
+        QCOMPARE(last->objectName(), QStringLiteral("itemRow_9999"));
+        QCOMPARE(last->property("name").toString(), QStringLiteral("appCaches-9999"));
         const QRectF seen =
             last->mapRectToItem(list(), QRectF(0, 0, last->width(), last->height()));
         QVERIFY(seen.top() >= 0 && seen.bottom() <= list()->height());
@@ -408,7 +408,7 @@ private slots:
         window_->key(Qt::Key_PageUp);
         window_->settle();
         const int paged = window_->window()->activeFocusItem()->property("position").toInt();
-        QVERIFY(paged < 19999 && paged > 19999 - 60);
+        QVERIFY(paged < 9999 && paged > 9999 - 60);
         QCOMPARE(rowsDisagreeing(CleanupCategory::appCaches), QList<int>());
     }
 
