@@ -138,7 +138,7 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
         if (const int error = MountPoints::statEntry(frame.fd, name, 0, child, childMount)) {
             // A folder that can be listed but not searched hides what its entries are.
             if (isReadRefusal(error))
-                noteUnreadableFolder(frame.dev, frame.ino);
+                noteUnreadableFolder(frame.dev, frame.ino, path_.left(frame.pathLength));
             continue; // vanished or unreadable: it adds nothing
         }
         Entry entry{name, length, child, int(frames_.size())};

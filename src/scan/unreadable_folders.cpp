@@ -32,13 +32,13 @@ bool isReadRefusal(int error) {
 }
 
 bool readsEveryFolder(const std::function<void()>& work) {
-    QSet<DiskSizer::Inode> met;
+    UnreadableFolders met;
     {
         UnreadableScope scope;
         work();
         met = scope.take();
     }
-    for (const DiskSizer::Inode& folder : std::as_const(met))
-        noteUnreadableFolder(dev_t(folder.dev), ino_t(folder.ino));
+    for (auto it = met.cbegin(); it != met.cend(); ++it)
+        noteUnreadableFolder(dev_t(it.key().dev), ino_t(it.key().ino), it.value());
     return met.isEmpty();
 }
