@@ -128,7 +128,7 @@ private slots:
     // The folders the scan could not read follow the items, with their paths and nothing else.
     void unreadableFoldersFollowTheItems() {
         const QStringList lines = reportText({item("/h/a/big", 300, CleanupCategory::installers)},
-                                             {}, {"/h/locked", "/h/=odd"})
+                                             {}, std::nullopt, {"/h/locked", "/h/=odd"})
                                       .split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[1].contains(QLatin1String("/h/a/big")));

@@ -19,8 +19,8 @@ void AppModel::exportReport() {
             std::optional<Incomplete> incomplete;
             if (scanStopped_)
                 incomplete = Incomplete{notScanned()};
-            const bool saved =
-                writeFileAtomically(*path, reportText(items, selection_, incomplete, unreadablePaths()).toUtf8());
+            const bool saved = writeFileAtomically(
+                *path, reportText(items, selection_, incomplete, unreadablePaths()).toUtf8());
             dialogs_->notice((saved ? QStringLiteral("Report saved to ")
                                     : QStringLiteral("The report could not be saved to ")) +
                              displayText(*path));
