@@ -92,7 +92,10 @@ int main(int argc, char** argv) {
     if (!window.isReady())
         return 1;
     window.window()->requestActivate();
-    QTest::qWaitForWindowExposed(window.window());
+    if (!QTest::qWaitForWindowExposed(window.window())) {
+        std::fprintf(stderr, "window_clean: the window never showed\n");
+        return 1;
+    }
     QTest::qWait(500);
     QSignalSpy scanned(&model, &AppModel::scanFinished);
     QSignalSpy cleaned(&model, &AppModel::planFinished);
@@ -116,7 +119,8 @@ int main(int argc, char** argv) {
         return 1;
     const double cleanSeconds = cleanClock.nsecsElapsed() / 1e9;
     // Until the window has drawn its outcome.
-    QTest::qWaitForWindowExposed(window.window());
+    if (!QTest::qWaitForWindowExposed(window.window()))
+        return 1;
     const double windowSeconds = scanSeconds + cleanSeconds;
     std::printf("window:   %.2f s  (scan %.2f s of %d found, clean %.2f s: %s)\n", windowSeconds,
                 scanSeconds, int(modules.size()), cleanSeconds, qPrintable(model.summary()));
