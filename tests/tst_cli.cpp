@@ -291,9 +291,9 @@ private slots:
             const QString text =
                 QString::fromUtf8(file.readAll()).replace(QLatin1String("\\-"), QLatin1String("-"));
             const bool fish = QByteArray(name).endsWith(".fish");
-            for (const Cli::OptionSpec& spec : Cli::optionTable()) {
+            for (const Cli::OptionRow& row : Cli::optionTable()) {
                 const QString option =
-                    (fish ? QLatin1String("-l ") : QLatin1String("--")) + spec.longName;
+                    (fish ? QLatin1String("-l ") : QLatin1String("--")) + row.longName;
                 QVERIFY2(text.contains(option), qPrintable(option + QLatin1String(" in ") + name));
             }
             if (QByteArray(name).startsWith("completions/")) {
@@ -773,13 +773,14 @@ private slots:
         QCOMPARE(h.trashed().size(), 2);
         const auto before = Fixture::treeDigest(h.home);
 
-        const Run refused = run({"clean", "--home", h.path(), "--category", "trash", "--yes"}, h.env);
+        const Run refused =
+            run({"clean", "--home", h.path(), "--category", "trash", "--yes"}, h.env);
         QCOMPARE(refused.code, 2);
         QVERIFY2(refused.err.contains("--delete"), refused.err.constData());
         QCOMPARE(Fixture::treeDigest(h.home), before);
 
-        const Run r = run(
-            {"clean", "--home", h.path(), "--category", "trash", "--delete", "--yes"}, h.env);
+        const Run r =
+            run({"clean", "--home", h.path(), "--category", "trash", "--delete", "--yes"}, h.env);
         QVERIFY2(r.err.isEmpty(), r.err.constData());
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out.count("/Trash/files/com.example."), 2);

@@ -57,26 +57,26 @@ QString indented(const QString& text, int width) {
     return copy.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(width, QLatin1Char(' ')));
 }
 
-QString optionWords(const OptionSpec& spec) {
-    QString words = spec.shortName.isEmpty()
+QString optionWords(const OptionRow& row) {
+    QString words = row.shortName.isEmpty()
                         ? QString()
-                        : QLatin1Char('-') + spec.shortName + QLatin1String(", ");
-    words += QLatin1String("--") + spec.longName;
-    if (!spec.valueName.isEmpty())
-        words += QLatin1Char(' ') + spec.valueName;
+                        : QLatin1Char('-') + row.shortName + QLatin1String(", ");
+    words += QLatin1String("--") + row.longName;
+    if (!row.valueName.isEmpty())
+        words += QLatin1Char(' ') + row.valueName;
     return words;
 }
 
-bool isInformational(const OptionSpec& spec) {
-    return spec.longName == QLatin1String("help") || spec.longName == QLatin1String("version");
+bool isInformational(const OptionRow& row) {
+    return row.longName == QLatin1String("help") || row.longName == QLatin1String("version");
 }
 
 } // namespace
 
-const QList<OptionSpec>& optionTable() {
+const QList<OptionRow>& optionTable() {
     // Add an option here, with its field in Options: both commands' help, usage line and parser
     // take it from this table.
-    static const QList<OptionSpec> table = {
+    static const QList<OptionRow> table = {
         {QStringLiteral("h"),
          QStringLiteral("help"),
          {},
@@ -234,26 +234,26 @@ const QList<OptionSpec>& optionTable() {
 QString usageLine(Command command) {
     QString line = QStringLiteral("usage: halcyra ") +
                    (command == Command::scan ? QLatin1String("scan") : QLatin1String("clean"));
-    for (const OptionSpec& spec : optionTable()) {
-        if (!(spec.commands & int(command)) || isInformational(spec))
+    for (const OptionRow& row : optionTable()) {
+        if (!(row.commands & int(command)) || isInformational(row))
             continue;
         line += QLatin1String(" [");
-        line += spec.shortName.isEmpty() ? QLatin1String("--") + spec.longName
-                                         : QLatin1Char('-') + spec.shortName;
-        if (!spec.valueName.isEmpty())
-            line += QLatin1Char(' ') + spec.valueName;
-        line += spec.repeatable ? QLatin1String("]...") : QLatin1String("]");
+        line += row.shortName.isEmpty() ? QLatin1String("--") + row.longName
+                                        : QLatin1Char('-') + row.shortName;
+        if (!row.valueName.isEmpty())
+            line += QLatin1Char(' ') + row.valueName;
+        line += row.repeatable ? QLatin1String("]...") : QLatin1String("]");
     }
     return line;
 }
 
 QString helpText(Command command) {
-    QList<const OptionSpec*> specs;
+    QList<const OptionRow*> rows;
     int width = 0;
-    for (const OptionSpec& spec : optionTable()) {
-        if (spec.commands & int(command)) {
-            specs.append(&spec);
-            width = std::max(width, int(optionWords(spec).size()));
+    for (const OptionRow& row : optionTable()) {
+        if (row.commands & int(command)) {
+            rows.append(&row);
+            width = std::max(width, int(optionWords(row).size()));
         }
     }
     width += 4; // two before the words, two after
@@ -261,9 +261,9 @@ QString helpText(Command command) {
     QString text = usageLine(command) + QLatin1Char('\n');
     text += QLatin1String("  ") + indented(QLatin1String(scan ? scanAbout : cleanAbout), 2) +
             QLatin1Char('\n');
-    for (const OptionSpec* spec : specs) {
-        text += QStringLiteral("  %1").arg(optionWords(*spec), -(width - 2));
-        text += indented(spec->description, width) + QLatin1Char('\n');
+    for (const OptionRow* row : rows) {
+        text += QStringLiteral("  %1").arg(optionWords(*row), -(width - 2));
+        text += indented(row->description, width) + QLatin1Char('\n');
     }
     text += QLatin1String("  ") + indented(QLatin1String(scan ? scanStatus : cleanStatus), 2) +
             QLatin1Char('\n');
@@ -279,15 +279,15 @@ int usageError(const QString& detail, const QString& usage) {
 std::variant<Options, int> parseOptions(Command command, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    QList<const OptionSpec*> specs;
-    for (const OptionSpec& spec : optionTable()) {
-        if (!(spec.commands & int(command)))
+    QList<const OptionRow*> rows;
+    for (const OptionRow& row : optionTable()) {
+        if (!(row.commands & int(command)))
             continue;
-        QStringList names{spec.longName};
-        if (!spec.shortName.isEmpty())
-            names.prepend(spec.shortName);
-        parser.addOption(QCommandLineOption(names, spec.description, spec.valueName));
-        specs.append(&spec);
+        QStringList names{row.longName};
+        if (!row.shortName.isEmpty())
+            names.prepend(row.shortName);
+        parser.addOption(QCommandLineOption(names, row.description, row.valueName));
+        rows.append(&row);
     }
     const QString usage = usageLine(command);
     const bool parsed = parser.parse(QStringList{QStringLiteral("halcyra")} + arguments);
@@ -314,14 +314,14 @@ std::variant<Options, int> parseOptions(Command command, const QStringList& argu
                           usage);
     }
     Options options;
-    for (const OptionSpec* spec : specs) {
-        if (!parser.isSet(spec->longName))
+    for (const OptionRow* row : rows) {
+        if (!parser.isSet(row->longName))
             continue;
-        const QStringList values = parser.values(spec->longName);
-        if (!spec->valueName.isEmpty() && values.contains(QString()))
-            return usageError(
-                QLatin1String("--") + spec->longName + QLatin1String(" needs a value"), usage);
-        if (const Taken fault = spec->take(options, values))
+        const QStringList values = parser.values(row->longName);
+        if (!row->valueName.isEmpty() && values.contains(QString()))
+            return usageError(QLatin1String("--") + row->longName + QLatin1String(" needs a value"),
+                              usage);
+        if (const Taken fault = row->take(options, values))
             return usageError(*fault, usage);
     }
     if (command == Command::scan && options.json && options.csv && *options.csv == "-")

@@ -29,7 +29,7 @@ struct Options {
 
 // One option of the terminal commands. Both commands parse with the same table: an option they
 // share is one row with both commands' bits.
-struct OptionSpec {
+struct OptionRow {
     QString shortName; // empty when there is none
     QString longName;
     QString valueName; // empty for a switch
@@ -41,7 +41,7 @@ struct OptionSpec {
     std::optional<QString> (*take)(Options& options, const QStringList& values);
 };
 
-const QList<OptionSpec>& optionTable();
+const QList<OptionRow>& optionTable();
 
 // "usage: halcyra scan [-q] [--home DIR] …", built from the table.
 QString usageLine(Command command);

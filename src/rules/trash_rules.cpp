@@ -17,8 +17,8 @@ struct TrashInfo {
     Timestamp deleted = 0;
 };
 
-// The info file of an entry, read as the Trash specification writes it: a "[Trash Info]" group
-// with Path (percent-encoded; relative to the top folder in a top-directory trash) and
+// The info file of an entry, read as the freedesktop.org Trash format lays it out: a "[Trash Info]"
+// group with Path (percent-encoded; relative to the top folder in a top-directory trash) and
 // DeletionDate (local time, YYYY-MM-DDThh:mm:ss). Nothing when it is missing or not valid.
 std::optional<TrashInfo> readInfo(const FilePath& infoPath, const FilePath& top) {
     const SmallFile file = readSmallFile(infoPath);
