@@ -1,6 +1,5 @@
 #include "model/app_model.h"
 
-#include "clean/outcome_text.h"
 #include "model/app_model_runs.h"
 
 #include <QDateTime>
@@ -103,7 +102,7 @@ void AppModel::takePlanSteps() {
             restorableGrew = true;
         }
         if (outcome.error) {
-            failures_.append(item.displayName + QStringLiteral(": ") + outcomeText(*outcome.error));
+            failures_.append(failureLine(item.displayName, *outcome.error));
             failed = true;
             ++run->tally.failed;
             emit stepFailed(item, *outcome.error);

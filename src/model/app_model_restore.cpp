@@ -1,6 +1,5 @@
 #include "model/app_model.h"
 
-#include "clean/outcome_text.h"
 #include "core/byte_text.h"
 #include "model/app_model_runs.h"
 
@@ -37,8 +36,8 @@ void AppModel::takeRestoreSteps() {
     for (const auto& step : steps) {
         const Restorable& entry = run->entries.at(step.index);
         if (step.outcome)
-            run->failures.append(QString::fromUtf8(lastComponent(entry.original)) +
-                                 QStringLiteral(": ") + outcomeText(*step.outcome));
+            run->failures.append(
+                failureLine(QString::fromUtf8(lastComponent(entry.original)), *step.outcome));
         else
             bytes += entry.size;
     }

@@ -1,8 +1,6 @@
 #include "model/app_model.h"
 
-#include "clean/outcome_text.h"
 #include "clean/trash.h"
-#include "core/byte_text.h"
 #include "core/category_record.h"
 #include "model/app_model_runs.h"
 
@@ -64,8 +62,8 @@ void AppModel::takeEmptySteps() {
     for (const auto& step : steps) {
         const Restorable& entry = run->entries.at(step.index);
         if (step.outcome)
-            run->failures.append(QString::fromUtf8(lastComponent(entry.original)) +
-                                 QStringLiteral(": ") + outcomeText(*step.outcome));
+            run->failures.append(
+                failureLine(QString::fromUtf8(lastComponent(entry.original)), *step.outcome));
         else
             run->emptied.append(entry);
     }
@@ -96,14 +94,7 @@ void AppModel::finishEmpty() {
     lastClean_.done.items[deleted] += count;
     lastClean_.done.bytes[deleted] += freed;
     lastClean_.freed += freed;
-    setSummary(QStringLiteral("Emptied ") +
-               countedNoun(run->emptied.size(), QStringLiteral("item")) + QStringLiteral(" (") +
-               byteText(freed) + QStringLiteral(") from the Trash — the space is free.") +
-               (run->failures.isEmpty()
-                    ? QString()
-                    : QStringLiteral(" ") +
-                          countedNoun(run->failures.size(), QStringLiteral("item")) +
-                          QStringLiteral(" could not be, see the list.")));
+    setSummary(trashEmptiedSummary(count, freed, run->failures.size()));
     setDisk(readDiskStatus(context_));
     during(Change::cleanFinished, [this] { setPhase(Phase::Finished); });
     emit trashEmptied();

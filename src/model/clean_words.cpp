@@ -1,5 +1,6 @@
 #include "model/clean_words.h"
 
+#include "clean/outcome_text.h"
 #include "core/byte_text.h"
 
 #include <QStringList>
@@ -122,4 +123,18 @@ QString cleanSummary(const CleanTally& tally, Audience audience) {
                                             "frees the space."));
     }
     return sentences.join(QLatin1Char(' '));
+}
+
+QString trashEmptiedSummary(qint64 emptied, qint64 bytes, qint64 failed) {
+    QString text = QStringLiteral("Emptied ") + countedNoun(emptied, QStringLiteral("item")) +
+                   QStringLiteral(" (") + byteText(bytes) +
+                   QStringLiteral(") from the Trash — the space is free.");
+    if (failed > 0)
+        text += QLatin1Char(' ') + countedNoun(failed, QStringLiteral("item")) +
+                QStringLiteral(" could not be, see the list.");
+    return text;
+}
+
+QString failureLine(const QString& name, const Failure& failure) {
+    return name + QStringLiteral(": ") + outcomeText(failure);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clean/failure.h"
 #include "core/scan_item.h"
 #include "model/clean_plan.h"
 
@@ -28,3 +29,7 @@ QString cleanQuestion(const EffectCounts& plan);
 QString confirmButtonTitle(const EffectCounts& plan);
 // "3 of 5 items cleaned — 2 could not be, see the list. Moved 3 items (1.2 GB) to the Trash. …"
 QString cleanSummary(const CleanTally& tally, Audience audience);
+// "Emptied 2 items (1.2 GB) from the Trash — the space is free.", and the failures' count.
+QString trashEmptiedSummary(qint64 emptied, qint64 bytes, qint64 failed);
+// "node_modules: Permission denied": one line of the failure list.
+QString failureLine(const QString& name, const Failure& failure);

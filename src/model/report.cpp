@@ -56,8 +56,7 @@ QString incompleteText(const Incomplete& incomplete) {
 }
 
 QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection,
-                   const std::optional<Incomplete>& incomplete,
-                   const QList<FilePath>& unreadable) {
+                   const std::optional<Incomplete>& incomplete, const QList<FilePath>& unreadable) {
     QList<ScanItem> sorted = items;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const ScanItem& a, const ScanItem& b) { return a.size > b.size; });
