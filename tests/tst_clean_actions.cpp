@@ -1043,8 +1043,10 @@ private slots:
                                                      "\nDeletionDate=2024-01-02T03:04:05\n"));
             }
         } else if (change == "info") {
+            // Kept aside rather than unlinked: a file system without birth times may give a
+            // new file the freed inode, and then no one could tell the two apart.
             const QByteArray content = readAll(info);
-            QCOMPARE(::unlink(info.constData()), 0);
+            QCOMPARE(::rename(info.constData(), (info + "-ours").constData()), 0);
             QVERIFY(Fixture::writeFile(info, content));
         } else {
             QCOMPARE(::rename(current.constData(), (current + "-ours").constData()), 0);
