@@ -1046,7 +1046,7 @@ private slots:
             // Kept aside rather than unlinked: a file system without birth times may give a
             // new file the freed inode, and then no one could tell the two apart.
             const QByteArray content = readAll(info);
-            QCOMPARE(::rename(info.constData(), (info + "-ours").constData()), 0);
+            QCOMPARE(::rename(info.constData(), (freshFolder() + "/held-info").constData()), 0);
             QVERIFY(Fixture::writeFile(info, content));
         } else {
             QCOMPARE(::rename(current.constData(), (current + "-ours").constData()), 0);
