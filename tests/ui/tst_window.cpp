@@ -564,20 +564,19 @@ private slots:
             QVERIFY(window_->click(window_->findVisible(QStringLiteral("infoActionButton"))));
             QCOMPARE(QGuiApplication::clipboard()->text(), shown);
             window_->key(Qt::Key_Escape);
-            QTRY_VERIFY(!list->property("opened").toBool());
+            QTRY_VERIFY(!list->property("visible").toBool());
             QGuiApplication::clipboard()->clear();
         }
 
         // A new scan starts from none; the held Xcode unit is no sector of this home. (The
         // keyboard leaves the line first: Return on it would list the folders again.)
-        window_->window()->contentItem()->forceActiveFocus();
+        unreadable->setFocus(false);
+        QVERIFY(!unreadable->hasActiveFocus());
         window_->key(Qt::Key_Return);
-        QEXPECT_FAIL("", "Return after the unreadable list closes does not start a new scan",
-                     Abort);
         QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         window_->settle();
         QVERIFY(!unreadable->isVisible());
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 8/8"));
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 9/9"));
     }
 
     void realRulesOverTheFixtureHome() {
