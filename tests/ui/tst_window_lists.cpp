@@ -73,12 +73,16 @@ QString overlapOf(const QList<std::pair<QRectF, QString>>& drawn) {
         for (qsizetype j = i + 1; j < drawn.size(); ++j) {
             const QRectF both = drawn[i].first.intersected(drawn[j].first);
             if (both.height() > 0.5 && both.width() > 0.5)
-                return QStringLiteral("%1 (y %2, h %3) over %4 (y %5, h %6)")
+                return QStringLiteral("%1 (x %2, y %3, %4×%5) over %6 (x %7, y %8, %9×%10)")
                     .arg(drawn[i].second)
+                    .arg(drawn[i].first.x())
                     .arg(drawn[i].first.y())
+                    .arg(drawn[i].first.width())
                     .arg(drawn[i].first.height())
                     .arg(drawn[j].second)
+                    .arg(drawn[j].first.x())
                     .arg(drawn[j].first.y())
+                    .arg(drawn[j].first.width())
                     .arg(drawn[j].first.height());
         }
     }
@@ -399,8 +403,6 @@ private slots:
         window_->key(Qt::Key_End);
         window_->settle();
         QQuickItem* last = window_->window()->activeFocusItem();
-        QEXPECT_FAIL("", "End from the first row leaves the focus on the list, not its last row",
-                     Abort);
         QCOMPARE(last->objectName(), QStringLiteral("itemRow_9999"));
         QCOMPARE(last->property("name").toString(), QStringLiteral("appCaches-9999"));
         const QRectF seen =
@@ -462,11 +464,15 @@ private slots:
         }
         QVERIFY(std::any_of(drawn.cbegin(), drawn.cend(),
                             [](const auto& d) { return d.second.endsWith(u"/filterField"); }));
-        QEXPECT_FAIL("", "at 800x560 the disk's free-space line overlaps the panel's count line",
-                     Abort);
         QCOMPARE(overlapOf(drawn), QString());
+        // Long texts end in an ellipsis rather than run out of their place.
+        QQuickItem* count = window_->find(QStringLiteral("countLine"));
+        QVERIFY(count->width() <= window_->find(QStringLiteral("signalsPanel"))->width());
+
         // A note's `code` is drawn in the monospaced face, without its backticks, after the
-        // folder the item lies in.
+        // folder the item lies in (where the row has room for it: here the note ends early).
+        win->resize(1240, 800);
+        window_->settle();
         QQuickItem* row =
             window_->findVisible(QStringLiteral("itemRow_0"), card(CleanupCategory::nodeModules));
         QVERIFY(row);
@@ -480,9 +486,6 @@ private slots:
                      .family());
         QVERIFY(
             window_->text(QStringLiteral("itemFolder"), row).startsWith(u"~/large/nodeModules/"));
-        // Long texts end in an ellipsis rather than run out of their place.
-        QQuickItem* count = window_->find(QStringLiteral("countLine"));
-        QVERIFY(count->width() <= window_->find(QStringLiteral("signalsPanel"))->width());
     }
 
     // The lit part of the gauge stays on the bar and within the used part, however large the

@@ -72,6 +72,10 @@ Item {
         const list = ListView.view
         if (!list)
             return
+        // A card still springing open is shorter than its rows: a stretch past its shown end
+        // (End in a long list) needs the card at its full height first.
+        if (y + h > card.height)
+            heightShown.settle()
         const top = card.y + y
         const lowest = list.originY - list.topMargin
         const highest = Math.max(lowest, list.originY + list.contentHeight + list.bottomMargin

@@ -46,6 +46,12 @@ QtObject {
         animation.start()
     }
 
+    // Ends a running spring at its target at once.
+    function settle() {
+        animation.stop()
+        value = target
+    }
+
     onTargetChanged: follow()
     Component.onCompleted: value = target
 }

@@ -37,6 +37,9 @@ Item {
         RadarView {
             objectName: "radar"
             Layout.alignment: Qt.AlignHCenter
+            // Narrower than its best where the deck is: a fixed width would widen the whole
+            // column past the deck's edge, and the disk gauge with it.
+            Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 330
             Layout.maximumWidth: 330
