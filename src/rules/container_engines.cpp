@@ -27,10 +27,14 @@ struct EngineRow {
 };
 
 const EngineRow engines[] = {
-    {ContainerEngine::podman, "podman", "Podman",
+    {ContainerEngine::podman,
+     "podman",
+     "Podman",
      {QStringLiteral("system"), QStringLiteral("df"), QStringLiteral("--format"),
       QStringLiteral("json")}},
-    {ContainerEngine::docker, "docker", "Docker",
+    {ContainerEngine::docker,
+     "docker",
+     "Docker",
      {QStringLiteral("system"), QStringLiteral("df"), QStringLiteral("--format"),
       QStringLiteral("{{json .}}")}},
 };
@@ -48,14 +52,20 @@ struct KindRow {
 };
 
 const KindRow kinds[] = {
-    {"Build Cache", "build-cache", "build cache", Risk::safe, "Rebuilt by the next build",
+    {"Build Cache",
+     "build-cache",
+     "build cache",
+     Risk::safe,
+     "Rebuilt by the next build",
      {QStringLiteral("builder"), QStringLiteral("prune"), QStringLiteral("-a"),
       QStringLiteral("-f")},
      false},
-    {"Images", "images", "images no container uses", Risk::review,
+    {"Images",
+     "images",
+     "images no container uses",
+     Risk::review,
      "Pulled again when needed \u2014 large images take time to download",
-     {QStringLiteral("image"), QStringLiteral("prune"), QStringLiteral("-a"),
-      QStringLiteral("-f")},
+     {QStringLiteral("image"), QStringLiteral("prune"), QStringLiteral("-a"), QStringLiteral("-f")},
      true},
 };
 
@@ -115,16 +125,22 @@ QString engineExecutable(const Core::ScanContext& context, ContainerEngine engin
 }
 
 std::optional<qint64> parseEngineSize(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*([0-9]+(?:\\.[0-9]+)?(?:[eE][+-]?[0-9]+)?)\\s*([A-Za-z]*)(?:\\s.*)?$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\s*([0-9]+(?:\\.[0-9]+)?(?:[eE][+-]?[0-9]+)?)\\s*([A-Za-z]*)(?:\\s.*)?$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
     static const QHash<QString, double> units{
-        {QString(), 1},          {QStringLiteral("B"), 1},       {QStringLiteral("kB"), 1e3},
-        {QStringLiteral("KB"), 1e3}, {QStringLiteral("MB"), 1e6},  {QStringLiteral("GB"), 1e9},
-        {QStringLiteral("TB"), 1e12}, {QStringLiteral("PB"), 1e15},
-        {QStringLiteral("KiB"), 1024.0}, {QStringLiteral("MiB"), 1024.0 * 1024},
+        {QString(), 1},
+        {QStringLiteral("B"), 1},
+        {QStringLiteral("kB"), 1e3},
+        {QStringLiteral("KB"), 1e3},
+        {QStringLiteral("MB"), 1e6},
+        {QStringLiteral("GB"), 1e9},
+        {QStringLiteral("TB"), 1e12},
+        {QStringLiteral("PB"), 1e15},
+        {QStringLiteral("KiB"), 1024.0},
+        {QStringLiteral("MiB"), 1024.0 * 1024},
         {QStringLiteral("GiB"), 1024.0 * 1024 * 1024},
         {QStringLiteral("TiB"), 1024.0 * 1024 * 1024 * 1024},
         {QStringLiteral("PiB"), 1024.0 * 1024 * 1024 * 1024 * 1024}};
@@ -177,8 +193,7 @@ QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::mi
         const QString executable = engineExecutable(context, engine.engine);
         if (executable.isEmpty())
             continue;
-        const std::optional<ToolResult> answer =
-            runTool(executable, engine.usageArguments, limit);
+        const std::optional<ToolResult> answer = runTool(executable, engine.usageArguments, limit);
         if (!answer || answer->status != 0)
             continue;
         const std::optional<QList<EngineUsage>> usage = parseEngineUsage(answer->output.toUtf8());
