@@ -155,6 +155,13 @@ private slots:
         }
     }
 
+    void aDockerThatIsPodmanCountsOnce() {
+        QVERIFY(!engine("podman", podmanArray(4'000'000)).isEmpty());
+        QVERIFY(Fixture::makeSymlink("podman", bin() + "/docker"));
+        QCOMPARE(Fixture::displayNames(Rules::items(ScanUnit::containers, onPath())),
+                 QList<QByteArray>{"Podman images no container uses"});
+    }
+
     void absentFailingOrHungEnginesOfferNothing() {
         // None on PATH, none named by the tools.
         QVERIFY(Rules::items(ScanUnit::containers, context({{"PATH", bin()}})).isEmpty());

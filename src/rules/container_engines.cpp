@@ -189,10 +189,16 @@ std::optional<QList<EngineUsage>> parseEngineUsage(const QByteArray& output) {
 
 QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::milliseconds limit) {
     QList<ScanItem> found;
+    QList<FilePath> asked;
     for (const EngineRow& engine : engines) {
         const QString executable = engineExecutable(context, engine.engine);
         if (executable.isEmpty())
             continue;
+        // A "docker" that is a link to podman reports podman's store a second time.
+        const FilePath real = realPath(QFile::encodeName(executable)).value_or(FilePath());
+        if (!real.isEmpty() && asked.contains(real))
+            continue;
+        asked.append(real);
         const std::optional<ToolResult> answer = runTool(executable, engine.usageArguments, limit);
         if (!answer || answer->status != 0)
             continue;
