@@ -1,5 +1,6 @@
 #include "rules/cache_tags.h"
 
+#include "core/mount_points.h"
 #include "core/unique_fd.h"
 #include "rules/fixed_locations.h"
 #include "rules/project_survey.h"
@@ -123,6 +124,10 @@ QList<ScanItem> cacheTagItems(const ProjectSurvey& survey, const QList<ScanItem>
                         [&](const FilePath& t) { return atOrInside(folder, t); }))
             continue;
         taken.append(folder);
+        // Removing a folder that is, or holds, a mount point would empty the mounted volume.
+        const std::optional<FilePath> real = realPath(folder);
+        if (!real || MountPoints::anyAtOrBelow(*real))
+            continue;
         const DiskSizer::Measurement size = DiskSizer::measure(folder);
         if (size.bytes < cacheTagMinimum)
             continue;
