@@ -60,6 +60,10 @@ private slots:
             QStringLiteral("The destination lies inside the item"));
         row("tool failed", {OutcomeCode::toolFailed},
             QStringLiteral("xcrun simctl delete unavailable failed"));
+        row("engine failed", {OutcomeCode::engineFailed, 0, "docker builder prune -a -f"},
+            QStringLiteral("docker builder prune -a -f failed"));
+        row("engine gone", {OutcomeCode::engineGone},
+            QStringLiteral("Its container engine is no longer found — nothing was pruned"));
         row("not removable", {OutcomeCode::notRemovable, EPERM},
             QStringLiteral("Part of it cannot be removed, so it was not moved: ") +
                 systemText(EPERM));

@@ -19,6 +19,7 @@ constexpr qint64 KiB = 1024;
 constexpr qint64 day = 86'400;
 
 const QString rebuilt = QStringLiteral("Rebuilt on the next build");
+const QString tagNote = QStringLiteral("Marked as a cache by the program that made it");
 const QString venvNote = QStringLiteral("Recreate with your project's install command");
 
 QString idleNote(Timestamp lastActivity) {
@@ -155,6 +156,55 @@ private slots:
                 QCOMPARE(item.modified, std::optional<Timestamp>(idle));
             }
         }
+    }
+
+    // A folder its program tagged as a cache is offered wherever the project walks or the look
+    // through the home's hidden folders meet it, once, and only with the standard signature.
+    void cacheTaggedFolders() {
+        const QByteArray tag = "Signature: 8a477f597d28d172789f06886806bc55\n# a cache\n";
+        const auto tagged = [&](const QByteArray& relative, const QByteArray& content) {
+            return Fixture::makeFile(at(relative + "/blob"), 2 * MiB) &&
+                   Fixture::writeFile(at(relative + "/CACHEDIR.TAG"), content);
+        };
+        const Timestamp active = now_ - 10 * day;
+        QVERIFY(tagged("Projects/app/.mypy_cache", tag));
+        // Left out of the walk by its name, tagged at its top.
+        QVERIFY(tagged("Projects/app/build", tag));
+        // Deeper in the project, and a tagged folder inside it counts with it.
+        QVERIFY(tagged("Projects/app/tools/out", tag));
+        QVERIFY(tagged("Projects/app/tools/out/inner", tag));
+        QVERIFY(tagged("Projects/app/wrong", "Signature: 8a477f597d28d172789f06886806bc5\n"));
+        QVERIFY(tagged("Projects/app/short", "Signature: 8a47"));
+        QVERIFY(tagged("Projects/app/lower", "signature: 8a477f597d28d172789f06886806bc55"));
+        QVERIFY(Fixture::makeFile(at("Projects/app/linked/blob"), 2 * MiB));
+        QVERIFY(Fixture::makeSymlink(at("Projects/app/.mypy_cache/CACHEDIR.TAG"),
+                                     at("Projects/app/linked/CACHEDIR.TAG")));
+        QVERIFY(tagged("Projects/app/small", tag));
+        QVERIFY(Fixture::removeTree(at("Projects/app/small/blob")));
+        QVERIFY(Fixture::makeFile(at("Projects/app/setup.py"), 10));
+        QVERIFY(Fixture::setModifiedTree(at("Projects/app"), active));
+        // An idle project's output is offered as output; its tag adds nothing.
+        QVERIFY(makeProject("rust", {"Cargo.toml"}, {}, now_ - 200 * day));
+        QVERIFY(tagged("Projects/rust/target", tag));
+        QVERIFY(tagged("Projects/rust/target/debug", tag));
+        QVERIFY(Fixture::setModifiedTree(at("Projects/rust"), now_ - 200 * day));
+        // Hidden folders of the home, three levels down at most.
+        QVERIFY(tagged(".tool/state/cache", tag));
+        QVERIFY(tagged(".tool/a/b/deep", tag));
+        QVERIFY(tagged("visible/x/cache", tag));
+        // Never inside a protected location, nor a second time as a fixed folder.
+        QVERIFY(tagged(".ssh/agent/cache", tag));
+        QVERIFY(tagged(".config/app/cache", tag));
+        QVERIFY(tagged(".ivy2/cache", tag));
+
+        QCOMPARE(described(Rules::items(ScanUnit::buildCaches, context())),
+                 (QStringList{
+                     QStringLiteral("app/.mypy_cache | safe | ") + tagNote,
+                     QStringLiteral("app/build | safe | ") + tagNote,
+                     QStringLiteral("rust/target | safe | ") + idleNote(now_ - 200 * day),
+                     QStringLiteral("state/cache | safe | ") + tagNote,
+                     QStringLiteral("tools/out | safe | ") + tagNote,
+                 }));
     }
 
     // The names the table matches by pattern: extensions, and a prefix that needs more after it.

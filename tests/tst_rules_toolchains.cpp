@@ -814,6 +814,38 @@ private slots:
             QCOMPARE(*found, version);
     }
 
+    // An IDE version's cache and data go once a newer version of the same IDE has a folder of
+    // its own; its settings never.
+    void ideVersionsReplacedByANewerOne() {
+        Fixture::TempHome ide;
+        QVERIFY(ide.isValid());
+        const auto folder = [&](const QByteArray& relative) {
+            return Fixture::makeFile(ide.at(relative + "/index/blob"), 10 * MiB);
+        };
+        for (const QByteArray relative :
+             {".cache/JetBrains/IntelliJIdea2023.1", ".local/share/JetBrains/IntelliJIdea2023.1",
+              ".cache/JetBrains/IntelliJIdea2023.3", ".cache/JetBrains/IntelliJIdea2024.2",
+              // The newer version with data only replaces the older one all the same.
+              ".cache/JetBrains/PyCharm2023.3", ".local/share/JetBrains/PyCharm2024.1",
+              // Releases compare as numbers.
+              ".cache/JetBrains/WebStorm2023.9", ".cache/JetBrains/WebStorm2023.10",
+              // Alone of its product, or another product of a similar name.
+              ".cache/JetBrains/GoLand2023.1", ".cache/JetBrains/PyCharmCE2022.3",
+              ".config/JetBrains/IntelliJIdea2022.1", ".config/JetBrains/GoLand2022.1",
+              ".cache/JetBrains/Toolbox"})
+            QVERIFY(folder(relative));
+
+        const QList<ScanItem> items = Rules::items(ScanUnit::toolchains, ide.context());
+        QCOMPARE(sortedNames(items), (Names{"IntelliJIdea2023.1 cache", "IntelliJIdea2023.1 data",
+                                            "IntelliJIdea2023.3 cache", "PyCharm2023.3 cache",
+                                            "WebStorm2023.9 cache"}));
+        for (const ScanItem& item : items) {
+            QCOMPARE(item.risk, Risk::review);
+            QCOMPARE(item.note, QStringLiteral("Data of an IDE version you have replaced"));
+            QVERIFY(!item.url.contains("/.config/"));
+        }
+    }
+
     void androidImages_data() {
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QByteArray>("image");

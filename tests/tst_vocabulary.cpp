@@ -29,7 +29,7 @@ private slots:
         QCOMPARE(int(all.size()), int(categoryRecords().size()));
         QCOMPARE(all.front(), CleanupCategory::derivedData);
         QCOMPARE(all[11], CleanupCategory::backups);
-        QCOMPARE(all.back(), CleanupCategory::trash);
+        QCOMPARE(all.back(), CleanupCategory::containers);
         QSet<QString> titles;
         for (CleanupCategory c : all) {
             QCOMPARE(categoryFromRawValue(rawValue(c)), std::optional(c));

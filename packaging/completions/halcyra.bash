@@ -6,7 +6,8 @@ _halcyra() {
 
     local common="-h --help -V --version -q --quiet --home --json"
     local categories="derivedData deviceSupport simulators xcodeExtras archives devCaches
-        appCaches nodeModules installers logs oldProjects backups buildCaches toolchains"
+        appCaches nodeModules installers logs oldProjects backups buildCaches toolchains
+        trash containers"
 
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "scan clean -h --help -V --version" -- "$cur"))

@@ -1,6 +1,6 @@
 # fish completion for halcyra
 
-set -l categories derivedData deviceSupport simulators xcodeExtras archives devCaches appCaches nodeModules installers logs oldProjects backups buildCaches toolchains
+set -l categories derivedData deviceSupport simulators xcodeExtras archives devCaches appCaches nodeModules installers logs oldProjects backups buildCaches toolchains trash containers
 
 complete -c halcyra -f
 complete -c halcyra -n __fish_use_subcommand -a scan -d 'List what could be reclaimed'

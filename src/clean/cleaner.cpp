@@ -13,6 +13,7 @@
 #include "clean/volume_id.h"
 #include "core/category_record.h"
 #include "core/mount_points.h"
+#include "rules/container_engines.h"
 #include "rules/rules.h"
 
 #include <cerrno>
@@ -134,6 +135,17 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item,
             {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")});
         if (!result || result->status != 0)
             return CleanOutcome::failure(OutcomeCode::toolFailed);
+        return success(item.size);
+    }
+    if (item.kind == ScanItem::Kind::containerEngine) {
+        const std::optional<Rules::EnginePrune> prune = Rules::enginePruneFor(item, context);
+        if (!prune)
+            return CleanOutcome::failure(OutcomeCode::engineGone);
+        const std::optional<Rules::ToolResult> result =
+            Rules::runTool(prune->executable, prune->arguments, Rules::enginePruneLimit);
+        if (!result || result->status != 0)
+            return CleanOutcome::failure(
+                Failure{OutcomeCode::engineFailed, 0, prune->commandText().toUtf8()});
         return success(item.size);
     }
 

@@ -15,6 +15,8 @@ enum class OutcomeCode {
     destinationInside,
     // Met on the way; the ones with an error number say so.
     toolFailed,
+    engineFailed, // path: the prune command that failed, as text
+    engineGone,   // the container engine that reported the item is not found any more
     notRemovable, // errorNumber: part of the item cannot go, so nothing was copied across
     notDeletable, // errorNumber: part of the item cannot go, so nothing was removed
     partlyMoved,  // errorNumber, path: the copy at `path` is whole, part of the original stayed

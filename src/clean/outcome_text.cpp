@@ -38,6 +38,10 @@ QString outcomeText(const Failure& failure) {
         return QStringLiteral("The destination lies inside the item");
     case OutcomeCode::toolFailed:
         return QStringLiteral("xcrun simctl delete unavailable failed");
+    case OutcomeCode::engineFailed:
+        return QString::fromUtf8(failure.path) + QStringLiteral(" failed");
+    case OutcomeCode::engineGone:
+        return QStringLiteral("Its container engine is no longer found — nothing was pruned");
     case OutcomeCode::notRemovable:
         return QStringLiteral("Part of it cannot be removed, so it was not moved: ") +
                systemText(failure.errorNumber);

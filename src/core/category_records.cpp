@@ -123,6 +123,14 @@ constexpr CategoryRecord records[] = {
      .tint = {0.72, 0.78, 0.9},
      .unit = ScanUnit::trash,
      .trashEntries = true},
+    {.category = CleanupCategory::containers,
+     .raw = "containers",
+     .title = "Container Images",
+     .blurb = "Unused images and build cache, pruned by their engine",
+     .symbol = "ferry.fill",
+     .tint = {0.4, 0.78, 1.0},
+     .unit = ScanUnit::containers,
+     .removedByItsTool = true},
 };
 
 static_assert(std::size(records) == cleanupCategoryCount, "one record per category");

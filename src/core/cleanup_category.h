@@ -28,9 +28,10 @@ enum class CleanupCategory {
     buildCaches,
     toolchains,
     trash,
+    containers,
 };
 
-inline constexpr int cleanupCategoryCount = 15;
+inline constexpr int cleanupCategoryCount = 16;
 
 const std::array<CleanupCategory, cleanupCategoryCount>& allCategories();
 

@@ -20,6 +20,10 @@ struct OutsideTools {
     QString debianQuery = QStringLiteral("/usr/bin/dpkg-query");
     QString debianArchive = QStringLiteral("/usr/bin/dpkg-deb");
     QString rpm = QStringLiteral("/usr/bin/rpm");
+    // The container engines live wherever their installer put them (a package, a user's own
+    // bin folder, Homebrew): empty means the first of that name on the context's PATH.
+    QString podman;
+    QString docker;
 };
 
 // Environment variables by name.

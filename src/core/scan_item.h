@@ -31,7 +31,9 @@ struct SeenEntry {
 std::optional<SeenEntry> seenEntryAt(const QByteArray& path);
 
 struct ScanItem {
-    enum class Kind { path, unavailableSimulators };
+    // A path, or what an outside tool removes: the simulator tool's unavailable devices, a
+    // container engine's reclaimable kind (its url is "<engine path>:<kind>").
+    enum class Kind { path, unavailableSimulators, containerEngine };
 
     ScanItem() = default;
     ScanItem(FilePath url, QString displayName, qint64 size, std::optional<Timestamp> modified,

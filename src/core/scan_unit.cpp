@@ -7,7 +7,7 @@ namespace {
 constexpr const char* names[scanUnitCount] = {
     "derivedData", "deviceSupport", "simulators", "xcodeExtras", "archives",
     "devCaches",   "appCaches",     "projects",   "installers",  "logs",
-    "backups",     "buildCaches",   "toolchains", "trash",
+    "backups",     "buildCaches",   "toolchains", "trash",       "containers",
 };
 
 } // namespace

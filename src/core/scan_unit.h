@@ -24,9 +24,10 @@ enum class ScanUnit {
     buildCaches,
     toolchains,
     trash,
+    containers,
 };
 
-inline constexpr int scanUnitCount = 14;
+inline constexpr int scanUnitCount = 15;
 
 const std::array<ScanUnit, scanUnitCount>& allScanUnits();
 // The categories the unit fills, as their records say.

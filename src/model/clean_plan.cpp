@@ -5,7 +5,7 @@
 #include "model/reclaim_tally.h"
 
 CleanEffect effectOf(const ScanItem& item, const CleanAction& action) {
-    if (item.kind == ScanItem::Kind::unavailableSimulators)
+    if (item.kind != ScanItem::Kind::path)
         return CleanEffect::deleted;
     switch (action.kind) {
     case CleanAction::Kind::emptyFile:

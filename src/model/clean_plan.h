@@ -10,8 +10,8 @@
 #include <array>
 #include <memory>
 
-// What a clean or move does to one item, as the user is told it. The simulator tool deletes
-// whatever the plan says, so its item counts as deleted.
+// What a clean or move does to one item, as the user is told it. The simulator tool and the
+// container engines delete whatever the plan says, so their items count as deleted.
 enum class CleanEffect { emptied, trashed, deleted, moved };
 inline constexpr int cleanEffectCount = 4;
 

@@ -3,6 +3,7 @@
 #include "core/mount_points.h"
 #include "rules/abbreviated_date.h"
 #include "rules/build_outputs.h"
+#include "rules/cache_tags.h"
 #include "rules/fixed_locations.h"
 #include "rules/project_survey.h"
 #include "rules/rule_support.h"
@@ -82,6 +83,7 @@ QList<ScanItem> buildCacheItems(const ProjectSurvey& survey) {
             found += idleProjectOutput(projects.at(i), measured,
                                        measured.lastActivity.value_or(survey.now()));
     }
+    found += cacheTagItems(survey, found);
     return found;
 }
 

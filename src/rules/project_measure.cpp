@@ -1,5 +1,6 @@
 #include "rules/project_survey.h"
 
+#include "rules/cache_tags.h"
 #include "rules/rule_support.h"
 #include "rules/version_files.h"
 #include "scan/cancellation.h"
@@ -111,12 +112,20 @@ public:
     HardLinks childLinks(int child) const { return children_[std::size_t(child)].links.links(); }
     const QList<Skipped>& skippedEntries() const { return skipped_; }
     const QList<FilePath>& versionFiles() const { return versionFiles_; }
+    const QList<FilePath>& cacheTagFolders() const { return cacheTagFolders_; }
 
 private:
     void noteVersionFile(const TreeWalk& walk, const TreeWalk::Entry& entry) {
-        if (entry.depth > 0 && !S_ISDIR(entry.status.st_mode) &&
-            isVersionFileName(QByteArrayView(entry.name, qsizetype(entry.nameLength))))
+        if (entry.depth == 0 || S_ISDIR(entry.status.st_mode))
+            return;
+        const QByteArrayView name(entry.name, qsizetype(entry.nameLength));
+        if (isVersionFileName(name))
             versionFiles_.append(walk.pathOf(entry));
+        // The project folder itself is never offered as a cache of its own.
+        if (name == cacheTagName && entry.depth + depthBelow_ > 1) {
+            const FilePath path = walk.pathOf(entry);
+            cacheTagFolders_.append(path.left(path.lastIndexOf('/')));
+        }
     }
 
     struct Sum {
@@ -129,6 +138,7 @@ private:
     std::vector<Sum> children_;
     QList<Skipped> skipped_;
     QList<FilePath> versionFiles_;
+    QList<FilePath> cacheTagFolders_;
     Timestamp newest_ = 0;
     Timestamp newestWritten_ = 0;
     int current_ = -1;
@@ -154,6 +164,19 @@ bool isFolder(const FilePath& path) {
     return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The tagged folders the walks met, and the folders they left out by name that hold a tag
+// directly (a build folder is left out, and it is where a tool writes its tag).
+QList<FilePath> cacheTagFolders(const ProjectWalker& walker) {
+    QList<FilePath> folders = walker.cacheTagFolders();
+    for (const Skipped& skipped : walker.skippedEntries()) {
+        struct stat st {};
+        const FilePath tag = skipped.path + '/' + cacheTagName;
+        if (!skipped.walked && ::lstat(tag.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            folders.append(skipped.path);
+    }
+    return folders;
+}
+
 } // namespace
 
 ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now, int openFolder) {
@@ -174,6 +197,7 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
     const qint64 idle = now - measured.lastActivity.value_or(now);
     if (idle <= idleProjectAfter) {
         measured.versionFiles = walker.versionFiles();
+        measured.cacheTagFolders = cacheTagFolders(walker);
         return measured;
     }
 
@@ -243,6 +267,7 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
         }
     }
     measured.versionFiles = walker.versionFiles();
+    measured.cacheTagFolders = cacheTagFolders(walker);
     return measured;
 }
 

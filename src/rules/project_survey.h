@@ -61,6 +61,9 @@ struct ProjectMeasurement {
     QList<FilePath> versionFiles;
     // The walk read every folder it entered: no version file can lie unseen in the project.
     bool readWhole = false;
+    // Active or idle: the folders that hold an entry named CACHEDIR.TAG, found by the walk or
+    // directly in a folder it left out; whether the tag is a valid one is not checked yet.
+    QList<FilePath> cacheTagFolders;
 };
 
 // What the project search passed besides projects.

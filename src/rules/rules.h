@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -19,10 +20,10 @@ namespace Rules {
 
 class ProjectSurvey;
 
-// The unit's items: the rule's result with every path the guard refuses dropped (the synthetic
-// simulators item excepted), ordered largest first, stable for equal sizes. Synchronous: the
-// scan driver calls it on a pool thread. The units of one scan share one survey of the
-// projects; without one, the unit makes its own.
+// The unit's items: the rule's result with every path the guard refuses dropped (what an
+// outside tool removes is no path and passes), ordered largest first, stable for equal sizes.
+// Synchronous: the scan driver calls it on a pool thread. The units of one scan share one survey of
+// the projects; without one, the unit makes its own.
 QList<ScanItem> items(ScanUnit unit, const Core::ScanContext& context);
 QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey);
 
@@ -44,8 +45,10 @@ struct ToolResult {
     QString output;
 };
 // Runs an executable by its full path with the arguments (no shell), stderr discarded; nothing
-// when it cannot be started.
-std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments);
+// when it cannot be started, or when it was stopped: by the scan's cancellation, or because it
+// had not ended within `limit`.
+std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments,
+                                  std::chrono::milliseconds limit = std::chrono::hours(24));
 
 // The path's own modification time (links not followed), whole seconds.
 std::optional<Timestamp> modificationDate(const FilePath& path);

@@ -1,5 +1,6 @@
 #include "rules/rules.h"
 
+#include "rules/container_engines.h"
 #include "rules/project_survey.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
         return toolchainItems(survey);
     case ScanUnit::trash:
         return trashItems(context);
+    case ScanUnit::containers:
+        return containerItems(context);
     }
     return {};
 }
@@ -60,8 +63,7 @@ QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey) {
     QList<ScanItem> found = runRule(unit, survey);
     const Core::ScanContext& context = survey.context();
     found.removeIf([&context](const ScanItem& item) {
-        return item.kind != ScanItem::Kind::unavailableSimulators &&
-               !Core::isSafeToClean(item.url, context);
+        return item.kind == ScanItem::Kind::path && !Core::isSafeToClean(item.url, context);
     });
     // What is offered is this entry; an item gone meanwhile is not offered at all.
     for (ScanItem& item : found) {

@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
@@ -80,12 +82,14 @@ bool drain(int fd, QByteArray& output) {
 
 } // namespace
 
-std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments) {
-    return runToolSharingFile(executable, arguments, -1);
+std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments,
+                                  std::chrono::milliseconds limit) {
+    return runToolSharingFile(executable, arguments, -1, limit);
 }
 
 std::optional<ToolResult> runToolSharingFile(const QString& executable,
-                                             const QStringList& arguments, int sharedFd) {
+                                             const QStringList& arguments, int sharedFd,
+                                             std::chrono::milliseconds limit) {
     if (isCancelled())
         return std::nullopt;
     int ends[2];
@@ -111,6 +115,7 @@ std::optional<ToolResult> runToolSharingFile(const QString& executable,
     ::fcntl(output.get(), F_SETFL, O_NONBLOCK);
 
     // Read while waiting, so a chatty tool never blocks on a full pipe.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     QByteArray text;
     bool reading = true;
     bool abandoned = false;
@@ -118,12 +123,21 @@ std::optional<ToolResult> runToolSharingFile(const QString& executable,
         pollfd fds[3] = {{stopped.get(), POLLIN, 0},
                          {reading ? output.get() : -1, POLLIN, 0},
                          {exited.get(), POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            abandoned = true;
+            break;
+        }
+        const int waited = ::poll(fds, 3, int(std::min<qint64>(left.count(), 60'000)));
+        if (waited < 0) {
             if (errno == EINTR)
                 continue;
             abandoned = true;
             break;
         }
+        if (waited == 0)
+            continue;
         if (fds[0].revents != 0) {
             abandoned = true;
             break;

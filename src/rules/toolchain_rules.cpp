@@ -15,6 +15,7 @@ QList<ScanItem> toolchainItems(const ProjectSurvey& survey) {
     found += sdkmanItems(context, pins);
     found += vscodeServerItems(context);
     found += androidImageItems(context);
+    found += ideVersionItems(context);
     return found;
 }
 

@@ -100,5 +100,7 @@ QList<ScanItem> sdkmanItems(const Core::ScanContext& context, const PinnedVersio
 // The installs that know their own current version.
 QList<ScanItem> vscodeServerItems(const Core::ScanContext& context);
 QList<ScanItem> androidImageItems(const Core::ScanContext& context);
+// The cache and data folders of IDE versions a newer version of the same IDE replaced.
+QList<ScanItem> ideVersionItems(const Core::ScanContext& context);
 
 } // namespace Rules::Toolchains

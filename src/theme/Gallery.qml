@@ -11,7 +11,7 @@ Item {
 
     readonly property var categories: ["derivedData", "deviceSupport", "simulators", "xcodeExtras",
         "archives", "devCaches", "appCaches", "nodeModules", "installers", "logs", "oldProjects",
-        "backups", "buildCaches", "toolchains", "trash"]
+        "backups", "buildCaches", "toolchains", "trash", "containers"]
     readonly property var categorySymbols: ["hammer.fill", "iphone.gen3", "ipad.and.iphone.slash",
         "wrench.and.screwdriver.fill", "archivebox.fill", "shippingbox.fill",
         "square.stack.3d.up.fill", "cube.transparent.fill", "arrow.down.app.fill", "doc.text.fill",

@@ -26,6 +26,7 @@ constexpr SymbolEntry entries[] = {
     {"cpu.fill", "memory", 0xe322},
     {"clock.arrow.circlepath", "history", 0xe889},
     {"trash.circle.fill", "delete_sweep", 0xe16c},
+    {"ferry.fill", "directions_boat", 0xe532},
     // Buttons, labels and notes.
     {"dot.radiowaves.left.and.right", "sensors", 0xe51e},
     {"sparkles", "auto_awesome", 0xe65f},

@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(readoutDetail(),
                  QStringLiteral("Sweeps your home folder for caches, build debris and forgotten "
                                 "downloads. Nothing is removed without your confirmation."));
-        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("15 sectors on watch"));
+        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("16 sectors on watch"));
         QVERIFY(!window_->find(QStringLiteral("bulkButtons"))->isVisible());
         QVERIFY(window_->find(QStringLiteral("initiateScanButton"))->isVisible());
         QCOMPARE(window_->find(QStringLiteral("radar"))->property("accessibleName").toString(),
@@ -191,8 +191,8 @@ private slots:
     void scanningThenReady() {
         window_->key(Qt::Key_Return);
         QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
-        // Every unit but the held one reports: 13 of the 14 categories.
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 14/15"));
+        // Every unit but the held one reports: 15 of the 16 categories.
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 15/16"));
         QCOMPARE(readoutLabel(), QStringLiteral("SIGNAL MASS DETECTED"));
         QCOMPARE(readoutDetail(), QStringLiteral("3 objects so far") + ellipsis);
         QCOMPARE(counter(), byteText(cache_.size + log_.size + project_.size));
@@ -232,7 +232,7 @@ private slots:
 
     void abortKeepsWhatWasFound() {
         window_->key(Qt::Key_Return);
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 14/15"));
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 15/16"));
         window_->key(Qt::Key_Escape);
         QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         QCOMPARE(model_->foundCount(), 3);
@@ -518,7 +518,7 @@ private slots:
             QDir(home_.filePath(QString::fromLatin1(folder))).removeRecursively();
         openWindow();
 #ifndef Q_OS_MACOS
-        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("9 sectors on watch"));
+        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("10 sectors on watch"));
         QCOMPARE(window_->text(QStringLiteral("diskLabel")), QStringLiteral("HOME DISK"));
         QVERIFY(!card(CleanupCategory::derivedData));
         QVERIFY(!card(CleanupCategory::backups));

@@ -461,9 +461,12 @@ int main(int argc, char** argv) {
     // Once the springs have settled, the cards stand in list order without overlapping. (The
     // threaded render loop advances animations by frames, so on a slow renderer this takes
     // longer than the springs' durations.)
+    // A card far below the view is not made at all, and so never drawn over another.
     QList<QQuickItem*> cards;
-    for (CleanupCategory c : allCategories())
-        cards.append(window.find(QStringLiteral("card_") + rawValue(c)));
+    for (CleanupCategory c : allCategories()) {
+        if (QQuickItem* card = window.find(QStringLiteral("card_") + rawValue(c)))
+            cards.append(card);
+    }
     const auto inOrder = [&cards] {
         QList<QQuickItem*> sorted = cards;
         std::sort(sorted.begin(), sorted.end(), [](QQuickItem* a, QQuickItem* b) {

@@ -274,6 +274,9 @@ Popup {
 
         Repeater {
             model: [
+                {name: "enginePrunesNote", shown: list.hasEnginePrunes,
+                 text: "Container images and build cache are removed for good by their engine's "
+                       + "own prune."},
                 {name: "trashEntriesNote", shown: list.hasTrashEntries,
                  text: "Items already in the Trash are deleted permanently, with their Trash "
                        + "information — they cannot be restored."},

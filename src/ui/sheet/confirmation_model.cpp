@@ -60,6 +60,7 @@ void ConfirmationModel::refresh() {
     bool logs = false;
     bool onlyLogs = !items.isEmpty();
     bool simulators = false;
+    bool enginePrunes = false;
     bool trashEntries = false;
     bool onlyTrashEntries = !items.isEmpty();
     for (const ScanItem& item : items) {
@@ -69,7 +70,8 @@ void ConfirmationModel::refresh() {
         // Only a file named as a log is ever emptied; other items of the category are removed.
         logs = logs || isEmptiableLog(item);
         onlyLogs = onlyLogs && isEmptiableLog(item);
-        simulators = simulators || record.removedByItsTool;
+        simulators = simulators || item.kind == ScanItem::Kind::unavailableSimulators;
+        enginePrunes = enginePrunes || item.kind == ScanItem::Kind::containerEngine;
         trashEntries = trashEntries || record.trashEntries;
         onlyTrashEntries = onlyTrashEntries && record.trashEntries;
     }
@@ -105,6 +107,7 @@ void ConfirmationModel::refresh() {
     hasLogs_ = logs;
     allLogs_ = onlyLogs;
     hasSimulators_ = simulators;
+    hasEnginePrunes_ = enginePrunes;
     hasTrashEntries_ = trashEntries;
     allTrashEntries_ = onlyTrashEntries;
     withoutTrashText_ =

@@ -21,6 +21,8 @@ class ConfirmationModel : public QAbstractListModel {
     Q_PROPERTY(bool hasLogs READ hasLogs NOTIFY contentChanged)
     Q_PROPERTY(bool allLogs READ allLogs NOTIFY contentChanged)
     Q_PROPERTY(bool hasSimulators READ hasSimulators NOTIFY contentChanged)
+    // What a container engine's prune removes goes for good, whatever the switches say.
+    Q_PROPERTY(bool hasEnginePrunes READ hasEnginePrunes NOTIFY contentChanged)
     // Entries of a Trash are only ever deleted for good.
     Q_PROPERTY(bool hasTrashEntries READ hasTrashEntries NOTIFY contentChanged)
     Q_PROPERTY(bool allTrashEntries READ allTrashEntries NOTIFY contentChanged)
@@ -54,6 +56,7 @@ public:
     bool hasLogs() const { return hasLogs_; }
     bool allLogs() const { return allLogs_; }
     bool hasSimulators() const { return hasSimulators_; }
+    bool hasEnginePrunes() const { return hasEnginePrunes_; }
     bool hasTrashEntries() const { return hasTrashEntries_; }
     bool allTrashEntries() const { return allTrashEntries_; }
     QString withoutTrashText() const { return withoutTrashText_; }
@@ -88,6 +91,7 @@ private:
     bool hasLogs_ = false;
     bool allLogs_ = false;
     bool hasSimulators_ = false;
+    bool hasEnginePrunes_ = false;
     bool hasTrashEntries_ = false;
     bool allTrashEntries_ = false;
     QString withoutTrashText_;
