@@ -250,6 +250,14 @@ void AppModel::beginScan() {
         scanTask_->releaseWhenStopped();
         setScanTask(nullptr);
     }
+    if (!takeSettings()) {
+        // A file that cannot be read leaves nothing offered: what it ignores is unknown.
+        during(Change::scanStarting, [this] { resetForScan(); });
+        during(Change::scanSettled, [this] { setPhase(Phase::Idle); });
+        // Later, like the end of any scan: whoever started it is waiting for it by then.
+        QMetaObject::invokeMethod(this, &AppModel::scanFinished, Qt::QueuedConnection);
+        return;
+    }
     setHasFullDiskAccess(probeFullDiskAccess(context_));
     applicable_ = applicableCategories(context_.home());
     keepShown_ = true;

@@ -19,10 +19,10 @@ namespace Rules {
 
 class ProjectSurvey;
 
-// The unit's items: the rule's result with every path the guard refuses dropped (the synthetic
-// simulators item excepted), ordered largest first, stable for equal sizes. Synchronous: the
-// scan driver calls it on a pool thread. The units of one scan share one survey of the
-// projects; without one, the unit makes its own.
+// The unit's items: the rule's result with every path the guard refuses or the user excluded
+// dropped (the synthetic simulators item excepted), ordered largest first, stable for equal sizes.
+// Synchronous: the scan driver calls it on a pool thread. The units of one scan share one survey of
+// the projects; without one, the unit makes its own.
 QList<ScanItem> items(ScanUnit unit, const Core::ScanContext& context);
 QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey);
 

@@ -61,7 +61,7 @@ QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey) {
     const Core::ScanContext& context = survey.context();
     found.removeIf([&context](const ScanItem& item) {
         return item.kind != ScanItem::Kind::unavailableSimulators &&
-               !Core::isSafeToClean(item.url, context);
+               (!Core::isSafeToClean(item.url, context) || context.isExcluded(item.url));
     });
     // What is offered is this entry; an item gone meanwhile is not offered at all.
     for (ScanItem& item : found) {
