@@ -293,6 +293,8 @@ signals:
     void scanTaskChanged();
     void unreadableFoldersChanged();
     void settingsErrorChanged();
+    // The settings the scans use changed (the blurbs that name thresholds follow).
+    void settingsChanged();
     void shownCategoriesChanged();
     void foundChanged();
     void completedCountChanged();
@@ -334,6 +336,7 @@ private:
     // The context for the next scan, with the settings of the file; false (the error set) when
     // the file cannot be used.
     bool takeSettings();
+    void useSettings(const Core::UserSettings& settings);
     void setSettingsError(const QString& error);
     void resetForScan();
     void updateShown();

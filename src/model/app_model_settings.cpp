@@ -25,9 +25,17 @@ bool AppModel::takeSettings() {
     }
     Core::UserSettings settings = std::get<Core::UserSettings>(std::move(read));
     settings.ignore += extraExcludes_;
-    context_ = context_.withSettings(settings);
+    useSettings(settings);
     setSettingsError({});
     return true;
+}
+
+void AppModel::useSettings(const Core::UserSettings& settings) {
+    const bool changed = !(settings == context_.settings());
+    // A fresh context even for the same settings: each scan looks for keep markers anew.
+    context_ = context_.withSettings(settings);
+    if (changed)
+        emit settingsChanged();
 }
 
 std::optional<QString> AppModel::neverOffer(const FilePath& path) {
