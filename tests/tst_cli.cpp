@@ -696,6 +696,78 @@ private slots:
         QCOMPARE(Fixture::treeDigest(h.home), home);
     }
 
+    // The settings file and --exclude decide what is offered; a file that cannot be used stops
+    // both commands before anything is listed or touched.
+    void settingsAndExcludes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("config"); // written to the home's settings file unless empty
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("listed"); // the caches listed, by the end of their names
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("no file") << QStringList{"scan"} << QByteArray() << 0
+                                 << QByteArray("big other") << QByteArray();
+        QTest::newRow("exclude") << QStringList{"scan", "--exclude",
+                                                "~/Library/Caches/com.example.big"}
+                                 << QByteArray() << 0 << QByteArray("other") << QByteArray();
+        QTest::newRow("exclude twice")
+            << QStringList{"scan", "--exclude", "**/*.big", "--exclude=*.other"} << QByteArray()
+            << 0 << QByteArray() << QByteArray();
+        QTest::newRow("ignore in the file")
+            << QStringList{"scan"} << QByteArray("ignore = [\"**/com.example.other\"]") << 0
+            << QByteArray("big") << QByteArray();
+        QTest::newRow("file and exclude add up")
+            << QStringList{"scan", "--exclude", "*.big"}
+            << QByteArray("ignore = [\"**/com.example.other\"]") << 0 << QByteArray()
+            << QByteArray();
+        QTest::newRow("another file")
+            << QStringList{"scan", "--config", "%R/mine.toml"} << QByteArray("ignroe = []") << 0
+            << QByteArray("big other") << QByteArray();
+        QTest::newRow("a typo") << QStringList{"scan"}
+                                << QByteArray("idle_months = 6\nignroe = [\"~/x\"]") << 1
+                                << QByteArray()
+                                << QByteArray("config.toml: line 2: unknown key ignroe");
+        QTest::newRow("a typo stops a clean")
+            << QStringList{"clean", "--delete", "--yes"} << QByteArray("ignore = [") << 1
+            << QByteArray() << QByteArray("config.toml: line 1: ");
+        QTest::newRow("a named file that is missing")
+            << QStringList{"scan", "--config", "%R/missing.toml"} << QByteArray() << 1
+            << QByteArray() << QByteArray("missing.toml: could not be read: No such file");
+    }
+    void settingsAndExcludes() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, config);
+        QFETCH(int, code);
+        QFETCH(QByteArray, listed);
+        QFETCH(QByteArray, error);
+        Home h;
+        if (!config.isEmpty())
+            QVERIFY(Fixture::writeFile(h.home + "/.config/halcyra/config.toml", config));
+        QVERIFY(Fixture::writeFile(h.root + "/mine.toml", "idle_months = 7\n"));
+        const auto home = Fixture::treeDigest(h.home);
+        args.replaceInStrings(QStringLiteral("%R"), QFile::decodeName(h.root));
+        args.insert(1, QStringLiteral("--home"));
+        args.insert(2, h.path());
+        const Run r = run(args + QStringList{"--json"}, h.env);
+        QCOMPARE(r.code, code);
+        if (!error.isEmpty()) {
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY2(r.err.startsWith("halcyra: " + h.root) && r.err.contains(error),
+                     r.err.constData());
+            QVERIFY(r.out.isEmpty());
+            QCOMPARE(Fixture::treeDigest(h.home), home);
+            return;
+        }
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QByteArrayList found;
+        for (const QJsonObject& record : jsonRecords(r.out)) {
+            const QString path = record.value(QLatin1String("path")).toString();
+            if (path.contains(QLatin1String("com.example.")))
+                found.append(path.section(QLatin1Char('.'), -1).toUtf8());
+        }
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found.join(' '), listed);
+    }
+
     void cleanActs_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QList<QByteArray>>("gone");

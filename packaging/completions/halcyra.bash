@@ -4,7 +4,7 @@ _halcyra() {
     local cur prev words cword split
     _init_completion -s || return
 
-    local common="-h --help -V --version -q --quiet --home --json"
+    local common="-h --help -V --version -q --quiet --home --json --config --exclude"
     local categories="derivedData deviceSupport simulators xcodeExtras archives devCaches
         appCaches nodeModules installers logs oldProjects backups buildCaches toolchains
         trash containers"
@@ -19,11 +19,11 @@ _halcyra() {
             _filedir -d
             return
             ;;
-        --csv | --path)
+        --csv | --path | --config)
             _filedir
             return
             ;;
-        --path-bytes)
+        --path-bytes | --exclude)
             return
             ;;
         --category)

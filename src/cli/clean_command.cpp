@@ -65,10 +65,13 @@ int runCleanCommand(const Cli::Options& options) {
 
     Cli::Session session(*context);
     AppModel& model = session.model();
+    Cli::useSettingsOptions(model, options.config, options.excludes);
     if (!Cli::scanToEnd(model, !options.quiet)) {
         std::fprintf(stderr, "Scan stopped \u2014 nothing was cleaned.\n");
         return 130;
     }
+    if (!Cli::settingsWereUsable(model))
+        return 1;
     const QList<ScanItem> found = session.items();
     const CleanChoice choice = chooseItems(found, model.selection(), options.request);
     if (choice.unknownPath) {

@@ -52,6 +52,21 @@ bool scanToEnd(AppModel& model, bool progress) {
     return !cancelled;
 }
 
+void useSettingsOptions(AppModel& model, const std::optional<FilePath>& config,
+                        const QStringList& excludes) {
+    if (config)
+        model.setSettingsFile(*config);
+    model.setExtraExcludes(excludes);
+}
+
+bool settingsWereUsable(const AppModel& model) {
+    if (model.settingsError().isEmpty())
+        return true;
+    std::fprintf(stderr, "halcyra: %s\n",
+                 terminalText(model.settingsError().toUtf8()).toUtf8().constData());
+    return false;
+}
+
 ListTotals listedTotals(const AppModel& model) {
     SelectionIndex index;
     index.layOut(model.results());

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,13 @@ std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir);
 // in the model, which says what it did not scan. Needs a QCoreApplication and
 // InterruptWatch::install().
 bool scanToEnd(AppModel& model, bool progress);
+
+// Has the model's scans read the settings file of --config (when given) and ignore the
+// --exclude patterns too.
+void useSettingsOptions(AppModel& model, const std::optional<FilePath>& config,
+                        const QStringList& excludes);
+// After a scan: false, with the one line on standard error, when it could not use the settings.
+bool settingsWereUsable(const AppModel& model);
 
 // What every item of the finished scan adds up to.
 ListTotals listedTotals(const AppModel& model);

@@ -45,12 +45,12 @@ const char* const cleanAbout =
     "the safe items. --category, --path and --path-bytes add up. Items of the trash\n"
     "category are only ever deleted permanently: add --delete.";
 const char* const scanStatus =
-    "Exit status: 0 done, 1 the home folder or the CSV file could not be used, 2 a usage\n"
-    "error, 130 interrupted.";
+    "Exit status: 0 done, 1 the home folder, the settings file or the CSV file could not be\n"
+    "used, 2 a usage error, 130 interrupted.";
 const char* const cleanStatus =
-    "Exit status: 0 every item cleaned (or nothing to clean), 1 some item failed or the\n"
-    "answer was no, 2 a usage error, 130 interrupted. Ctrl+C while cleaning stops after\n"
-    "the current item.";
+    "Exit status: 0 every item cleaned (or nothing to clean), 1 some item failed, the answer\n"
+    "was no or the settings file could not be used, 2 a usage error, 130 interrupted.\n"
+    "Ctrl+C while cleaning stops after the current item.";
 
 QString indented(const QString& text, int width) {
     QString copy = text;
@@ -109,6 +109,32 @@ const QList<OptionRow>& optionTable() {
          false,
          [](Options& o, const QStringList& values) -> Taken {
              o.home = argumentBytes(values.last());
+             return std::nullopt;
+         }},
+        {{},
+         QStringLiteral("config"),
+         QStringLiteral("FILE"),
+         QStringLiteral("read the settings from FILE instead of\n"
+                        "$XDG_CONFIG_HOME/halcyra/config.toml"),
+         both,
+         false,
+         [](Options& o, const QStringList& values) -> Taken {
+             o.config = argumentBytes(values.last());
+             return std::nullopt;
+         }},
+        {{},
+         QStringLiteral("exclude"),
+         QStringLiteral("GLOB"),
+         QStringLiteral("never offer what GLOB matches, nor anything inside it, as an ignore\n"
+                        "entry of the settings would (\"~/work/keep\", \"**/*.iso\")"),
+         both,
+         true,
+         [](Options& o, const QStringList& values) -> Taken {
+             for (const QString& value : values) {
+                 if (value.trimmed().isEmpty())
+                     return QStringLiteral("--exclude needs a pattern");
+                 o.excludes.append(value);
+             }
              return std::nullopt;
          }},
         {{},

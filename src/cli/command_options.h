@@ -25,6 +25,9 @@ struct Options {
     bool emptyTrashAfter = false;
     bool dryRun = false;
     bool yes = false;
+    // The settings file instead of the usual one, and ignore entries beside its own.
+    std::optional<FilePath> config;
+    QStringList excludes;
 };
 
 // One option of the terminal commands. Both commands parse with the same table: an option they

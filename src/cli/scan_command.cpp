@@ -20,7 +20,10 @@ int runScanCommand(const Cli::Options& options) {
     Cli::Session session(*context);
     AppModel& model = session.model();
     // Stopped by Ctrl+C, the scan still reports what it found, marked incomplete.
+    Cli::useSettingsOptions(model, options.config, options.excludes);
     const bool whole = Cli::scanToEnd(model, !options.quiet);
+    if (!Cli::settingsWereUsable(model))
+        return 1;
     std::optional<Incomplete> incomplete;
     if (!whole)
         incomplete = Incomplete{model.notScanned()};
@@ -30,9 +33,8 @@ int runScanCommand(const Cli::Options& options) {
 
     bool ok = true;
     if (options.csv) {
-        const QByteArray csv = reportText(items, model.selection(), incomplete,
-                                          model.unreadablePaths())
-                                   .toUtf8();
+        const QByteArray csv =
+            reportText(items, model.selection(), incomplete, model.unreadablePaths()).toUtf8();
         if (*options.csv == "-") {
             ok = std::fwrite(csv.constData(), 1, csv.size(), stdout) ==
                  static_cast<size_t>(csv.size());

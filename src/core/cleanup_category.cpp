@@ -31,6 +31,17 @@ QString title(CleanupCategory category) {
 
 QString blurb(CleanupCategory category, [[maybe_unused]] const Core::ScanContext& context) {
     const CategoryRecord& record = categoryRecord(category);
+    // Thresholds the user moved are named as they are now.
+    const Core::UserSettings& settings = context.settings();
+    const Core::UserSettings defaults;
+    if (category == CleanupCategory::nodeModules && settings.idleMonths != defaults.idleMonths)
+        return QStringLiteral("Projects untouched for %1+ months").arg(settings.idleMonths);
+    if (category == CleanupCategory::oldProjects &&
+        settings.dormantMonths != defaults.dormantMonths)
+        return QStringLiteral("Not modified for over %1 months \u2014 review first")
+            .arg(settings.dormantMonths);
+    if (category == CleanupCategory::logs && settings.largeLogMiB != defaults.largeLogMiB)
+        return QStringLiteral("Log files over %1 MB").arg(settings.largeLogMiB);
 #ifndef Q_OS_MACOS
     // Name what this system calls these things, and the cache folder actually searched.
     if (record.blurbElsewhere) {

@@ -2,6 +2,7 @@
 
 #include "core/absolute_path.h"
 #include "core/guard.h"
+#include "core/user_exclusions.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@ struct ScanContext::Data {
     PlatformFolders folders;
     QList<QByteArray> guarded;
     OutsideTools tools;
+    UserSettings settings;
+    std::shared_ptr<const UserExclusions> exclusions;
 };
 
 namespace {
@@ -78,12 +81,22 @@ ScanContext::ScanContext(const FilePath& home, const Variables& environment,
         data->home, [&environment](const char* name) { return environment.value(name); });
     data->guarded = guardedLocationsFor(data->home, data->folders);
     data->tools = tools;
+    data->exclusions = std::make_shared<const UserExclusions>(data->home, QStringList());
     d_ = std::move(data);
 }
 
 ScanContext ScanContext::withTools(const OutsideTools& tools) const {
     auto data = std::make_shared<Data>(*d_);
     data->tools = tools;
+    ScanContext copy = *this;
+    copy.d_ = std::move(data);
+    return copy;
+}
+
+ScanContext ScanContext::withSettings(const UserSettings& settings) const {
+    auto data = std::make_shared<Data>(*d_);
+    data->settings = settings;
+    data->exclusions = std::make_shared<const UserExclusions>(data->home, settings.ignore);
     ScanContext copy = *this;
     copy.d_ = std::move(data);
     return copy;
@@ -103,6 +116,14 @@ const PlatformFolders& ScanContext::folders() const {
 
 const OutsideTools& ScanContext::tools() const {
     return d_->tools;
+}
+
+const UserSettings& ScanContext::settings() const {
+    return d_->settings;
+}
+
+bool ScanContext::isExcluded(const FilePath& path) const {
+    return d_->exclusions->excludes(path);
 }
 
 const QList<QByteArray>& ScanContext::guardedLocations() const {

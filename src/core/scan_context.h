@@ -2,6 +2,7 @@
 
 #include "core/platform_folders.h"
 #include "core/scan_item.h"
+#include "core/user_settings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -50,12 +51,19 @@ public:
 
     // The same context with other outside tools.
     ScanContext withTools(const OutsideTools& tools) const;
+    // The same context with the user's settings, and no folder looked into for a keep marker
+    // yet: one per scan.
+    ScanContext withSettings(const UserSettings& settings) const;
 
     const FilePath& home() const;
     // The variable's value when the context was made; empty when unset.
     QByteArray variable(const char* name) const;
     const PlatformFolders& folders() const;
     const OutsideTools& tools() const;
+    // The defaults unless withSettings gave others.
+    const UserSettings& settings() const;
+    // Never offered: ignored by the settings, or in a folder of the home holding a keep marker.
+    bool isExcluded(const FilePath& path) const;
     // What the guard refuses, relative to the home: the protected locations and this platform's
     // own (its cache, data and state folders, the user's folders), each folder before the ones
     // inside it.

@@ -9,6 +9,11 @@
 
 AppModel::AppModel(const Core::ScanContext& context, const QList<ScanItem>& items, QObject* parent)
     : QObject(parent), context_(context) {
+    // The blurbs name the user's thresholds from the start; a file that cannot be read is said
+    // when a scan begins.
+    auto read = Core::readUserSettings(Core::userSettingsFile(context_));
+    if (const Core::UserSettings* settings = std::get_if<Core::UserSettings>(&read))
+        context_ = context_.withSettings(*settings);
     // Clean actions and moves back run strictly one after another.
     workPool_.setMaxThreadCount(1);
     // About once a frame: more often would only redo the views' work for a handful of items.
@@ -249,6 +254,14 @@ void AppModel::beginScan() {
         scanTask_->cancel();
         scanTask_->releaseWhenStopped();
         setScanTask(nullptr);
+    }
+    if (!takeSettings()) {
+        // A file that cannot be read leaves nothing offered: what it ignores is unknown.
+        during(Change::scanStarting, [this] { resetForScan(); });
+        during(Change::scanSettled, [this] { setPhase(Phase::Idle); });
+        // Later, like the end of any scan: whoever started it is waiting for it by then.
+        QMetaObject::invokeMethod(this, &AppModel::scanFinished, Qt::QueuedConnection);
+        return;
     }
     setHasFullDiskAccess(probeFullDiskAccess(context_));
     applicable_ = applicableCategories(context_.home());

@@ -73,6 +73,7 @@ class AppModel : public QObject {
     Q_PROPERTY(int restorableCount READ restorableCount NOTIFY restorableChanged)
     Q_PROPERTY(int trashedCount READ trashedCount NOTIFY restorableChanged)
     Q_PROPERTY(int unreadableFolders READ unreadableFolders NOTIFY unreadableFoldersChanged)
+    Q_PROPERTY(QString settingsError READ settingsError NOTIFY settingsErrorChanged)
 
 public:
     // Restoring: an undo is moving items back; the scan that follows it starts when it ends.
@@ -235,6 +236,20 @@ public:
     void moveToDrive(CleanupCategory category);
     Q_INVOKABLE void exportReport();
 
+    // --- the user's settings ---------------------------------------------------------------
+    // Every scan reads the settings file first; when it cannot be used, why, in one line naming
+    // the file and the line, and the scan found nothing. Empty otherwise.
+    QString settingsError() const { return settingsError_; }
+    // The configuration file every scan reads: the context's, unless another was named.
+    FilePath settingsFile() const;
+    void setSettingsFile(const FilePath& file) { settingsFile_ = file; }
+    // Ignore entries for this model's scans only, beside the file's (the terminal's --exclude).
+    void setExtraExcludes(const QStringList& patterns) { extraExcludes_ = patterns; }
+    // Adds the path to the ignore list of the settings file and takes it, with every item that
+    // lies inside it or holds it, out of the results. Nothing on success, else why the file
+    // could not be read or written, as one line; the results are then left alone.
+    std::optional<QString> neverOffer(const FilePath& path);
+
     // --- disk status ---------------------------------------------------------------------
     Q_INVOKABLE void refreshStatus();
     // Linux has no per-application folder permission: nothing to open.
@@ -277,6 +292,9 @@ signals:
     void hasFullDiskAccessChanged();
     void scanTaskChanged();
     void unreadableFoldersChanged();
+    void settingsErrorChanged();
+    // The settings the scans use changed (the blurbs that name thresholds follow).
+    void settingsChanged();
     void shownCategoriesChanged();
     void foundChanged();
     void completedCountChanged();
@@ -292,7 +310,9 @@ signals:
     // failed); for the terminal command's record of each item.
     void stepTaken(const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
                    qint64 freed);
-    // A scan stream ended on its own (not aborted) and the model settled in ready.
+    // A scan stream ended on its own (not aborted) and the model settled in ready; or the scan
+    // could not begin, its settings file unusable (settingsError says why), and it settled in
+    // idle.
     void scanFinished();
 
 private:
@@ -313,6 +333,11 @@ private:
     void setScanTask(ScanStream* task);
 
     void beginScan();
+    // The context for the next scan, with the settings of the file; false (the error set) when
+    // the file cannot be used.
+    bool takeSettings();
+    void useSettings(const Core::UserSettings& settings);
+    void setSettingsError(const QString& error);
     void resetForScan();
     void updateShown();
     void updateFound();
@@ -361,6 +386,9 @@ private:
     QList<Restorable> restorable_;
     std::optional<Timestamp> burst_;
     Core::ScanContext context_;
+    std::optional<FilePath> settingsFile_;
+    QStringList extraExcludes_;
+    QString settingsError_;
     DiskStatus disk_;
     bool hasFullDiskAccess_ = false;
     ScanStream* scanTask_ = nullptr; // owned; see setScanTask

@@ -155,7 +155,7 @@ QList<ScanItem> logItems(const Core::ScanContext& context) {
         // The package manager's log folders hold logs under any name; elsewhere the name says.
         const DiskSizer::LogNames names =
             root.contains("/log") ? DiskSizer::LogNames::any : DiskSizer::LogNames::containing;
-        DiskSizer::largeFiles(root, {}, 50 * MiB, names, found);
+        DiskSizer::largeFiles(root, {}, context.settings().largeLogBytes(), names, found);
     }
     appendLogFolderItems(context, found);
     found.removeIf([](const ScanItem& item) { return !isSoleNameOfFile(item.url); });

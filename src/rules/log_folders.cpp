@@ -9,8 +9,6 @@ namespace Rules {
 
 namespace {
 
-constexpr qint64 largeLogMinimum = 50 * MiB;
-
 bool within(const FilePath& path, const FilePath& folder) {
     return path == folder || path.startsWith(folder + '/');
 }
@@ -50,7 +48,8 @@ void appendLogFolderItems(const Core::ScanContext& context, QList<ScanItem>& int
             covered = j != i && outer && breadth(roots[j].names) >= breadth(roots[i].names);
         }
         if (!covered)
-            DiskSizer::largeFiles(roots[i].folder, {}, largeLogMinimum, roots[i].names, into);
+            DiskSizer::largeFiles(roots[i].folder, {}, context.settings().largeLogBytes(),
+                                  roots[i].names, into);
     }
 }
 

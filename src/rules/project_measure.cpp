@@ -179,7 +179,8 @@ QList<FilePath> cacheTagFolders(const ProjectWalker& walker) {
 
 } // namespace
 
-ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now, int openFolder) {
+ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
+                                  const Core::UserSettings& settings, int openFolder) {
     const QList<BuildOutput> outputs = buildOutputsAmong(project.entries);
     QList<QByteArray> outputNames;
     for (const BuildOutput& output : outputs)
@@ -195,7 +196,7 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
                                                  : modificationDate(project.folder);
     measured.lastWritten = measured.lastActivity;
     const qint64 idle = now - measured.lastActivity.value_or(now);
-    if (idle <= idleProjectAfter) {
+    if (idle <= settings.idleSeconds()) {
         measured.versionFiles = walker.versionFiles();
         measured.cacheTagFolders = cacheTagFolders(walker);
         return measured;
@@ -219,7 +220,7 @@ ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
         measured.lastWritten = walker.newestWritten();
     walk.setSkipNames(nothingSkipped);
 
-    if (now - measured.lastWritten.value_or(now) > dormantProjectAfter) {
+    if (now - measured.lastWritten.value_or(now) > settings.dormantSeconds()) {
         measured.age = ProjectAge::dormant;
         walker.continueInto(-1);
         for (qsizetype i = 0; i < walker.skippedEntries().size(); ++i) {

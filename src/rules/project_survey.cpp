@@ -1,5 +1,6 @@
 #include "rules/project_survey.h"
 
+#include "core/absolute_path.h"
 #include "core/folder_listing.h"
 #include "core/scan_context.h"
 #include "rules/fixed_locations.h"
@@ -57,6 +58,38 @@ struct Pending {
     int depth = 0;
 };
 
+// A project root of the user's settings: "~/x" and "x" lie in the home.
+FilePath userRootPath(const Core::ScanContext& context, const QString& root) {
+    const QByteArray path = root.trimmed().toUtf8();
+    if (path == "~")
+        return context.home();
+    if (path.startsWith("~/"))
+        return Core::absoluteFolderPath(context.inHome(path.mid(2)));
+    if (path.startsWith('/'))
+        return Core::absoluteFolderPath(path);
+    return Core::absoluteFolderPath(context.inHome(path));
+}
+
+// Outside the home, or in a protected folder other than the user's own ones: what a search
+// there finds (settings kept under git, say) is nothing to offer.
+bool liesInProtectedFolder(const Core::ScanContext& context, const FilePath& path) {
+    const std::optional<QByteArray> relative = context.relativeToHome(path);
+    if (!relative)
+        return true;
+    QList<QByteArray> userFolders;
+    for (int i = 0; i < Core::userFolderCount; ++i) {
+        if (const auto folder = context.relativeToHome(context.userFolder(Core::UserFolder(i))))
+            userFolders.append(*folder);
+    }
+    QByteArray step;
+    for (const QByteArray& part : relative->split('/')) {
+        step = step.isEmpty() ? part : step + '/' + part;
+        if (context.guardedLocations().contains(step) && !userFolders.contains(step))
+            return true;
+    }
+    return false;
+}
+
 QList<FilePath> candidateRoots(const Core::ScanContext& context) {
     QList<FilePath> candidates;
     const QList<ListedEntry> homeEntries = listFolder(context.home());
@@ -72,6 +105,11 @@ QList<FilePath> candidateRoots(const Core::ScanContext& context) {
     }
     for (const Core::UserFolder folder : projectRootUserFolders)
         candidates.append(context.userFolder(folder));
+    for (const QString& root : context.settings().projectRoots) {
+        const FilePath path = userRootPath(context, root);
+        if (!liesInProtectedFolder(context, path))
+            candidates.append(path);
+    }
     return candidates;
 }
 
@@ -261,7 +299,8 @@ const std::vector<ProjectMeasurement>& ProjectSurvey::measurements() const {
         measurements_.resize(std::size_t(found.size()));
         forEachInParallel(found.size(), [&](qsizetype i) {
             int& folder = openFolders_[std::size_t(i)];
-            measurements_[std::size_t(i)] = measureProject(found.at(i), now_, folder);
+            measurements_[std::size_t(i)] =
+                measureProject(found.at(i), now_, context_.settings(), folder);
             folder = -1; // the walk took it over
         });
     });

@@ -13,12 +13,6 @@
 
 namespace Rules {
 
-// A project untouched this long (182 days, in seconds) no longer needs its dependencies and
-// build output at hand.
-inline constexpr qint64 idleProjectAfter = 15'724'800;
-// Untouched this long (365 days), the whole project may go to another drive.
-inline constexpr qint64 dormantProjectAfter = 31'536'000;
-
 // A project folder found under the project roots, with what several rules read of it.
 struct SurveyedProject {
     FilePath folder;
@@ -125,10 +119,12 @@ QList<SurveyedProject> findProjects(const Core::ScanContext& context,
                                     std::vector<int>* openFolders = nullptr,
                                     SearchTrail* trail = nullptr);
 
-// Measures one project: dates it and sizes what its age offers. `openFolder`, when not -1, is
-// the project folder already open; the measuring takes it over.
+// Measures one project: dates it and sizes what its age offers. Untouched longer than the
+// settings' idle time, a project no longer needs its dependencies and build output at hand;
+// longer than their dormant time, the whole project may go to another drive. `openFolder`,
+// when not -1, is the project folder already open; the measuring takes it over.
 ProjectMeasurement measureProject(const SurveyedProject& project, Timestamp now,
-                                  int openFolder = -1);
+                                  const Core::UserSettings& settings, int openFolder = -1);
 
 // Folder names no project search descends into: dependencies, build output, bundles.
 const QSet<QByteArray>& foldersNeverSearched();

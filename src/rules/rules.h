@@ -21,7 +21,8 @@ namespace Rules {
 class ProjectSurvey;
 
 // The unit's items: the rule's result with every path the guard refuses dropped (what an
-// outside tool removes is no path and passes), ordered largest first, stable for equal sizes.
+// outside tool removes is no path and passes), and every item the user excluded, ordered
+// largest first, stable for equal sizes.
 // Synchronous: the scan driver calls it on a pool thread. The units of one scan share one survey of
 // the projects; without one, the unit makes its own.
 QList<ScanItem> items(ScanUnit unit, const Core::ScanContext& context);

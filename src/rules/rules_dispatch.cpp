@@ -63,7 +63,8 @@ QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey) {
     QList<ScanItem> found = runRule(unit, survey);
     const Core::ScanContext& context = survey.context();
     found.removeIf([&context](const ScanItem& item) {
-        return item.kind == ScanItem::Kind::path && !Core::isSafeToClean(item.url, context);
+        return (item.kind == ScanItem::Kind::path && !Core::isSafeToClean(item.url, context)) ||
+               context.isExcluded(item.url);
     });
     // What is offered is this entry; an item gone meanwhile is not offered at all.
     for (ScanItem& item : found) {

@@ -49,6 +49,8 @@ constexpr SymbolEntry entries[] = {
     {"magnifyingglass", "search", 0xe8b6},
     {"doc.on.doc", "content_copy", 0xe14d},
     {"questionmark.circle", "help_outline", 0xe8fd},
+    {"eye.slash", "visibility_off", 0xe8f5},
+    {"gearshape", "settings", 0xe8b8},
     // The check box glyphs.
     {"minus", "remove", 0xe15b},
     {"checkmark", "check", 0xe5ca},

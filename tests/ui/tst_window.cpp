@@ -576,7 +576,7 @@ private slots:
         QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
         window_->settle();
         QVERIFY(!unreadable->isVisible());
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 9/9"));
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 10/10"));
     }
 
     void realRulesOverTheFixtureHome() {

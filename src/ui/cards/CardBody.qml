@@ -74,6 +74,36 @@ Column {
         objectName: "rowHelp"
     }
 
+    // One context menu for all rows, opened where the row asked.
+    PlainMenu {
+        id: rowMenu
+        objectName: "rowMenu"
+        property Item row: null
+        property int position: -1
+        property bool canNeverOffer: false
+        function show(row, position, x, y) {
+            rowMenu.row = row
+            rowMenu.position = position
+            canNeverOffer = itemModel.canNeverOffer(position)
+            popup(row, x, y)
+        }
+        MenuCommand {
+            objectName: "neverOfferMenuItem"
+            text: "Never offer this"
+            enabled: rowMenu.canNeverOffer
+            onTriggered: neverOffer.ask(itemModel, rowMenu.position, rowMenu.row)
+        }
+        MenuCommand {
+            objectName: "revealMenuItem"
+            text: "Show in File Manager"
+            onTriggered: itemModel.reveal(rowMenu.position)
+        }
+    }
+
+    NeverOfferLine {
+        id: neverOffer
+    }
+
     opacity: 0
     transform: Translate {
         id: slide
@@ -160,6 +190,7 @@ Column {
             id: rowRepeater
             model: itemModel
             ItemRow {
+                id: itemRow
                 y: position * body.rowHeight
                 width: body.width
                 height: body.rowHeight
@@ -168,6 +199,7 @@ Column {
                 showHelp: body.showHelp
                 pageRows: body.pageRows
                 onMoveFocus: (from, by) => body.moveFocus(from, by)
+                onMenuRequested: (position, x, y) => rowMenu.show(itemRow, position, x, y)
             }
         }
     }

@@ -4,7 +4,7 @@ import Halcyra.UI
 
 // One item of an open card: check, name with its risk, the folder it lies in and its note (or
 // its path), age, size in a column, and a button that shows the item in the file manager. A
-// tap anywhere toggles it. Rows are built as they scroll into view, so the row is laid out by
+// tap anywhere toggles it; a right click or the Menu key asks for its context menu. Rows are built as they scroll into view, so the row is laid out by
 // hand, without layouts or controls, and its help texts are made only when asked for.
 Item {
     id: row
@@ -29,6 +29,8 @@ Item {
 
     // Asks the card to move the keyboard focus `by` rows from this one (negative: upwards).
     signal moveFocus(int from, int by)
+    // Asks the card for the row's context menu at (x, y) in the row.
+    signal menuRequested(int position, real x, real y)
     // A page of rows, for Page Up and Page Down.
     property int pageRows: 10
 
@@ -51,6 +53,9 @@ Item {
             moveFocus(position, -Math.min(position, pageRows))
         else if (event.key === Qt.Key_PageDown)
             moveFocus(position, pageRows)
+        else if (event.key === Qt.Key_Menu
+                 || (event.key === Qt.Key_F10 && event.modifiers & Qt.ShiftModifier))
+            menuRequested(position, 46, height / 2)
         else
             return
         event.accepted = true
@@ -76,7 +81,13 @@ Item {
     MouseArea {
         objectName: "itemRowArea"
         anchors.fill: parent
-        onClicked: row.items.toggle(row.position)
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                row.menuRequested(row.position, mouse.x, mouse.y)
+            else
+                row.items.toggle(row.position)
+        }
     }
 
     GlowCheck {

@@ -21,6 +21,10 @@ CategoryListModel::CategoryListModel(AppModel* model, QObject* parent)
     connect(model_, &AppModel::phaseChanged, checkUpdate_, &ThrottledUpdate::flush);
     connect(model_, &AppModel::expandedChanged, this, &CategoryListModel::updateExpanded);
     connect(model_, &AppModel::completedChanged, this, &CategoryListModel::updateCompleted);
+    connect(model_, &AppModel::settingsChanged, this, [this] {
+        for (int row = 0; row < rows_.size(); ++row)
+            changed(row, {BlurbRole});
+    });
     updateResults();
     updateChecks();
     updateExpanded();

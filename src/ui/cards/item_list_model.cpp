@@ -340,6 +340,26 @@ void ItemListModel::reveal(int position) const {
         FileReveal::reveal(item->url);
 }
 
+bool ItemListModel::canNeverOffer(int position) const {
+    const ScanItem* item = itemAt(position);
+    return item && item->kind == ScanItem::Kind::path && model_ && !model_->busyOrRunning() &&
+           !model_->isBusy();
+}
+
+QString ItemListModel::neverOffer(int position) {
+    const ScanItem* item = itemAt(position);
+    if (!item || item->kind != ScanItem::Kind::path || !model_)
+        return QStringLiteral("This item is no longer listed");
+    // A copy: the model drops the item, and this list with it.
+    const FilePath path = item->url;
+    return model_->neverOffer(path).value_or(QString());
+}
+
+QString ItemListModel::homePathAt(int position) const {
+    const ScanItem* item = itemAt(position);
+    return item ? homeText(trimmedPath(*item)) : QString();
+}
+
 QString ItemListModel::pathAt(int position) const {
     const ScanItem* item = itemAt(position);
     return item ? displayText(trimmedPath(*item)) : QString();

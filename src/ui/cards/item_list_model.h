@@ -85,6 +85,13 @@ public:
     Q_INVOKABLE void toggle(int position);
     Q_INVOKABLE void reveal(int position) const;
     Q_INVOKABLE QString pathAt(int position) const;
+    // The same with "~" for the home folder.
+    Q_INVOKABLE QString homePathAt(int position) const;
+    // Whether "Never offer this" can take the item: a path, while nothing runs.
+    Q_INVOKABLE bool canNeverOffer(int position) const;
+    // Adds the item's path to the ignore list of the settings file; the row goes with it.
+    // Empty when done, else why not, in one line.
+    Q_INVOKABLE QString neverOffer(int position);
     // The item at that position (for tests and the benchmark).
     const ScanItem* itemAt(int position) const;
 

@@ -14,6 +14,7 @@ Popup {
     property color tint: Colors.cyan
     // An action beside Close, shown when it has a text.
     property string actionText
+    property bool actionEnabled: true
     signal action()
     default property alias content: body.data
 
@@ -78,6 +79,8 @@ Popup {
                 objectName: "infoActionButton"
                 visible: panel.actionText !== ""
                 text: panel.actionText
+                enabled: panel.actionEnabled
+                opacity: enabled ? 1 : 0.4
                 tint: panel.tint
                 prominent: false
                 topPadding: 8

@@ -22,7 +22,7 @@ Column {
         case AppModel.Cleaning: return "RECLAIMING"
         case AppModel.Finished: return onlyTrashed ? "MOVED TO TRASH" : "SPACE RECLAIMED"
         case AppModel.Restoring: return "RESTORING"
-        default: return "AWAITING SCAN"
+        default: return App.model.settingsError !== "" ? "SETTINGS UNREADABLE" : "AWAITING SCAN"
         }
     }
     readonly property real number: {
@@ -48,7 +48,9 @@ Column {
         case AppModel.Cleaning: return "Working…"
         case AppModel.Finished: return App.model.summary
         case AppModel.Restoring: return "Putting the items back where they were…"
-        default: return App.model.scanStopped
+        default: return App.model.settingsError !== ""
+                        ? App.model.settingsError + " \u2014 nothing is offered until it is fixed."
+                        : App.model.scanStopped
                         ? "Scan stopped before it found anything"
                           + (readout.unscanned > 0 ? " — " + readout.unscannedText : "")
                         : "Sweeps your home folder for caches, build debris and forgotten downloads. "

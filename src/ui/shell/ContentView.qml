@@ -10,6 +10,7 @@ Item {
 
     readonly property bool modalOpen: sheet.opened || dialogs.anyOpen || notice.opened
                                       || unreadable.opened || about.opened || help.opened
+                                      || settings.opened
 
     NebulaBackground {
         anchors.fill: parent
@@ -65,6 +66,7 @@ Item {
         keysEnabled: !content.modalOpen
         onAboutRequested: about.open()
         onHelpRequested: help.open()
+        onSettingsRequested: settings.open()
     }
 
     ConfirmationSheet {
@@ -84,6 +86,9 @@ Item {
     }
     HelpDialog {
         id: help
+    }
+    SettingsPanel {
+        id: settings
     }
 
     // Each time the application becomes active: fresh disk figures and access state.

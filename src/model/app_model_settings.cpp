@@ -1,0 +1,91 @@
+#include "model/app_model.h"
+#include "model/report.h"
+
+#include "core/platform_folders.h"
+#include "core/user_exclusions.h"
+
+#include <QDir>
+
+FilePath AppModel::settingsFile() const {
+    return settingsFile_ ? *settingsFile_ : Core::userSettingsFile(context_);
+}
+
+void AppModel::setSettingsError(const QString& error) {
+    if (settingsError_ == error)
+        return;
+    settingsError_ = error;
+    emit settingsErrorChanged();
+}
+
+bool AppModel::takeSettings() {
+    auto read = Core::readUserSettings(settingsFile(), settingsFile_.has_value());
+    if (const QString* error = std::get_if<QString>(&read)) {
+        setSettingsError(*error);
+        return false;
+    }
+    Core::UserSettings settings = std::get<Core::UserSettings>(std::move(read));
+    settings.ignore += extraExcludes_;
+    useSettings(settings);
+    setSettingsError({});
+    return true;
+}
+
+void AppModel::useSettings(const Core::UserSettings& settings) {
+    const bool changed = !(settings == context_.settings());
+    // A fresh context even for the same settings: each scan looks for keep markers anew.
+    context_ = context_.withSettings(settings);
+    if (changed)
+        emit settingsChanged();
+}
+
+std::optional<QString> AppModel::neverOffer(const FilePath& path) {
+    // Results that a scan or a clean is changing are not edited beside it.
+    if (busyOrRunning() || isBusy())
+        return QStringLiteral("Wait until the scan or the clean has ended");
+    const FilePath file = settingsFile();
+    auto read = Core::readUserSettings(file, settingsFile_.has_value());
+    if (const QString* error = std::get_if<QString>(&read))
+        return *error;
+    Core::UserSettings settings = std::get<Core::UserSettings>(std::move(read));
+    // Written as the user would write it, and so that a glob character in a name cannot
+    // widen the entry.
+    const std::optional<QByteArray> relative = context_.relativeToHome(path);
+    const QString entry =
+        relative ? QStringLiteral("~/") + QString::fromUtf8(*relative) : QString::fromUtf8(path);
+    if (entry.toUtf8() != (relative ? "~/" + *relative : path))
+        return QStringLiteral("A name that is not UTF-8 cannot be written to ") +
+               QString::fromUtf8(file);
+    if (!Core::isLiteralPattern(entry))
+        return QStringLiteral("A name with *, ? or [ cannot be written to ") +
+               QString::fromUtf8(file) + QStringLiteral(" as one path");
+    if (!settings.ignore.contains(entry))
+        settings.ignore.append(entry);
+    QDir().mkpath(QString::fromUtf8(file.left(file.lastIndexOf('/'))));
+    if (const std::optional<QString> fault =
+            writeReportFile(file, Core::userSettingsText(settings)))
+        return QString::fromUtf8(file) + QStringLiteral(": ") + *fault;
+
+    const Core::UserExclusions excluded(context_.home(), {entry});
+    bool resultsShrank = false;
+    bool selectionShrank = false;
+    for (auto it = results_.begin(); it != results_.end();) {
+        const qsizetype before = it->size();
+        it->removeIf([&](const ScanItem& item) {
+            if (item.kind != ScanItem::Kind::path || !excluded.excludes(item.url))
+                return false;
+            selectionShrank = selection_.remove(item.id()) || selectionShrank;
+            return true;
+        });
+        resultsShrank = resultsShrank || it->size() != before;
+        it = it->isEmpty() ? results_.erase(it) : std::next(it);
+    }
+    if (resultsShrank)
+        resultsEdited();
+    if (selectionShrank)
+        selectionEdited();
+    if (resultsShrank)
+        emit resultsChanged();
+    if (selectionShrank)
+        emit selectionChanged();
+    return std::nullopt;
+}
