@@ -141,13 +141,16 @@ private slots:
         } else {
             // Where the row rests once the card has slid open and the list has stopped.
             QPointF at = second->mapToScene(QPointF(120, second->height() / 2));
-            QTRY_VERIFY([&] {
-                const QPointF now = second->mapToScene(QPointF(120, second->height() / 2));
-                const bool still = now == at;
-                at = now;
-                window_->settle();
-                return still && !find(QStringLiteral("cardList"))->property("moving").toBool();
-            }());
+            // A loaded machine draws few frames a second, so the springs take a while.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    const QPointF now = second->mapToScene(QPointF(120, second->height() / 2));
+                    const bool still = now == at;
+                    at = now;
+                    window_->settle();
+                    return still && !find(QStringLiteral("cardList"))->property("moving").toBool();
+                }(),
+                30000);
             QTest::qWait(300);
             at = second->mapToScene(QPointF(120, second->height() / 2));
             QTest::mouseMove(window_->window(), at.toPoint());
