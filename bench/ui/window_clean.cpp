@@ -1,5 +1,5 @@
 // The window's clean against the terminal's, on the same home in the same run: 3,000 idle
-// projects, each with a small node_modules folder. The terminal runs `halcyra clean --category
+// projects, each with a node_modules folder of 1 MiB. The terminal runs `halcyra clean --category
 // nodeModules --yes` (scan and clean); the window, the real one on this display, scans the same
 // home afresh, has the node_modules chosen alone, and cleans them through its sheet. Both move
 // them to the Trash. Prints the times and the ratio; asserts nothing. Run it by hand:
@@ -36,7 +36,7 @@ void backdate(const QByteArray& path, int days) {
 }
 
 // A home with `count` idle projects under ~/code, each with a package.json and a node_modules
-// of a few small files.
+// of a few files, 1 MiB in all.
 bool makeHome(const QByteArray& home, int count) {
     if (!Fixture::makeDir(home + "/.local/share"))
         return false;
@@ -46,10 +46,12 @@ bool makeHome(const QByteArray& home, int count) {
         if (!Fixture::makeFile(project + "/package.json", 200) ||
             !Fixture::makeFile(project + "/src/index.js", 2000))
             return false;
-        for (const char* file : {"left-pad/index.js", "left-pad/package.json", ".bin/tool"}) {
-            if (!Fixture::makeFile(project + "/node_modules/" + file, 3000))
-                return false;
-        }
+        // Past the size from which an idle node_modules is offered.
+        const QByteArray modules = project + "/node_modules/";
+        if (!Fixture::makeFile(modules + "left-pad/index.js", 1 << 20) ||
+            !Fixture::makeFile(modules + "left-pad/package.json", 3000) ||
+            !Fixture::makeFile(modules + ".bin/tool", 3000))
+            return false;
     }
     backdate(home + "/code", 300);
     return true;
@@ -112,18 +114,23 @@ int main(int argc, char** argv) {
     QObject* sheet = window.object(QStringLiteral("confirmationSheet"));
     if (!QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000))
         return 1;
+    int frames = 0;
+    QObject::connect(window.window(), &QQuickWindow::frameSwapped, [&frames] { ++frames; });
     QElapsedTimer cleanClock;
     cleanClock.start();
     window.key(Qt::Key_Backspace, Qt::ControlModifier);
     if (!cleaned.wait(600000))
         return 1;
     const double cleanSeconds = cleanClock.nsecsElapsed() / 1e9;
+    const int cleanFrames = frames;
     // Until the window has drawn its outcome.
     if (!QTest::qWaitForWindowExposed(window.window()))
         return 1;
     const double windowSeconds = scanSeconds + cleanSeconds;
     std::printf("window:   %.2f s  (scan %.2f s of %d found, clean %.2f s: %s)\n", windowSeconds,
                 scanSeconds, int(modules.size()), cleanSeconds, qPrintable(model.summary()));
+    std::printf("frames drawn during the clean: %d (%.0f a second)\n", cleanFrames,
+                cleanFrames / cleanSeconds);
     std::printf("ratio window / terminal: %.2f\n", windowSeconds / terminalSeconds);
     return 0;
 }

@@ -16,8 +16,10 @@ AppModel::AppModel(const Core::ScanContext& context, const QList<ScanItem>& item
         context_ = context_.withSettings(*settings);
     // Clean actions and moves back run strictly one after another.
     workPool_.setMaxThreadCount(1);
-    // About once a frame: more often would only redo the views' work for a handful of items.
-    stepTimer_.setInterval(16);
+    // Ten times a second: often enough for progress to look live, rarely enough that a window
+    // redrawing for each update leaves the processor to the work (a frame a step would redraw
+    // the whole window sixty times a second for a handful of items each).
+    stepTimer_.setInterval(100);
     connect(&stepTimer_, &QTimer::timeout, this, &AppModel::takeSteps);
     disk_ = readDiskStatus(context_);
     hasFullDiskAccess_ = probeFullDiskAccess(context_);

@@ -24,7 +24,7 @@ FrameClock::FrameClock() : now_(double(QDateTime::currentMSecsSinceEpoch())) {
 int FrameClock::interval() const {
     switch (pace_) {
     case Lively:
-        return livelyMs;
+        return backdropRests_ ? calmMs : livelyMs;
     case Calm:
         return calmMs;
     case Still:
@@ -51,6 +51,8 @@ void FrameClock::setBackdropRests(bool rests) {
     if (rests == backdropRests_)
         return;
     backdropRests_ = rests;
+    if (timer_.isActive())
+        timer_.start(interval());
     emit paceChanged();
 }
 

@@ -24,6 +24,10 @@ class FrameClock : public QObject {
     // most of a frame's cost) follows the ticks: only at the lively pace and while the window
     // does not ask it to rest (a clean or an undo, whose progress should have the frames).
     Q_PROPERTY(bool backdropMoves READ backdropMoves NOTIFY paceChanged)
+    // Whether layers that could move every frame (the radar's sweep) do: only while the clock
+    // is lively and nothing asks the backdrop to rest. During a clean every frame redraws the
+    // whole window, so they then follow the calm ticks and the frames go to the progress.
+    Q_PROPERTY(bool fullRate READ fullRate NOTIFY paceChanged)
 
 public:
     enum Pace { Lively, Calm, Still };
@@ -39,7 +43,8 @@ public:
     void setPace(Pace pace);
     bool backdropMoves() const { return pace_ == Lively && !backdropRests_; }
     void setBackdropRests(bool rests);
-    // Milliseconds between ticks; 0 while still.
+    bool fullRate() const { return pace_ == Lively && !backdropRests_; }
+    // Milliseconds between ticks: the calm interval while the backdrop rests; 0 while still.
     int interval() const;
     bool running() const { return timer_.isActive(); }
     // Milliseconds since the epoch, as of the last tick.

@@ -361,6 +361,17 @@ private slots:
         // The notice offers the item's path to copy, and goes once it is copied.
         QQuickItem* copy = window_->findVisible(QStringLiteral("noticeCopyButton"));
         QVERIFY(copy);
+        // Clicked where it rests once the notice has slid in (a loaded machine is slow to).
+        QPointF at(-1, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QPointF now = copy->mapToScene(QPointF());
+                const bool still = now == at;
+                at = now;
+                window_->settle();
+                return still;
+            }(),
+            30000);
         QVERIFY(window_->click(copy));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(cache_.url));
         QTRY_VERIFY(!notice->property("opened").toBool());

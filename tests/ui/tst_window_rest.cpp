@@ -196,8 +196,9 @@ private slots:
         QTest::newRow("cleaning") << true;
     }
 
-    // A scan or a clean animates at its normal rate for as long as it runs, whatever the
-    // quiet; its end wakes the window, which calms down afterwards.
+    // A scan or a clean stays lively for as long as it runs, whatever the quiet (a clean with
+    // its backdrop and radar at the calm ticks, so its frames are few); its end wakes the
+    // window, which calms down afterwards.
     void busyPhasesStayLively() {
         QFETCH(bool, cleaning);
         if (cleaning) {
@@ -214,7 +215,13 @@ private slots:
         }
         setSettle(10);
         QTest::qWait(100); // far past the quiet that calms an idle window
-        verifyDriven(FrameClock::Lively);
+        if (cleaning) {
+            QCOMPARE(paceNow(), FrameClock::Lively);
+            QVERIFY(!radarEveryFrame());
+            QCOMPARE(FrameClock::instance()->interval(), FrameClock::calmMs);
+        } else {
+            verifyDriven(FrameClock::Lively);
+        }
         setSettle(600000);
 
         unitGate_->release(1000);

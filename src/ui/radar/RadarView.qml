@@ -62,15 +62,17 @@ Item {
         Qt.callLater(arrangeLabels)
     }
 
-    // Every frame while the window is lively; at the theme clock's slower ticks while it is calm.
+    // Every frame while the window is lively; at the theme clock's slower ticks while it is calm
+    // or its backdrop rests (a clean).
     FrameAnimation {
         objectName: "radarFrames"
-        running: !radar.reduceMotion && radar.visible && FrameClock.pace === FrameClock.Lively
+        running: !radar.reduceMotion && radar.visible && FrameClock.fullRate
         onTriggered: radar.now = Date.now()
     }
     Connections {
         target: FrameClock
-        enabled: !radar.reduceMotion && radar.visible && FrameClock.pace === FrameClock.Calm
+        enabled: !radar.reduceMotion && radar.visible && FrameClock.pace !== FrameClock.Still
+                 && !FrameClock.fullRate
         function onTicked() {
             radar.now = FrameClock.now
         }

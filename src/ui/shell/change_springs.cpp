@@ -15,11 +15,12 @@ std::optional<Spring> springFor(AppModel::Change change) {
     case Change::restoreStarting:
         return Spring{0.4, 1.0};
     case Change::itemsCleaned:
-        return Spring{0.9, 1.0};
+    case Change::itemsRestored:
+        // A few updates a second while a clean or an undo runs: each one springing would keep
+        // the window redrawing whole without pause, taking the processor from the work.
+        return Spring{0.0, 1.0};
     case Change::cleanFinished:
         return Spring{0.6, 0.75};
-    case Change::itemsRestored:
-        return Spring{0.8, 1.0};
     }
     return std::nullopt;
 }
