@@ -104,13 +104,19 @@ Item {
             Layout.fillWidth: true
             spacing: 3
 
-            RowLayout {
+            // The title at its own width, cut only where the badge would not fit beside it
+            // (placed by hand: a row layout gave the title a share of the row instead, and cut
+            // it short with room to spare).
+            Item {
+                id: titleRow
                 Layout.fillWidth: true
-                spacing: 8
+                implicitHeight: Math.max(title.implicitHeight, badge.implicitHeight)
                 Text {
+                    id: title
                     objectName: "cardTitle"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Math.max(0, titleRow.width - (badge.visible
+                                                    ? badge.implicitWidth + 8 : 0)))
                     elide: Text.ElideRight
                     text: header.card.title
                     color: Colors.textPrimary
@@ -119,6 +125,9 @@ Item {
                     font.weight: Font.DemiBold
                 }
                 RiskBadge {
+                    id: badge
+                    x: title.width + 8
+                    anchors.verticalCenter: parent.verticalCenter
                     visible: header.card.hasItems
                     risk: header.card.hasReview ? "review" : "safe"
                 }
