@@ -34,7 +34,7 @@ public:
     Q_ENUM(Pace)
 
     static constexpr int livelyMs = 33;
-    static constexpr int calmMs = 250;
+    static constexpr int calmMs = 1000;
 
     static FrameClock* instance();
     static FrameClock* create(QQmlEngine*, QJSEngine*);
