@@ -33,7 +33,8 @@ Item {
             elide: Text.ElideRight
             text: App.model.phase === AppModel.Idle
                   ? App.model.categoryCount + " sectors on watch"
-                  : App.model.foundCount + " objects · " + App.byteText(App.model.foundBytes)
+                  : App.countedNoun(App.model.foundCount, "object") + " · "
+                    + App.byteText(App.model.foundBytes)
                     + (App.model.scanStopped ? " · incomplete" : "")
             color: Colors.textPrimary
             font.family: Fonts.rounded

@@ -37,11 +37,11 @@ Column {
     }
     readonly property string detail: {
         switch (phase) {
-        case AppModel.Scanning: return App.model.foundCount + " objects so far…"
+        case AppModel.Scanning: return App.countedNoun(App.model.foundCount, "object") + " so far…"
         case AppModel.Ready: return (App.model.foundCount === 0
                                ? "Nothing to clean here"
                                : "of " + App.byteText(App.model.foundBytes) + " found in "
-                                 + App.model.foundCount + " objects"
+                                 + App.countedNoun(App.model.foundCount, "object")
                                  + (App.selectedShared >= 1
                                     ? " — " + App.sharedText(App.selectedShared) : ""))
                                  + readout.stoppedText
