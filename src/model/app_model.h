@@ -360,6 +360,18 @@ private:
     const SelectionIndex& selectionIndex() const;
     void resultsEdited() { layoutStale_ = true; }
     void selectionEdited() { choiceStale_ = true; }
+    // After items left the results (and perhaps the selection): both marked stale before
+    // either is announced, so no view reads a layout that is out of date.
+    void announceShrunk(bool results, bool selection) {
+        if (results)
+            resultsEdited();
+        if (selection)
+            selectionEdited();
+        if (results)
+            emit resultsChanged();
+        if (selection)
+            emit selectionChanged();
+    }
     void addResult(Results& results, const ScanItem& item);
 
     Phase phase_ = Phase::Idle;

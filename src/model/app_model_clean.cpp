@@ -196,14 +196,7 @@ void AppModel::removeCleaned(const QList<ScanItem>& items) {
         else
             *found = std::move(kept);
     }
-    if (resultsShrank)
-        resultsEdited();
-    if (selectionShrank)
-        selectionEdited();
-    if (resultsShrank)
-        emit resultsChanged();
-    if (selectionShrank)
-        emit selectionChanged();
+    announceShrunk(resultsShrank, selectionShrank);
 }
 
 void AppModel::finishPlan() {

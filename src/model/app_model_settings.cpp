@@ -79,13 +79,6 @@ std::optional<QString> AppModel::neverOffer(const FilePath& path) {
         resultsShrank = resultsShrank || it->size() != before;
         it = it->isEmpty() ? results_.erase(it) : std::next(it);
     }
-    if (resultsShrank)
-        resultsEdited();
-    if (selectionShrank)
-        selectionEdited();
-    if (resultsShrank)
-        emit resultsChanged();
-    if (selectionShrank)
-        emit selectionChanged();
+    announceShrunk(resultsShrank, selectionShrank);
     return std::nullopt;
 }
