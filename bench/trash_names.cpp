@@ -14,6 +14,7 @@
 
 #include "cli/command_line.h"
 #include "model/app_model.h"
+#include "words/clean_words.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +82,7 @@ double trashThroughThePlan(const QByteArray& home, const QList<QByteArray>& path
         loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!model.failures().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(model.failures().first()));
+        std::fprintf(stderr, "%s\n", qPrintable(failureLines(model.failures()).first()));
         return -1;
     }
     return seconds;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The layers, bottom up:
-# core, scan, rules, clean, model (the application model), then the front ends: cli and theme,
-# ui above theme, app above all. Folders of one rank may not include each other either.
+# core, scan, rules, clean, model (the session), words (what the front ends say of its outcomes),
+# then the front ends: cli and theme, ui above theme, app above all. Folders of one rank may not include each other either.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -12,9 +12,10 @@ rank() {
     rules) echo 2 ;;
     clean) echo 3 ;;
     model) echo 4 ;;
-    cli | theme) echo 5 ;;
-    ui) echo 6 ;;
-    app) echo 7 ;;
+    words) echo 5 ;;
+    cli | theme) echo 6 ;;
+    ui) echo 7 ;;
+    app) echo 8 ;;
     *) echo -1 ;;
     esac
 }

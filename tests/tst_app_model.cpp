@@ -4,6 +4,7 @@
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "support/fixture.h"
+#include "words/clean_words.h"
 
 #include <QDir>
 #include <QPointer>
@@ -74,8 +75,7 @@ private slots:
         QVERIFY(model.selection().isEmpty());
         QVERIFY(model.completed().isEmpty());
         QVERIFY(model.restorable().isEmpty());
-        QCOMPARE(model.summary(), QString());
-        QVERIFY(!model.burst());
+        QCOMPARE(outcomeSummary(model.lastOutcome(), Audience::window), QString());
         // Free space moves with whatever else writes to the disk meanwhile; capacity does not.
         QCOMPARE(model.disk().total, readDiskStatus(context()).total);
         QVERIFY(model.disk().total > 0);
@@ -109,9 +109,9 @@ private slots:
              {item("/h/p/old", 50, CleanupCategory::oldProjects, Risk::review),
               item("/h/p/x/node_modules", 20, CleanupCategory::nodeModules)}},
         }));
-        QList<AppModel::Change> mergeChanges;
+        QList<AppModel::Event> mergeChanges;
         connect(&model, &AppModel::resultsChanged, this,
-                [&] { mergeChanges.append(model.change()); });
+                [&] { mergeChanges.append(model.event()); });
         QSignalSpy finished(&model, &AppModel::scanFinished);
         model.startScan();
         QCOMPARE(model.phase(), AppModel::Phase::Scanning);
@@ -129,9 +129,9 @@ private slots:
         // Merges say what they are, so views can animate them; the final sort is no change of
         // that kind.
         QVERIFY(mergeChanges.size() >= 3);
-        QCOMPARE(mergeChanges.at(0), AppModel::Change::batchMerged);
-        QCOMPARE(mergeChanges.at(1), AppModel::Change::batchMerged);
-        QCOMPARE(mergeChanges.last(), AppModel::Change::none);
+        QCOMPARE(mergeChanges.at(0), AppModel::Event::batchMerged);
+        QCOMPARE(mergeChanges.at(1), AppModel::Event::batchMerged);
+        QCOMPARE(mergeChanges.last(), AppModel::Event::none);
         QVERIFY(model.hasScanTask()); // a scan that ended on its own stays the last task
     }
 

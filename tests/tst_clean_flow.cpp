@@ -5,6 +5,7 @@
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/scripted_dialogs.h"
+#include "words/clean_words.h"
 
 #include <QDate>
 #include <QFile>
@@ -36,6 +37,17 @@ QString trashedSummary(qint64 items, qint64 bytes) {
 // A line of the failure list: the item's name, then the words for why it failed.
 QString failureLine(const char* name, const Failure& failure) {
     return QString::fromUtf8(name) + QStringLiteral(": ") + outcomeText(failure);
+}
+
+// What the window says of the session's last run, its undo, and its list of failures.
+QString summaryOf(const AppModel& model) {
+    return outcomeSummary(model.lastOutcome(), Audience::window);
+}
+QString undoSummaryOf(const AppModel& model) {
+    return model.lastUndo() ? restoreSummary(*model.lastUndo()) : QString();
+}
+QStringList failuresOf(const AppModel& model) {
+    return failureLines(model.failures());
 }
 
 } // namespace
@@ -90,15 +102,6 @@ private slots:
         QDir(home_.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
     }
 
-    void requestCleanNeedsASelectionAndQuiet() {
-        auto model = modelWith({});
-        model->requestClean();
-        QVERIFY(!model->showConfirmation());
-        auto withItem = modelWith({make("a.log", 4096, CleanupCategory::logs)});
-        withItem->requestClean();
-        QVERIFY(withItem->showConfirmation());
-    }
-
     void secondOfThreeFailsTheOthersGoToTheTrashAndComeBack() {
         const ScanItem first = make("first/", 64 * 1024, CleanupCategory::derivedData);
         const ScanItem second = make("second.log", 8192, CleanupCategory::logs);
@@ -108,32 +111,32 @@ private slots:
         const auto thirdBefore = Fixture::treeDigest(third.url);
         auto model = modelWith({first, second, third});
         QVERIFY(::unlink(second.url.constData()) == 0); // gone after the scan
-        QSignalSpy burst(model.get(), &AppModel::burstChanged);
+        QSignalSpy finished(model.get(), &AppModel::planFinished);
 
         runClean(*model);
         QCOMPARE(model->cleanDone(), 3);
         QCOMPARE(model->cleanTotal(), 3);
-        QCOMPARE(model->failures(),
+        QCOMPARE(failuresOf(*model),
                  QStringList{failureLine("second.log", {OutcomeCode::alreadyGone})});
         QCOMPARE(model->foundCount(), 1);
         QCOMPARE(model->results().value(CleanupCategory::logs).at(0).id(), second.id());
         QCOMPARE(model->selection(), QSet<QByteArray>{second.id()});
         QCOMPARE(model->reclaimed(), first.size + third.size);
         QCOMPARE(model->restorable().size(), 2);
-        QCOMPARE(model->summary(), QStringLiteral("2 of 3 items cleaned — 1 could not be, see the "
-                                                  "list. ") +
-                                       trashedSummary(2, first.size + third.size));
+        QCOMPARE(summaryOf(*model), QStringLiteral("2 of 3 items cleaned — 1 could not be, see the "
+                                                   "list. ") +
+                                        trashedSummary(2, first.size + third.size));
         QCOMPARE(model->phase(), AppModel::Phase::Finished);
-        QCOMPARE(burst.size(), 1);
+        QCOMPARE(finished.size(), 1);
         QVERIFY(!QFile::exists(QFile::decodeName(first.url)));
 
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
-        QCOMPARE(model->summary(), QStringLiteral("Restored 2 items."));
+        QCOMPARE(summaryOf(*model), QStringLiteral("Restored 2 items."));
         QCOMPARE(model->reclaimed(), 0);
         QVERIFY(model->restorable().isEmpty());
-        QVERIFY(model->failures().isEmpty());
+        QVERIFY(failuresOf(*model).isEmpty());
         QCOMPARE(model->phase(), AppModel::Phase::Scanning); // undo ends by scanning again
         QCOMPARE(Fixture::treeDigest(first.url), firstBefore);
         QCOMPARE(Fixture::treeDigest(third.url), thirdBefore);
@@ -153,10 +156,10 @@ private slots:
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
-        QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
-        QCOMPARE(model->failures().size(), 1);
-        QVERIFY(model->failures().at(0).startsWith(QString::fromUtf8(lastComponent(lost.original)) +
-                                                   QStringLiteral(": ")));
+        QCOMPARE(summaryOf(*model), QStringLiteral("Some items could not be restored."));
+        QCOMPARE(failuresOf(*model).size(), 1);
+        QVERIFY(failuresOf(*model).at(0).startsWith(
+            QString::fromUtf8(lastComponent(lost.original)) + QStringLiteral(": ")));
         QVERIFY(model->restorable().isEmpty());
         QCOMPARE(model->reclaimed(), kept.size);
         QVERIFY(QFile::exists(QFile::decodeName(kept.url)));
@@ -178,9 +181,9 @@ private slots:
         // Another program trashes an item of the same name under the name that is free again.
         const ScanItem theirs = make("theirs/cache/", 4096, CleanupCategory::appCaches);
         const auto theirsBefore = Fixture::treeDigest(theirs.url);
-        QCOMPARE(::rename(theirs.url.left(theirs.url.size() - 1).constData(),
-                          entry.current.constData()),
-                 0);
+        QCOMPARE(
+            ::rename(theirs.url.left(theirs.url.size() - 1).constData(), entry.current.constData()),
+            0);
         QVERIFY(Fixture::writeFile(entry.placed.infoFile,
                                    "[Trash Info]\nPath=" + theirs.url.chopped(1) +
                                        "\nDeletionDate=2024-01-02T03:04:05\n"));
@@ -189,9 +192,10 @@ private slots:
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
-        QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
-        QCOMPARE(model->failures(), QStringList{failureLine("cache", {.code = OutcomeCode::notThere,
-                                                                      .fromTrash = true})});
+        QCOMPARE(summaryOf(*model), QStringLiteral("Some items could not be restored."));
+        QCOMPARE(
+            failuresOf(*model),
+            QStringList{failureLine("cache", {.code = OutcomeCode::notThere, .fromTrash = true})});
         QVERIFY(!QFileInfo::exists(QFile::decodeName(ours.url)));
         QCOMPARE(Fixture::treeDigest(entry.current), theirsBefore);
         QCOMPARE(Fixture::treeDigest(entry.placed.infoFile).value("."), theirInfo);
@@ -219,8 +223,8 @@ private slots:
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
-        QCOMPARE(model->summary(), QStringLiteral("Some items could not be restored."));
-        QCOMPARE(model->failures(),
+        QCOMPARE(summaryOf(*model), QStringLiteral("Some items could not be restored."));
+        QCOMPARE(failuresOf(*model),
                  QStringList{failureLine(
                      "node_modules", {.code = OutcomeCode::wayBackReplaced, .fromTrash = true})});
         QCOMPARE(Fixture::treeDigest(elsewhere), elsewhereBefore);
@@ -244,7 +248,7 @@ private slots:
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
-        QCOMPARE(model->summary(), QStringLiteral("Restored 1 item."));
+        QCOMPARE(summaryOf(*model), QStringLiteral("Restored 1 item."));
         QVERIFY(QFileInfo::exists(QFile::decodeName(item.url)));
         QCOMPARE(modified(), std::optional<Timestamp>(1'500'000'000));
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
@@ -274,11 +278,11 @@ private slots:
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
         gate->release(2);
         QVERIFY(scanned.wait(30000));
-        QCOMPARE(model->undoSummary(), QStringLiteral("Restored 2 items."));
+        QCOMPARE(undoSummaryOf(*model), QStringLiteral("Restored 2 items."));
         QVERIFY(QFileInfo::exists(QFile::decodeName(a.url)));
         QVERIFY(QFileInfo::exists(QFile::decodeName(b.url)));
         model->startScan();
-        QVERIFY(model->undoSummary().isEmpty());
+        QVERIFY(undoSummaryOf(*model).isEmpty());
         QVERIFY(scanned.wait(30000));
     }
 
@@ -289,9 +293,9 @@ private slots:
         model->setPermanentDelete(true);
         model->setEmptyLogsInPlace(true);
         runClean(*model);
-        QCOMPARE(model->summary(), "Emptied 1 log (" + byteText(log.size) +
-                                       ") and deleted 1 item (" + byteText(folder.size) +
-                                       ") permanently.");
+        QCOMPARE(summaryOf(*model), "Emptied 1 log (" + byteText(log.size) +
+                                        ") and deleted 1 item (" + byteText(folder.size) +
+                                        ") permanently.");
         QVERIFY(!model->permanentDelete());
         QVERIFY(!model->emptyLogsInPlace());
         QVERIFY(model->restorable().isEmpty());
@@ -346,10 +350,10 @@ private slots:
         model->setPermanentDelete(permanent);
         model->setEmptyLogsInPlace(emptyLogs);
         runClean(*model);
-        QCOMPARE(model->summary(), summary);
+        QCOMPARE(summaryOf(*model), summary);
         QCOMPARE(model->lastTrashed(), trashed);
         QCOMPARE(model->lastFreed(), freed);
-        QCOMPARE(model->failures().size(), gone.size());
+        QCOMPARE(failuresOf(*model).size(), gone.size());
         if (emptyLogs) {
             QCOMPARE(QFileInfo(QFile::decodeName(log.url)).size(), 0);
             QVERIFY(!QFileInfo::exists(QFile::decodeName(db.url))); // never cut in place
@@ -399,7 +403,7 @@ private slots:
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
         model->startScan();
         QVERIFY(scanned.wait(30000));
-        QCOMPARE(model->summary(), trashedSummary(1, 4096));
+        QCOMPARE(summaryOf(*model), trashedSummary(1, 4096));
         QCOMPARE(model->restorable().size(), 1);
         QCOMPARE(model->reclaimed(), reclaimed);
     }
@@ -437,14 +441,14 @@ private slots:
         QCOMPARE(model->reclaimed(), 0);
         QCOMPARE(model->restorable().size(), 1);
         QCOMPARE(model->restorable().at(0).current, shelf + "/Old 2");
-        QCOMPARE(model->summary(), "Moved 1 project (" + byteText(project.size) + ") to " +
-                                       QFile::decodeName(shelf) + '.');
+        QCOMPARE(summaryOf(*model), "Moved 1 project (" + byteText(project.size) + ") to " +
+                                        QFile::decodeName(shelf) + '.');
         QCOMPARE(Fixture::treeDigest(shelf + "/Old 2"), before);
 
         QSignalSpy restored(model.get(), &AppModel::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
-        QCOMPARE(model->summary(), QStringLiteral("Restored 1 item."));
+        QCOMPARE(summaryOf(*model), QStringLiteral("Restored 1 item."));
         QCOMPARE(Fixture::treeDigest(project.url), before);
         QSignalSpy scanned(model.get(), &AppModel::scanFinished);
         QVERIFY(scanned.wait(30000));
@@ -523,11 +527,12 @@ private slots:
         model->emptyTrashed();
         QVERIFY(emptied.wait(30000));
         QCOMPARE(Fixture::readdirNames(trash + "/files"), QList<QByteArray>{"replaced.bin"});
-        QCOMPARE(Fixture::readdirNames(trash + "/info"), QList<QByteArray>{"replaced.bin.trashinfo"});
+        QCOMPARE(Fixture::readdirNames(trash + "/info"),
+                 QList<QByteArray>{"replaced.bin.trashinfo"});
         QFile sizes(QFile::decodeName(trash + "/directorysizes"));
         QVERIFY(sizes.open(QIODevice::ReadOnly));
         QCOMPARE(sizes.readAll(), QByteArray()); // the emptied folder's line is gone
-        QCOMPARE(model->failures(),
+        QCOMPARE(failuresOf(*model),
                  QStringList{failureLine(
                      "replaced.bin", Failure{.code = OutcomeCode::notThere, .fromTrash = true})});
         QCOMPARE(model->restorable().size(), 1);

@@ -4,6 +4,7 @@
 #include "core/byte_text.h"
 #include "model/app_model.h"
 #include "support/fixture.h"
+#include "words/clean_words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -1019,8 +1020,9 @@ private slots:
         QCOMPARE(model.cleanDone(), 1);
         QCOMPARE(model.cleanTotal(), 3);
         QCOMPARE(model.phase(), AppModel::Phase::Finished);
-        QCOMPARE(model.summary(), "1 of 3 items cleaned \u2014 2 not attempted. Deleted 1 item (" +
-                                      byteText(8192) + ") permanently.");
+        QCOMPARE(outcomeSummary(model.lastOutcome(), Audience::window),
+                 "1 of 3 items cleaned \u2014 2 not attempted. Deleted 1 item (" + byteText(8192) +
+                     ") permanently.");
         QVERIFY(model.failures().isEmpty());
         QCOMPARE(model.foundCount(), 2);
         QCOMPARE(model.selectedItems().size(), 2);

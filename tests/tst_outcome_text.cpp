@@ -1,7 +1,7 @@
 #include "clean/changed_midway.h"
 #include "clean/outcome_text.h"
 #include "core/byte_text.h"
-#include "model/clean_words.h"
+#include "words/clean_words.h"
 
 #include <QTest>
 

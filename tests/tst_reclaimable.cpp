@@ -3,6 +3,7 @@
 #include "scan/disk_sizer.h"
 #include "support/fixture.h"
 #include "support/temp_home.h"
+#include "words/clean_words.h"
 
 #include <QFile>
 #include <QProcess>
@@ -221,7 +222,8 @@ private slots:
         QSignalSpy finished(&model, &AppModel::planFinished);
         model.clean();
         QVERIFY(finished.wait(20000));
-        QVERIFY2(model.failures().isEmpty(), qPrintable(model.failures().join(u'\n')));
+        QVERIFY2(model.failures().isEmpty(),
+                 qPrintable(failureLines(model.failures()).join(u'\n')));
         QCOMPARE(figure, gain);
         QCOMPARE(model.reclaimed(), gain);
         for (const QByteArray& relative : selected)

@@ -249,13 +249,15 @@ int main(int argc, char** argv) {
     report("nothing (the baseline)", idle);
     for (int i = 0; i < 7; ++i) {
         measure(
-            w, meter, open, [&] { model.toggleExpanded(CleanupCategory::appCaches); }, rowsBuilt);
-        measure(w, meter, close, [&] { model.toggleExpanded(CleanupCategory::appCaches); });
+            w, meter, open, [&] { window.state()->toggleExpanded(CleanupCategory::appCaches); },
+            rowsBuilt);
+        measure(w, meter, close,
+                [&] { window.state()->toggleExpanded(CleanupCategory::appCaches); });
     }
     report("open a card (8,000 items)", open);
     report("close it", close);
 
-    model.toggleExpanded(CleanupCategory::appCaches);
+    window.state()->toggleExpanded(CleanupCategory::appCaches);
     if (!QTest::qWaitFor(rowsBuilt, 5000))
         return 1;
     ItemListModel rows(&model);
@@ -271,7 +273,7 @@ int main(int argc, char** argv) {
     report("Select Safe (25,000 items)", safe);
 
     // Ctrl+R: from the key to the first frame of the new scan, then the scan runs to its end.
-    model.toggleExpanded(CleanupCategory::appCaches);
+    window.state()->toggleExpanded(CleanupCategory::appCaches);
     Timing rescan;
     for (int i = 0; i < 3; ++i) {
         QSignalSpy rescanned(&model, &AppModel::scanFinished);

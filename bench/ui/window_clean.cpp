@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     for (const ScanItem& item : model.results().value(CleanupCategory::nodeModules))
         modules.insert(item.id());
     model.setSelection(modules);
-    model.requestClean();
+    window.state()->requestClean();
     QObject* sheet = window.object(QStringLiteral("confirmationSheet"));
     if (!QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000))
         return 1;
@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
         return 1;
     const double windowSeconds = scanSeconds + cleanSeconds;
     std::printf("window:   %.2f s  (scan %.2f s of %d found, clean %.2f s: %s)\n", windowSeconds,
-                scanSeconds, int(modules.size()), cleanSeconds, qPrintable(model.summary()));
+                scanSeconds, int(modules.size()), cleanSeconds,
+                qPrintable(window.state()->summary()));
     std::printf("frames drawn during the clean: %d (%.0f a second)\n", cleanFrames,
                 cleanFrames / cleanSeconds);
     std::printf("ratio window / terminal: %.2f\n", windowSeconds / terminalSeconds);

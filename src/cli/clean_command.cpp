@@ -9,9 +9,8 @@
 #include "core/byte_text.h"
 #include "core/category_record.h"
 #include "model/app_model.h"
-#include "model/clean_words.h"
+#include "words/clean_words.h"
 
-#include <QEventLoop>
 #include <QHash>
 
 #include <algorithm>
@@ -47,188 +46,251 @@ Answer ask(const QString& question) {
     return answer == "y" || answer == "yes" ? Answer::yes : Answer::no;
 }
 
+// One `halcyra clean`, in the stages the event loop carries it through: the scan, the plan
+// and its question, the clean, and emptying the Trash after it when asked.
+class CleanRun {
+public:
+    CleanRun(const Cli::Options& options, Cli::Terminal& terminal)
+        : options_(options), terminal_(terminal), session_(terminal.session()) {}
+    CleanRun(const CleanRun&) = delete;
+    CleanRun& operator=(const CleanRun&) = delete;
+
+    // Scans, then goes on from the loop; `finish` hears the command's status.
+    void start(const Cli::Finish& finish) {
+        finish_ = finish;
+        Cli::scan(session_, !options_.quiet, [this](bool whole) {
+            if (!whole) {
+                std::fprintf(stderr, "Scan stopped \u2014 nothing was cleaned.\n");
+                finish_(130);
+                return;
+            }
+            if (!Cli::settingsWereUsable(session_)) {
+                finish_(1);
+                return;
+            }
+            if (const std::optional<int> status = plan())
+                finish_(*status);
+        });
+    }
+
+private:
+    // Text lines go to standard output unless it carries JSON; then the totals record says it.
+    void finalLine(const QString& line, const QJsonObject& extra = {}) const {
+        if (!options_.json) {
+            std::printf("%s\n", line.toUtf8().constData());
+            return;
+        }
+        QJsonObject record = JsonLines::totalsRecord(totals_);
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            record.insert(it.key(), it.value());
+        record.insert(QStringLiteral("summary"), line);
+        JsonLines::print(record, stdout);
+    }
+
+    // Chooses the items and asks; the status when the command ends here, else nothing, the
+    // clean under way.
+    std::optional<int> plan() {
+        const QString usage = Cli::usageLine(Cli::Command::clean);
+        const CleanChoice choice =
+            chooseItems(terminal_.items(), session_.selection(), options_.request);
+        if (choice.unknownPath) {
+            return Cli::usageError(
+                terminalText(*choice.unknownPath) +
+                    QStringLiteral(" is not an item of this scan; nothing was cleaned"),
+                usage);
+        }
+        session_.setSelection(choice.selection);
+        session_.setPermanentDelete(options_.permanent);
+        session_.setEmptyLogsInPlace(options_.emptyLogs);
+        // The session's own reading of the selection: an item inside another selected one is
+        // left to the outer item, exactly as the window's plan does.
+        plan_ = listingOrder(session_.selectedItems());
+        totals_ = Cli::selectionTotals(session_);
+        if (plan_.isEmpty()) {
+            finalLine(QStringLiteral("Nothing to clean."));
+            return 0;
+        }
+        // What is in the Trash already can only be deleted for good; the command says so rather
+        // than asking "to the Trash?" about it.
+        if (!options_.permanent &&
+            std::any_of(plan_.cbegin(), plan_.cend(), [](const ScanItem& item) {
+                return categoryRecord(item.category).trashEntries;
+            }))
+            return Cli::usageError(
+                QStringLiteral("items in the Trash can only be deleted permanently "
+                               "\u2014 add --delete; nothing was cleaned"),
+                usage);
+        if (!options_.quiet) {
+            if (options_.json)
+                JsonLines::printItems(plan_, session_.selection(), stdout);
+            else
+                printTable(plan_, totals_, stdout);
+        }
+        for (const ScanItem& item :
+             options_.permanent ? QList<ScanItem>() : session_.withoutTrash(plan_))
+            std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
+                         outcomeText(Failure{OutcomeCode::noVolumeTrash}).toUtf8().constData());
+        if (options_.dryRun) {
+            finalLine(QStringLiteral("Dry run \u2014 nothing was changed."));
+            return 0;
+        }
+        if (!options_.yes) {
+            const Answer answer =
+                ask(cleanQuestion(session_.plannedEffects()) + QStringLiteral(" [y/N]"));
+            if (answer != Answer::yes) {
+                finalLine(QStringLiteral("Nothing was cleaned."));
+                return answer == Answer::interrupted ? 130 : 1;
+            }
+        }
+        clean();
+        return std::nullopt;
+    }
+
+    void clean() {
+        watch_ = new InterruptWatch(&session_);
+        showProgress_ = !options_.quiet && ::isatty(STDERR_FILENO) == 1;
+        QObject::connect(&session_, &AppModel::stepFailed, watch_,
+                         [this](const ScanItem& item, const Failure& failure) {
+                             failed_.append({item, failure});
+                         });
+        QObject::connect(
+            &session_, &AppModel::stepTaken, watch_,
+            [this](const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
+                   qint64 freed) {
+                taken_.insert(item.id());
+                if (!options_.json)
+                    return;
+                JsonLines::print(
+                    JsonLines::outcomeRecord(
+                        item, action,
+                        outcome.error ? QStringLiteral("failed") : QStringLiteral("cleaned"), freed,
+                        outcome.error ? outcomeText(*outcome.error) : QString()),
+                    stdout);
+            });
+        QObject::connect(&session_, &AppModel::cleanDoneChanged, watch_, [this] {
+            if (showProgress_)
+                std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r",
+                             static_cast<long long>(session_.cleanDone()),
+                             static_cast<long long>(session_.cleanTotal()));
+        });
+        QObject::connect(&session_, &AppModel::planFinished, watch_, [this] { cleaned(); });
+        QObject::connect(watch_, &InterruptWatch::interrupted, watch_, [this] {
+            stopped_ = true;
+            session_.stopPlan();
+        });
+        // What each item would get, before the clean resets the switches.
+        for (const auto& [item, action] : session_.plannedClean())
+            actions_.insert(item.id(), action.kind);
+        session_.clean();
+        if (!session_.isBusy())
+            cleaned();
+    }
+
+    void cleaned() {
+        if (cleanEnded_)
+            return;
+        cleanEnded_ = true;
+        if (showProgress_)
+            std::fprintf(stderr, "\33[2K\r");
+        for (const auto& [item, failure] : std::as_const(failed_)) {
+            std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
+                         outcomeText(failure).toUtf8().constData());
+        }
+        if (options_.json) {
+            for (const ScanItem& item : std::as_const(plan_)) {
+                if (!taken_.contains(item.id()))
+                    JsonLines::print(JsonLines::outcomeRecord(item, actions_.value(item.id()),
+                                                              QStringLiteral("notAttempted"), 0),
+                                     stdout);
+            }
+        }
+        notAttempted_ = session_.cleanTotal() - session_.cleanDone();
+        if (stopped_ && notAttempted_ > 0) {
+            std::fprintf(stderr, "Stopped \u2014 %s not attempted.\n",
+                         countedNoun(notAttempted_, QStringLiteral("item")).toUtf8().constData());
+        }
+        summary_ = cleanSummary(session_.lastClean(), Audience::terminal);
+        reclaimed_ = session_.cleanReclaimed();
+        if (options_.emptyTrashAfter && !(stopped_ && notAttempted_ > 0) &&
+            session_.trashedCount() > 0) {
+            if (!options_.json)
+                std::printf("%s\n", summary_.toUtf8().constData());
+            QObject::connect(&session_, &AppModel::trashEmptied, watch_, [this] { emptied(); });
+            session_.emptyTrashed();
+            if (!session_.isBusy())
+                emptied();
+            return;
+        }
+        end();
+    }
+
+    void emptied() {
+        if (emptyEnded_)
+            return;
+        emptyEnded_ = true;
+        const QStringList failures = failureLines(session_.failures());
+        for (const QString& failure : failures)
+            std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+        emptyFailed_ = !failures.isEmpty();
+        emptiedSummary_ = outcomeSummary(session_.lastOutcome(), Audience::terminal);
+        end();
+    }
+
+    void end() {
+        const QJsonObject figures = {{QStringLiteral("reclaimed"), reclaimed_},
+                                     {QStringLiteral("failed"), qint64(failed_.size())}};
+        if (emptiedSummary_.isEmpty()) {
+            finalLine(summary_, figures);
+        } else {
+            QJsonObject extra = figures;
+            extra.insert(QStringLiteral("cleanSummary"), summary_);
+            extra.insert(QStringLiteral("trashEmptied"), !emptyFailed_);
+            finalLine(emptiedSummary_, extra);
+        }
+        std::fflush(stdout);
+        watch_->deleteLater();
+        if (stopped_ && notAttempted_ > 0)
+            finish_(130);
+        else
+            finish_(failed_.isEmpty() && !emptyFailed_ ? 0 : 1);
+    }
+
+    const Cli::Options& options_;
+    Cli::Terminal& terminal_;
+    AppModel& session_;
+    Cli::Finish finish_;
+    QList<ScanItem> plan_;
+    ListTotals totals_;
+    InterruptWatch* watch_ = nullptr; // while the clean and the emptying run; owns their links
+    bool showProgress_ = false;
+    bool stopped_ = false;
+    bool cleanEnded_ = false;
+    bool emptyEnded_ = false;
+    QList<QPair<ScanItem, Failure>> failed_;
+    QSet<QByteArray> taken_;
+    QHash<QByteArray, CleanAction::Kind> actions_;
+    qint64 notAttempted_ = 0;
+    QString summary_;
+    qint64 reclaimed_ = 0;
+    bool emptyFailed_ = false;
+    QString emptiedSummary_;
+};
+
 } // namespace
 
 int runCleanCommand(const Cli::Options& options) {
-    const QString usage = Cli::usageLine(Cli::Command::clean);
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     if (!terminal && !options.yes && !options.dryRun) {
         std::fprintf(stderr, "halcyra: standard input is not a terminal, so nothing can be "
                              "confirmed \u2014 add --yes to clean without asking\n");
         return 2;
     }
-    const std::optional<Core::ScanContext> context = options.home.isEmpty()
-                                                         ? Core::ScanContext::forThisProcess()
-                                                         : Cli::homeFolderContext(options.home);
+    const std::optional<Core::ScanContext> context = Cli::commandContext(options.home);
     if (!context)
         return 1;
 
-    Cli::Session session(*context);
-    AppModel& model = session.model();
-    Cli::useSettingsOptions(model, options.config, options.excludes);
-    if (!Cli::scanToEnd(model, !options.quiet)) {
-        std::fprintf(stderr, "Scan stopped \u2014 nothing was cleaned.\n");
-        return 130;
-    }
-    if (!Cli::settingsWereUsable(model))
-        return 1;
-    const QList<ScanItem> found = session.items();
-    const CleanChoice choice = chooseItems(found, model.selection(), options.request);
-    if (choice.unknownPath) {
-        return Cli::usageError(
-            terminalText(*choice.unknownPath) +
-                QStringLiteral(" is not an item of this scan; nothing was cleaned"),
-            usage);
-    }
-    model.setSelection(choice.selection);
-    model.setPermanentDelete(options.permanent);
-    model.setEmptyLogsInPlace(options.emptyLogs);
-    // The model's own reading of the selection: an item inside another selected one is left
-    // to the outer item, exactly as the window's plan does.
-    const QList<ScanItem> plan = listingOrder(model.selectedItems());
-    ListTotals totals = Cli::selectionTotals(model);
-    // Text lines go to standard output unless it carries JSON; then the totals record says it.
-    const auto finalLine = [&](const QString& line, const QJsonObject& extra = {}) {
-        if (!options.json) {
-            std::printf("%s\n", line.toUtf8().constData());
-            return;
-        }
-        QJsonObject record = JsonLines::totalsRecord(totals);
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            record.insert(it.key(), it.value());
-        record.insert(QStringLiteral("summary"), line);
-        JsonLines::print(record, stdout);
-    };
-    if (plan.isEmpty()) {
-        finalLine(QStringLiteral("Nothing to clean."));
-        return 0;
-    }
-    // What is in the Trash already can only be deleted for good; the command says so rather
-    // than asking "to the Trash?" about it.
-    if (!options.permanent && std::any_of(plan.cbegin(), plan.cend(), [](const ScanItem& item) {
-            return categoryRecord(item.category).trashEntries;
-        }))
-        return Cli::usageError(QStringLiteral("items in the Trash can only be deleted permanently "
-                                              "\u2014 add --delete; nothing was cleaned"),
-                               usage);
-    if (!options.quiet) {
-        if (options.json)
-            JsonLines::printItems(plan, model.selection(), stdout);
-        else
-            printTable(plan, totals, stdout);
-    }
-    for (const ScanItem& item : options.permanent ? QList<ScanItem>() : model.withoutTrash(plan))
-        std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
-                     outcomeText(Failure{OutcomeCode::noVolumeTrash}).toUtf8().constData());
-    if (options.dryRun) {
-        finalLine(QStringLiteral("Dry run \u2014 nothing was changed."));
-        return 0;
-    }
-    if (!options.yes) {
-        const Answer answer = ask(cleanQuestion(model.plannedEffects()) + QStringLiteral(" [y/N]"));
-        if (answer != Answer::yes) {
-            finalLine(QStringLiteral("Nothing was cleaned."));
-            return answer == Answer::interrupted ? 130 : 1;
-        }
-    }
-
-    QEventLoop loop;
-    InterruptWatch watch;
-    bool stopped = false;
-    bool finished = false;
-    QList<QPair<ScanItem, Failure>> failed;
-    QSet<QByteArray> taken;
-    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
-    QObject::connect(&model, &AppModel::stepFailed, &loop,
-                     [&failed](const ScanItem& item, const Failure& failure) {
-                         failed.append({item, failure});
-                     });
-    QObject::connect(
-        &model, &AppModel::stepTaken, &loop,
-        [&](const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
-            qint64 freed) {
-            taken.insert(item.id());
-            if (!options.json)
-                return;
-            JsonLines::print(
-                JsonLines::outcomeRecord(
-                    item, action,
-                    outcome.error ? QStringLiteral("failed") : QStringLiteral("cleaned"), freed,
-                    outcome.error ? outcomeText(*outcome.error) : QString()),
-                stdout);
-        });
-    QObject::connect(&model, &AppModel::cleanDoneChanged, &loop, [&] {
-        if (showProgress)
-            std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r",
-                         static_cast<long long>(model.cleanDone()),
-                         static_cast<long long>(model.cleanTotal()));
-    });
-    QObject::connect(&model, &AppModel::planFinished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QObject::connect(&watch, &InterruptWatch::interrupted, &loop, [&] {
-        stopped = true;
-        model.stopPlan();
-    });
-    // What each item would get, before the clean resets the switches.
-    QHash<QByteArray, CleanAction::Kind> actions;
-    for (const auto& [item, action] : model.plannedClean())
-        actions.insert(item.id(), action.kind);
-    model.clean();
-    if (!finished && model.isBusy())
-        loop.exec();
-    if (showProgress)
-        std::fprintf(stderr, "\33[2K\r");
-
-    for (const auto& [item, failure] : failed) {
-        std::fprintf(stderr, "%s: %s\n", terminalText(trimmedPath(item)).toUtf8().constData(),
-                     outcomeText(failure).toUtf8().constData());
-    }
-    if (options.json) {
-        for (qsizetype i = 0; i < plan.size(); ++i) {
-            if (!taken.contains(plan[i].id()))
-                JsonLines::print(JsonLines::outcomeRecord(plan[i], actions.value(plan[i].id()),
-                                                          QStringLiteral("notAttempted"), 0),
-                                 stdout);
-        }
-    }
-    const qint64 notAttempted = model.cleanTotal() - model.cleanDone();
-    if (stopped && notAttempted > 0) {
-        std::fprintf(stderr, "Stopped \u2014 %s not attempted.\n",
-                     countedNoun(notAttempted, QStringLiteral("item")).toUtf8().constData());
-    }
-    const QString summary = cleanSummary(model.lastClean(), Audience::terminal);
-    const qint64 reclaimed = model.cleanReclaimed();
-    bool emptyFailed = false;
-    QString emptiedSummary;
-    if (options.emptyTrashAfter && !(stopped && notAttempted > 0) && model.trashedCount() > 0) {
-        if (!options.json)
-            std::printf("%s\n", summary.toUtf8().constData());
-        bool emptied = false;
-        QObject::connect(&model, &AppModel::trashEmptied, &loop, [&] {
-            emptied = true;
-            loop.quit();
-        });
-        model.emptyTrashed();
-        if (!emptied && model.isBusy())
-            loop.exec();
-        for (const QString& failure : model.failures())
-            std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
-        emptyFailed = !model.failures().isEmpty();
-        emptiedSummary = model.summary();
-    }
-    if (emptiedSummary.isEmpty()) {
-        finalLine(summary, {{QStringLiteral("reclaimed"), reclaimed},
-                            {QStringLiteral("failed"), qint64(failed.size())}});
-    } else {
-        finalLine(emptiedSummary, {{QStringLiteral("reclaimed"), reclaimed},
-                                   {QStringLiteral("failed"), qint64(failed.size())},
-                                   {QStringLiteral("cleanSummary"), summary},
-                                   {QStringLiteral("trashEmptied"), !emptyFailed}});
-    }
-    std::fflush(stdout);
-    if (stopped && notAttempted > 0)
-        return 130;
-    return failed.isEmpty() && !emptyFailed ? 0 : 1;
+    Cli::Terminal run(*context);
+    Cli::useSettingsOptions(run.session(), options.config, options.excludes);
+    CleanRun clean(options, run);
+    return run.exec([&clean](const Cli::Finish& finish) { clean.start(finish); });
 }

@@ -7,9 +7,10 @@
 #include "model/reclaim_tally.h"
 #include "model/selection_index.h"
 
-#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,31 +26,41 @@ std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir) {
     return Core::ScanContext::forChosenHome(Core::absoluteFolderPath(dir));
 }
 
-bool scanToEnd(AppModel& model, bool progress) {
-    QEventLoop loop;
-    InterruptWatch watch;
-    ScanProgress status(progress && ::isatty(STDERR_FILENO) == 1, model.context().home());
-    bool cancelled = false;
+std::optional<Core::ScanContext> commandContext(const FilePath& home) {
+    return home.isEmpty() ? Core::ScanContext::forThisProcess() : homeFolderContext(home);
+}
 
-    QObject::connect(&model, &AppModel::scanFinished, &loop, &QEventLoop::quit);
-    QObject::connect(&watch, &InterruptWatch::interrupted, &loop, [&] {
-        cancelled = true;
-        model.cancelScan();
-        loop.quit();
+void scan(AppModel& session, bool progress, std::function<void(bool whole)> done) {
+    // Kept until the scan has ended; either way of ending it ends it once.
+    auto* watch = new InterruptWatch(&session);
+    auto status = std::make_shared<ScanProgress>(progress && ::isatty(STDERR_FILENO) == 1,
+                                                 session.context().home());
+    auto ended = std::make_shared<bool>(false);
+    const auto end = [watch, status, ended, done = std::move(done)](bool whole) {
+        if (*ended)
+            return;
+        *ended = true;
+        status->end();
+        watch->deleteLater();
+        done(whole);
+    };
+    QObject::connect(&session, &AppModel::scanFinished, watch, [end] { end(true); });
+    QObject::connect(watch, &InterruptWatch::interrupted, watch, [end, &session] {
+        session.cancelScan();
+        end(false);
     });
 
-    model.startScan();
-    // Connected after the model's own connection: the batch is merged when the line is drawn.
-    if (ScanStream* stream = model.scanTask()) {
-        QObject::connect(stream, &ScanStream::batchArrived, &loop,
-                         [&status, &model](const ScanBatch& batch) {
-                             status.unitDone(batch.unit, model.foundCount(), model.foundBytes());
+    session.startScan();
+    // Connected after the session's own connection: the batch is merged when the line is drawn.
+    if (ScanStream* stream = session.scanTask()) {
+        QObject::connect(stream, &ScanStream::batchArrived, watch,
+                         [status, ended, &session](const ScanBatch& batch) {
+                             if (!*ended)
+                                 status->unitDone(batch.unit, session.foundCount(),
+                                                  session.foundBytes());
                          });
     }
-    status.show(0, 0);
-    loop.exec();
-    status.end();
-    return !cancelled;
+    status->show(0, 0);
 }
 
 void useSettingsOptions(AppModel& model, const std::optional<FilePath>& config,
@@ -92,11 +103,18 @@ ListTotals selectionTotals(const AppModel& model) {
     return {selected.count, selected.bytes, selected.reclaimable, true};
 }
 
-QList<ScanItem> Session::items() const {
+QList<ScanItem> Terminal::items() const {
     QList<ScanItem> items;
-    for (const auto& list : model_.results())
+    for (const auto& list : session_.results())
         items.append(list);
     return listingOrder(items);
+}
+
+int Terminal::exec(const std::function<void(const Finish&)>& start) {
+    // Outlives the loop: whatever `start` sets going may keep it and call it later.
+    const Finish finish = [](int status) { QCoreApplication::exit(status); };
+    QTimer::singleShot(0, &app_, [&start, &finish] { start(finish); });
+    return QCoreApplication::exec();
 }
 
 } // namespace Cli

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace Cli {
@@ -16,42 +17,50 @@ namespace Cli {
 // The context of a scan of DIR as the home folder, by its exact bytes (made absolute); nothing
 // (with one line on standard error) when it is not a folder.
 std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir);
+// The context a command scans: this process's home, or the --home folder when given.
+std::optional<Core::ScanContext> commandContext(const FilePath& home);
 
-// Scans the home folder with `model` until the scan ends; with `progress`, the status line goes
-// to standard error when it is a terminal. False when Ctrl+C stopped it: what it found so far is
-// in the model, which says what it did not scan. Needs a QCoreApplication and
-// InterruptWatch::install().
-bool scanToEnd(AppModel& model, bool progress);
+// Scans the home folder with `session` and calls `done` from the event loop when the scan
+// ended; with `progress`, the status line goes to standard error when it is a terminal. `done`
+// hears false when Ctrl+C stopped the scan: what it found so far is in the session, which says
+// what it did not scan. Needs the event loop of Terminal::exec and InterruptWatch::install().
+void scan(AppModel& session, bool progress, std::function<void(bool whole)> done);
 
-// Has the model's scans read the settings file of --config (when given) and ignore the
+// Has the session's scans read the settings file of --config (when given) and ignore the
 // --exclude patterns too.
-void useSettingsOptions(AppModel& model, const std::optional<FilePath>& config,
+void useSettingsOptions(AppModel& session, const std::optional<FilePath>& config,
                         const QStringList& excludes);
 // After a scan: false, with the one line on standard error, when it could not use the settings.
-bool settingsWereUsable(const AppModel& model);
+bool settingsWereUsable(const AppModel& session);
 
 // What every item of the finished scan adds up to.
-ListTotals listedTotals(const AppModel& model);
-// What the model's selection adds up to, as a clean of it would take it.
-ListTotals selectionTotals(const AppModel& model);
+ListTotals listedTotals(const AppModel& session);
+// What the session's selection adds up to, as a clean of it would take it.
+ListTotals selectionTotals(const AppModel& session);
 
-// What a terminal command works with: the application and the one model. The model comes after
-// the application and so goes before it: it stops every scan in its destructor, while Qt is
-// still whole.
-class Session {
+// How a command ends: with its exit status, from within the event loop.
+using Finish = std::function<void(int status)>;
+
+// What a terminal command works with: the application, the one session and the one event loop.
+// The session comes after the application and so goes before it: it stops every scan in its
+// destructor, while Qt is still whole.
+class Terminal {
 public:
-    explicit Session(const Core::ScanContext& context) : app_(argc_, argv_), model_(context) {}
+    explicit Terminal(const Core::ScanContext& context) : app_(argc_, argv_), session_(context) {}
 
-    AppModel& model() { return model_; }
+    AppModel& session() { return session_; }
     // Every item of the finished scan, whatever its category, in listing order.
     QList<ScanItem> items() const;
+    // Runs the event loop, once: `start` on its first turn, then whatever it set going, until
+    // it or what it started calls its Finish. Answers the status given to Finish.
+    int exec(const std::function<void(const Finish&)>& start);
 
 private:
     int argc_ = 1;
     char name_[8] = "halcyra";
     char* argv_[2] = {name_, nullptr};
     QCoreApplication app_;
-    AppModel model_;
+    AppModel session_;
 };
 
 } // namespace Cli

@@ -10,31 +10,23 @@
 #include <cstdio>
 #include <cstring>
 
-int runScanCommand(const Cli::Options& options) {
-    const std::optional<Core::ScanContext> context = options.home.isEmpty()
-                                                         ? Core::ScanContext::forThisProcess()
-                                                         : Cli::homeFolderContext(options.home);
-    if (!context)
-        return 1;
+namespace {
 
-    Cli::Session session(*context);
-    AppModel& model = session.model();
-    // Stopped by Ctrl+C, the scan still reports what it found, marked incomplete.
-    Cli::useSettingsOptions(model, options.config, options.excludes);
-    const bool whole = Cli::scanToEnd(model, !options.quiet);
-    if (!Cli::settingsWereUsable(model))
+// What the finished scan found, in the form the options ask for; the command's status.
+int report(const Cli::Options& options, const AppModel& session, const QList<ScanItem>& items,
+           bool whole) {
+    if (!Cli::settingsWereUsable(session))
         return 1;
     std::optional<Incomplete> incomplete;
     if (!whole)
-        incomplete = Incomplete{model.notScanned()};
-    const QList<ScanItem> items = session.items();
-    ListTotals totals = Cli::listedTotals(model);
+        incomplete = Incomplete{session.notScanned()};
+    ListTotals totals = Cli::listedTotals(session);
     totals.complete = whole;
 
     bool ok = true;
     if (options.csv) {
         const QByteArray csv =
-            reportText(items, model.selection(), incomplete, model.unreadablePaths()).toUtf8();
+            reportText(items, session.selection(), incomplete, session.unreadablePaths()).toUtf8();
         if (*options.csv == "-") {
             ok = std::fwrite(csv.constData(), 1, csv.size(), stdout) ==
                  static_cast<size_t>(csv.size());
@@ -47,9 +39,9 @@ int runScanCommand(const Cli::Options& options) {
     const bool stdoutTaken = options.csv && *options.csv == "-";
     if (options.json) {
         if (!options.quiet) {
-            for (const FilePath& folder : model.unreadablePaths())
+            for (const FilePath& folder : session.unreadablePaths())
                 JsonLines::print(JsonLines::unreadableRecord(folder), stdout);
-            JsonLines::printItems(items, model.selection(), stdout);
+            JsonLines::printItems(items, session.selection(), stdout);
         }
         QJsonObject record = JsonLines::totalsRecord(totals);
         if (incomplete)
@@ -67,4 +59,21 @@ int runScanCommand(const Cli::Options& options) {
         return 130;
     }
     return ok ? 0 : 1;
+}
+
+} // namespace
+
+int runScanCommand(const Cli::Options& options) {
+    const std::optional<Core::ScanContext> context = Cli::commandContext(options.home);
+    if (!context)
+        return 1;
+
+    Cli::Terminal run(*context);
+    AppModel& session = run.session();
+    // Stopped by Ctrl+C, the scan still reports what it found, marked incomplete.
+    Cli::useSettingsOptions(session, options.config, options.excludes);
+    return run.exec([&](const Cli::Finish& finish) {
+        Cli::scan(session, !options.quiet,
+                  [&](bool whole) { finish(report(options, session, run.items(), whole)); });
+    });
 }

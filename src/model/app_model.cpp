@@ -91,17 +91,11 @@ void AppModel::setSelection(const QSet<QByteArray>& selection) {
     selectionEdited();
     emit selectionChanged();
 }
-void AppModel::setExpanded(const QSet<CleanupCategory>& expanded) {
-    HALCYRA_SET(expanded_, expanded, expandedChanged);
-}
 void AppModel::setPermanentDelete(bool on) {
     HALCYRA_SET(permanentDelete_, on, permanentDeleteChanged);
 }
 void AppModel::setEmptyLogsInPlace(bool on) {
     HALCYRA_SET(emptyLogsInPlace_, on, emptyLogsInPlaceChanged);
-}
-void AppModel::setShowConfirmation(bool on) {
-    HALCYRA_SET(showConfirmation_, on, showConfirmationChanged);
 }
 void AppModel::setCleanDone(qint64 value) {
     HALCYRA_SET(cleanDone_, value, cleanDoneChanged);
@@ -112,20 +106,19 @@ void AppModel::setCleanTotal(qint64 value) {
 void AppModel::setReclaimed(qint64 value) {
     HALCYRA_SET(reclaimed_, value, reclaimedChanged);
 }
-void AppModel::setSummary(const QString& summary) {
-    HALCYRA_SET(summary_, summary, summaryChanged);
+void AppModel::setOutcome(const RunOutcome& outcome) {
+    // Announced even when equal: each run that ends is news to whoever shows its outcome.
+    lastOutcome_ = outcome;
+    emit outcomeChanged();
 }
-void AppModel::setFailures(const QStringList& failures) {
+void AppModel::setFailures(const QList<ItemFailure>& failures) {
     HALCYRA_SET(failures_, failures, failuresChanged);
 }
-void AppModel::setUndoSummary(const QString& summary) {
-    HALCYRA_SET(undoSummary_, summary, undoSummaryChanged);
+void AppModel::setLastUndo(const std::optional<RestoreTally>& undo) {
+    HALCYRA_SET(lastUndo_, undo, lastUndoChanged);
 }
 void AppModel::setRestorable(const QList<Restorable>& restorable) {
     HALCYRA_SET(restorable_, restorable, restorableChanged);
-}
-void AppModel::setBurst(std::optional<Timestamp> burst) {
-    HALCYRA_SET(burst_, burst, burstChanged);
 }
 void AppModel::setDisk(DiskStatus disk) {
     HALCYRA_SET(disk_, disk, diskChanged);
@@ -143,17 +136,13 @@ void AppModel::setScanTask(ScanStream* task) {
     emit scanTaskChanged();
 }
 
-QDateTime AppModel::burstDateTime() const {
-    return burst_ ? QDateTime::fromSecsSinceEpoch(*burst_) : QDateTime();
-}
-
 // --- changes ---------------------------------------------------------------------------------
 
-void AppModel::during(Change change, const std::function<void()>& changes) {
-    const Change outer = change_;
-    change_ = change;
+void AppModel::during(Event event, const std::function<void()>& changes) {
+    const Event outer = event_;
+    event_ = event;
     changes();
-    change_ = outer;
+    event_ = outer;
 }
 
 // --- summaries -----------------------------------------------------------------------------
@@ -246,7 +235,7 @@ void AppModel::startScan() {
     // clear; the undo starts its own scan when it ends.
     if (busyOrRunning() || isBusy())
         return;
-    setUndoSummary({});
+    setLastUndo(std::nullopt);
     beginScan();
 }
 
@@ -259,8 +248,8 @@ void AppModel::beginScan() {
     }
     if (!takeSettings()) {
         // A file that cannot be read leaves nothing offered: what it ignores is unknown.
-        during(Change::scanStarting, [this] { resetForScan(); });
-        during(Change::scanSettled, [this] { setPhase(Phase::Idle); });
+        during(Event::scanStarting, [this] { resetForScan(); });
+        during(Event::scanSettled, [this] { setPhase(Phase::Idle); });
         // Later, like the end of any scan: whoever started it is waiting for it by then.
         QMetaObject::invokeMethod(this, &AppModel::scanFinished, Qt::QueuedConnection);
         return;
@@ -269,7 +258,7 @@ void AppModel::beginScan() {
     applicable_ = applicableCategories(context_.home());
     keepShown_ = true;
     updateShown();
-    during(Change::scanStarting, [this] { resetForScan(); });
+    during(Event::scanStarting, [this] { resetForScan(); });
     // Like a task that starts after the caller returns: the stream begins on the next turn of
     // the event loop, so startScan() itself never delivers a batch.
     auto* stream =
@@ -289,7 +278,6 @@ void AppModel::resetForScan() {
     linkTable_ = std::make_shared<LinkTable>();
     setCompleted({});
     setSelection({});
-    setExpanded({});
     setFailures({});
     if (!unreadable_.isEmpty()) {
         unreadable_.clear();
@@ -307,7 +295,7 @@ void AppModel::runScan() {
     connect(stream, &ScanStream::batchArrived, this, [this, stream](const ScanBatch& batch) {
         if (scanTask_ != stream || stream->isCancelled())
             return;
-        during(Change::batchMerged, [this, &batch] { merge(batch); });
+        during(Event::batchMerged, [this, &batch] { merge(batch); });
     });
     connect(stream, &ScanStream::finished, this, [this, stream] { finishScan(stream); });
     stream->start();
@@ -325,7 +313,7 @@ void AppModel::finishScan(ScanStream* stream) {
     keepShown_ = false;
     updateShown();
     setDisk(readDiskStatus(context_));
-    during(Change::scanSettled, [this] { setPhase(Phase::Ready); });
+    during(Event::scanSettled, [this] { setPhase(Phase::Ready); });
     emit scanFinished();
 }
 
@@ -379,7 +367,7 @@ void AppModel::cancelScan() {
         scanStopped_ = stopped;
         emit scanStoppedChanged();
     }
-    during(Change::scanCancelled, [this] { settlePhase(); });
+    during(Event::scanCancelled, [this] { settlePhase(); });
 }
 
 QList<CleanupCategory> AppModel::notScanned() const {

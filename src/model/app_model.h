@@ -7,8 +7,8 @@
 #include "core/scan_item.h"
 #include "core/scan_unit.h"
 #include "model/clean_plan.h"
-#include "model/clean_words.h"
 #include "model/dialogs.h"
+#include "model/outcomes.h"
 #include "model/selection_index.h"
 #include "scan/scan_driver.h"
 
@@ -46,18 +46,12 @@ class AppModel : public QObject {
                    permanentDeleteChanged)
     Q_PROPERTY(bool emptyLogsInPlace READ emptyLogsInPlace WRITE setEmptyLogsInPlace NOTIFY
                    emptyLogsInPlaceChanged)
-    Q_PROPERTY(bool showConfirmation READ showConfirmation WRITE setShowConfirmation NOTIFY
-                   showConfirmationChanged)
     Q_PROPERTY(qint64 cleanDone READ cleanDone NOTIFY cleanDoneChanged)
     Q_PROPERTY(qint64 cleanTotal READ cleanTotal NOTIFY cleanTotalChanged)
     Q_PROPERTY(qint64 reclaimed READ reclaimed NOTIFY reclaimedChanged)
     Q_PROPERTY(qint64 cleanReclaimed READ cleanReclaimed NOTIFY reclaimedChanged)
-    Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
-    Q_PROPERTY(qint64 lastTrashed READ lastTrashed NOTIFY summaryChanged)
-    Q_PROPERTY(qint64 lastFreed READ lastFreed NOTIFY summaryChanged)
-    Q_PROPERTY(QString undoSummary READ undoSummary NOTIFY undoSummaryChanged)
-    Q_PROPERTY(QStringList failures READ failures NOTIFY failuresChanged)
-    Q_PROPERTY(QDateTime burst READ burstDateTime NOTIFY burstChanged)
+    Q_PROPERTY(qint64 lastTrashed READ lastTrashed NOTIFY outcomeChanged)
+    Q_PROPERTY(qint64 lastFreed READ lastFreed NOTIFY outcomeChanged)
     Q_PROPERTY(qint64 diskTotal READ diskTotal NOTIFY diskChanged)
     Q_PROPERTY(qint64 diskAvailable READ diskAvailable NOTIFY diskChanged)
     Q_PROPERTY(bool hasFullDiskAccess READ hasFullDiskAccess NOTIFY hasFullDiskAccessChanged)
@@ -81,7 +75,9 @@ public:
     Q_ENUM(Phase)
     enum class CheckState { none, some, all };
     Q_ENUM(CheckState)
-    enum class Change {
+    // What the session is doing while it changes its state, for whoever follows it to tell
+    // what moved it (the window animates each its own way); none outside such a change.
+    enum class Event {
         none,
         scanStarting,
         batchMerged,
@@ -93,7 +89,7 @@ public:
         restoreStarting,
         itemsRestored,
     };
-    Q_ENUM(Change)
+    Q_ENUM(Event)
 
     using Results = QHash<CleanupCategory, QList<ScanItem>>;
     using Plan = CleanPlan;
@@ -115,31 +111,30 @@ public:
     const Results& results() const { return results_; }
     const QSet<CleanupCategory>& completed() const { return completed_; }
     const QSet<QByteArray>& selection() const { return selection_; }
-    const QSet<CleanupCategory>& expanded() const { return expanded_; }
     bool permanentDelete() const { return permanentDelete_; }
     bool emptyLogsInPlace() const { return emptyLogsInPlace_; }
-    bool showConfirmation() const { return showConfirmation_; }
     qint64 cleanDone() const { return cleanDone_; }
     qint64 cleanTotal() const { return cleanTotal_; }
     qint64 reclaimed() const { return reclaimed_; }
     // What the running clean (or the last one) freed, where `reclaimed` counts the session.
     qint64 cleanReclaimed() const { return std::max<qint64>(0, reclaimed_ - reclaimedBefore_); }
-    QString summary() const { return summary_; }
-    // What the last clean or move did, item by item; its summary is the window's words for it.
+    // What the last run that ended did: a clean or move, an undo, or emptying the Trash.
+    const RunOutcome& lastOutcome() const { return lastOutcome_; }
+    // What the last clean or move did, item by item (emptying its entries from the Trash later
+    // counts them as deleted).
     const CleanTally& lastClean() const { return lastClean_; }
     // What the last clean moved to the Trash, and what it gave back to the disk.
     qint64 lastTrashed() const { return lastClean_.done.bytesOf(CleanEffect::trashed); }
     qint64 lastFreed() const { return lastClean_.freed; }
-    // What the last undo did ("Restored 3 items."), kept through the scan that follows it
-    // until the user starts a scan or a clean of their own; empty otherwise.
-    QString undoSummary() const { return undoSummary_; }
-    QStringList failures() const { return failures_; }
+    // What the last undo did, kept through the scan that follows it until the user starts a
+    // scan or a clean of their own; nothing otherwise.
+    const std::optional<RestoreTally>& lastUndo() const { return lastUndo_; }
+    // The entries the last run could not act on, in the order it met them; a scan empties it.
+    const QList<ItemFailure>& failures() const { return failures_; }
     const QList<Restorable>& restorable() const { return restorable_; }
     int restorableCount() const { return static_cast<int>(restorable_.size()); }
     // How many of the restorable entries the last clean put in a Trash.
     int trashedCount() const;
-    std::optional<Timestamp> burst() const { return burst_; }
-    QDateTime burstDateTime() const;
     DiskStatus disk() const { return disk_; }
     qint64 diskTotal() const { return disk_.total; }
     qint64 diskAvailable() const { return disk_.available; }
@@ -153,16 +148,15 @@ public:
 
     void setPermanentDelete(bool on);
     void setEmptyLogsInPlace(bool on);
-    void setShowConfirmation(bool on);
     // The signals panel's clear action assigns the empty set.
     void setSelection(const QSet<QByteArray>& selection);
 
     // --- the change under way -------------------------------------------------------------
-    // Set while the model makes one of the changes below, so that views can tell what moved
-    // them (and animate it their way); none otherwise.
-    Change change() const { return change_; }
+    // Set while the session makes one of the changes of Event, announced to whoever follows
+    // its signals meanwhile; none otherwise.
+    Event event() const { return event_; }
     // Makes `changes` as that kind of change (a scan batch, a clean's items going, …).
-    void during(Change change, const std::function<void()>& changes);
+    void during(Event event, const std::function<void()>& changes);
 
     // --- summaries of results ------------------------------------------------------------
     qint64 bytes(CleanupCategory category) const;
@@ -200,7 +194,6 @@ public:
     bool isSelected(const ScanItem& item) const;
     void toggle(const ScanItem& item);
     void toggleCategory(CleanupCategory category);
-    void toggleExpanded(CleanupCategory category);
     Q_INVOKABLE void selectSafe();
     Q_INVOKABLE void selectNone() { setSelection({}); }
     QList<ScanItem> selectedItems() const;
@@ -214,7 +207,6 @@ public:
     const std::shared_ptr<LinkTable>& linkTable() const { return linkTable_; }
 
     // --- cleaning, undo, moving, report -------------------------------------------------
-    Q_INVOKABLE void requestClean();
     Q_INVOKABLE void clean();
     // The plan clean() would carry out now, and what each of its actions takes.
     Plan plannedClean() const;
@@ -276,18 +268,15 @@ signals:
     void resultsChanged();
     void completedChanged();
     void selectionChanged();
-    void expandedChanged();
     void permanentDeleteChanged();
     void emptyLogsInPlaceChanged();
-    void showConfirmationChanged();
     void cleanDoneChanged();
     void cleanTotalChanged();
     void reclaimedChanged();
-    void summaryChanged();
-    void undoSummaryChanged();
+    void outcomeChanged();
+    void lastUndoChanged();
     void failuresChanged();
     void restorableChanged();
-    void burstChanged();
     void diskChanged();
     void hasFullDiskAccessChanged();
     void scanTaskChanged();
@@ -319,15 +308,13 @@ private:
     void setPhase(Phase phase);
     void setResults(const Results& results);
     void setCompleted(const QSet<CleanupCategory>& completed);
-    void setExpanded(const QSet<CleanupCategory>& expanded);
     void setCleanDone(qint64 value);
     void setCleanTotal(qint64 value);
     void setReclaimed(qint64 value);
-    void setSummary(const QString& summary);
-    void setUndoSummary(const QString& summary);
-    void setFailures(const QStringList& failures);
+    void setOutcome(const RunOutcome& outcome);
+    void setLastUndo(const std::optional<RestoreTally>& undo);
+    void setFailures(const QList<ItemFailure>& failures);
     void setRestorable(const QList<Restorable>& restorable);
-    void setBurst(std::optional<Timestamp> burst);
     void setDisk(DiskStatus disk);
     void setHasFullDiskAccess(bool on);
     void setScanTask(ScanStream* task);
@@ -383,20 +370,17 @@ private:
     mutable SelectionIndex selectionIndex_;
     mutable bool layoutStale_ = true;
     mutable bool choiceStale_ = true;
-    QSet<CleanupCategory> expanded_;
     bool permanentDelete_ = false;
     bool emptyLogsInPlace_ = false;
-    bool showConfirmation_ = false;
     qint64 cleanDone_ = 0;
     qint64 cleanTotal_ = 0;
     qint64 reclaimed_ = 0;
     qint64 reclaimedBefore_ = 0; // the session's total when the running clean began
-    QString summary_;
+    RunOutcome lastOutcome_;
     CleanTally lastClean_;
-    QString undoSummary_;
-    QStringList failures_;
+    std::optional<RestoreTally> lastUndo_;
+    QList<ItemFailure> failures_;
     QList<Restorable> restorable_;
-    std::optional<Timestamp> burst_;
     Core::ScanContext context_;
     std::optional<FilePath> settingsFile_;
     QStringList extraExcludes_;
@@ -424,7 +408,7 @@ private:
     // rebuilding the window's cards.
     bool keepShown_ = false;
 
-    Change change_ = Change::none;
+    Event event_ = Event::none;
     UnitRunner unitRunner_;
     Dialogs* dialogs_ = nullptr;
     std::function<void()> stepGate_;

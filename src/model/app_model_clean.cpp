@@ -2,17 +2,7 @@
 
 #include "model/app_model_runs.h"
 
-#include <QDateTime>
-
 #include <vector>
-
-void AppModel::requestClean() {
-    if (selectedItems().isEmpty())
-        return;
-    if (busyOrRunning() || isBusy())
-        return;
-    setShowConfirmation(true);
-}
 
 AppModel::Plan AppModel::plannedClean() const {
     return cleanPlan(selectedItems(), permanentDelete_, emptyLogsInPlace_);
@@ -36,8 +26,8 @@ void AppModel::clean() {
 void AppModel::perform(const Plan& plan, const QString& destination) {
     if (isBusy())
         return;
-    setUndoSummary({});
-    during(Change::cleanStarting, [this, &plan] {
+    setLastUndo(std::nullopt);
+    during(Event::cleanStarting, [this, &plan] {
         setPhase(Phase::Cleaning);
         setCleanDone(0);
         setCleanTotal(plan.size());
@@ -102,7 +92,7 @@ void AppModel::takePlanSteps() {
             restorableGrew = true;
         }
         if (outcome.error) {
-            failures_.append(failureLine(item.displayName, *outcome.error));
+            failures_.append({item.displayName, *outcome.error});
             failed = true;
             ++run->tally.failed;
             emit stepFailed(item, *outcome.error);
@@ -122,7 +112,7 @@ void AppModel::takePlanSteps() {
     if (failed)
         emit failuresChanged();
     if (!cleaned.isEmpty()) {
-        during(Change::itemsCleaned, [this, &cleaned, freed] {
+        during(Event::itemsCleaned, [this, &cleaned, freed] {
             setReclaimed(reclaimed_ + freed);
             removeCleaned(cleaned);
         });
@@ -206,17 +196,9 @@ void AppModel::finishPlan() {
     setPermanentDelete(false);
     setEmptyLogsInPlace(false);
     run->tally.notAttempted = run->plan.size() - cleanDone_;
-    const bool figuresChanged = !(lastClean_ == run->tally);
     lastClean_ = run->tally;
-    const QString words = cleanSummary(lastClean_, Audience::window);
-    if (words != summary_)
-        setSummary(words);
-    else if (figuresChanged)
-        emit summaryChanged();
+    setOutcome(lastClean_);
     setDisk(readDiskStatus(context_));
-    during(Change::cleanFinished, [this] {
-        setPhase(Phase::Finished);
-        setBurst(QDateTime::currentSecsSinceEpoch());
-    });
+    during(Event::cleanFinished, [this] { setPhase(Phase::Finished); });
     emit planFinished();
 }

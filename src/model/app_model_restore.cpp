@@ -1,6 +1,5 @@
 #include "model/app_model.h"
 
-#include "core/byte_text.h"
 #include "model/app_model_runs.h"
 
 void AppModel::restore() {
@@ -10,8 +9,8 @@ void AppModel::restore() {
     run->entries.reserve(restorable_.size());
     for (auto it = restorable_.crbegin(); it != restorable_.crend(); ++it)
         run->entries.append(*it);
-    setUndoSummary({});
-    during(Change::restoreStarting, [this, &run] {
+    setLastUndo(std::nullopt);
+    during(Event::restoreStarting, [this, &run] {
         setPhase(Phase::Restoring);
         setCleanDone(0);
         setCleanTotal(run->entries.size());
@@ -36,14 +35,13 @@ void AppModel::takeRestoreSteps() {
     for (const auto& step : steps) {
         const Restorable& entry = run->entries.at(step.index);
         if (step.outcome)
-            run->failures.append(
-                failureLine(QString::fromUtf8(lastComponent(entry.original)), *step.outcome));
+            run->failures.append({QString::fromUtf8(lastComponent(entry.original)), *step.outcome});
         else
             bytes += entry.size;
     }
     if (bytes > 0) {
         run->restoredBytes += bytes;
-        during(Change::itemsRestored,
+        during(Event::itemsRestored,
                [this, bytes] { setReclaimed(std::max<qint64>(0, reclaimed_ - bytes)); });
     }
     setCleanDone(cleanDone_ + steps.size());
@@ -57,19 +55,15 @@ void AppModel::finishRestore() {
     stepTimer_.stop();
     setRestorable({});
     setFailures(run->failures);
-    const QString summary = run->failures.isEmpty()
-                                ? QStringLiteral("Restored ") +
-                                      countedNoun(run->entries.size(), QStringLiteral("item")) +
-                                      QLatin1Char('.')
-                                : QStringLiteral("Some items could not be restored.");
-    setSummary(summary);
-    setUndoSummary(summary);
+    const RestoreTally tally{run->entries.size(), run->failures.size()};
+    setOutcome(tally);
+    setLastUndo(tally);
     setDisk(readDiskStatus(context_));
     emit restoreFinished();
     // Items came back: the results are stale. The rescan empties the failure list like every
     // scan does; the undo's own failures would vanish the moment they were written, leaving
-    // "Some items could not be restored." with nothing to show for it. They stay, with the
-    // summary, until the next scan or clean the user starts.
+    // an outcome of failed entries with nothing to show for it. They stay, with the outcome, until
+    // the next scan or clean the user starts.
     beginScan();
     setFailures(run->failures);
 }

@@ -19,7 +19,7 @@ struct EmptyRun {
     QList<Restorable> entries;
     std::shared_ptr<BatchRun<std::optional<Failure>>> work;
     QList<Restorable> emptied;
-    QStringList failures;
+    QList<ItemFailure> failures;
 };
 
 // The undo under way: the entries in the order they are moved back, last cleaned first.
@@ -27,5 +27,5 @@ struct RestoreRun {
     QList<Restorable> entries;
     std::shared_ptr<BatchRun<std::optional<Failure>>> work;
     qint64 restoredBytes = 0;
-    QStringList failures;
+    QList<ItemFailure> failures;
 };

@@ -61,13 +61,6 @@ void AppModel::toggleCategory(CleanupCategory category) {
         emit selectionChanged();
 }
 
-void AppModel::toggleExpanded(CleanupCategory category) {
-    QSet<CleanupCategory> expanded = expanded_;
-    if (!expanded.remove(category))
-        expanded.insert(category);
-    setExpanded(expanded);
-}
-
 void AppModel::selectSafe() {
     QSet<QByteArray> selection;
     for (const auto& list : results_) {

@@ -39,7 +39,7 @@ void AppModel::emptyTrashed() {
     }
     if (run->entries.isEmpty())
         return;
-    during(Change::cleanStarting, [this, &run] {
+    during(Event::cleanStarting, [this, &run] {
         setPhase(Phase::Cleaning);
         setCleanDone(0);
         setCleanTotal(run->entries.size());
@@ -62,8 +62,7 @@ void AppModel::takeEmptySteps() {
     for (const auto& step : steps) {
         const Restorable& entry = run->entries.at(step.index);
         if (step.outcome)
-            run->failures.append(
-                failureLine(QString::fromUtf8(lastComponent(entry.original)), *step.outcome));
+            run->failures.append({QString::fromUtf8(lastComponent(entry.original)), *step.outcome});
         else
             run->emptied.append(entry);
     }
@@ -94,8 +93,8 @@ void AppModel::finishEmpty() {
     lastClean_.done.items[deleted] += count;
     lastClean_.done.bytes[deleted] += freed;
     lastClean_.freed += freed;
-    setSummary(trashEmptiedSummary(count, freed, run->failures.size()));
+    setOutcome(EmptyTally{count, freed, run->failures.size()});
     setDisk(readDiskStatus(context_));
-    during(Change::cleanFinished, [this] { setPhase(Phase::Finished); });
+    during(Event::cleanFinished, [this] { setPhase(Phase::Finished); });
     emit trashEmptied();
 }

@@ -27,7 +27,7 @@ Item {
         function select(raws) {
             for (const raw of raws)
                 App.toggleCategory(raw)
-            App.model.showConfirmation = true
+            App.window.showConfirmation = true
             tryCompare(sheet, "opened", true)
         }
 
@@ -38,7 +38,7 @@ Item {
         }
 
         function cleanup() {
-            App.model.showConfirmation = false
+            App.window.showConfirmation = false
             tryCompare(sheet, "visible", false)
         }
 
@@ -98,7 +98,7 @@ Item {
         function test_escapeCloses() {
             select(["logs"])
             keyClick(Qt.Key_Escape)
-            tryCompare(App.model, "showConfirmation", false)
+            tryCompare(App.window, "showConfirmation", false)
             tryCompare(sheet, "visible", false)
             compare(App.model.phase, AppModel.Ready)
             compare(App.selectedCount, 2)

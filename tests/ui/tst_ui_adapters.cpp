@@ -12,6 +12,8 @@
 #include "ui/shell/app_bridge.h"
 #include "ui/shell/updater.h"
 #include "ui/shell/window_setup.h"
+#include "ui/shell/window_state.h"
+#include "words/clean_words.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,12 +235,13 @@ private slots:
 
     void categoriesMoveAsTotalsChange() {
         AppModel model(context());
-        CategoryListModel list(&model);
+        WindowState window(&model);
+        CategoryListModel list(&model, &window);
         QCOMPARE(list.order(),
                  QList<CleanupCategory>(allCategories().begin(), allCategories().end()));
         QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
         QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-        model.during(AppModel::Change::batchMerged, [&] {
+        model.during(AppModel::Event::batchMerged, [&] {
             model.merge({ScanUnit::logs, {item("/u/big.log", 9000, CleanupCategory::logs)}});
         });
         QCOMPARE(list.order().first(), CleanupCategory::logs);
@@ -264,6 +267,19 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    void requestCleanNeedsASelectionAndQuiet() {
+        AppModel empty(context());
+        WindowState emptyWindow(&empty);
+        emptyWindow.requestClean();
+        QVERIFY(!emptyWindow.showConfirmation());
+        const ScanItem log = item("/u/a.log", 4096, CleanupCategory::logs);
+        AppModel model(context(), {log});
+        model.setSelection({log.id()});
+        WindowState window(&model);
+        window.requestClean();
+        QVERIFY(window.showConfirmation());
+    }
+
     // A category cleaned out falls back among the empty ones: it is the card that jumped, not
     // the ones it passed (which the rows' moves shift one by one).
     void cleanedOutCategoryIsTheOneThatJumped() {
@@ -271,7 +287,10 @@ private slots:
         QVERIFY(Fixture::makeFile(log.url, 10));
         AppModel model(context(), {log, item("/u/setup.dmg", 5000, CleanupCategory::installers),
                                    item("/u/app.xcarchive", 3000, CleanupCategory::archives)});
-        CategoryListModel list(&model);
+        WindowState window(&model);
+        CategoryListModel list(&model, &window);
+        QVERIFY(!window.burst());
+        QSignalSpy burst(&window, &WindowState::burstChanged);
         QCOMPARE(list.order().mid(0, 3),
                  (QList<CleanupCategory>{CleanupCategory::logs, CleanupCategory::installers,
                                          CleanupCategory::archives}));
@@ -279,7 +298,8 @@ private slots:
         QSignalSpy planned(&model, &AppModel::planFinished);
         model.perform({{log, CleanAction::trash()}});
         QVERIFY(planned.wait(10000));
-        QCOMPARE(model.failures(), QStringList());
+        QCOMPARE(failureLines(model.failures()), QStringList());
+        QCOMPARE(burst.size(), 1); // one burst for the clean
         QCOMPARE(list.order(), model.sortedCategories());
         QVERIFY(moved.count() > 1);
         for (CleanupCategory c : list.order())
@@ -324,7 +344,7 @@ private slots:
         QSignalSpy planned(&model, &AppModel::planFinished);
         model.perform({{items[0], CleanAction::trash()}});
         QVERIFY(planned.wait(10000));
-        QCOMPARE(model.failures(), QStringList());
+        QCOMPARE(failureLines(model.failures()), QStringList());
         QCOMPARE(reset.count(), 0);
         QCOMPARE(removed.count(), 1);
         QCOMPARE(list.rowCount(), std::min(count - 1, 150));

@@ -112,7 +112,7 @@ class WindowTest : public QObject {
         if (!window_->click(header))
             return false;
         window_->settle();
-        return model_->expanded().contains(category);
+        return window_->state()->expanded().contains(category);
     }
 
 private slots:
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(
             window_->find(QStringLiteral("cardCheck"), projects)->property("checkState").toInt(),
             2);
-        QVERIFY(!model_->expanded().contains(CleanupCategory::oldProjects));
+        QVERIFY(!window_->state()->expanded().contains(CleanupCategory::oldProjects));
         QVERIFY(window_->click(window_->find(QStringLiteral("cardCheckArea"), projects)));
         window_->settle();
         QVERIFY(!model_->selection().contains(project_.id()));
@@ -349,7 +349,7 @@ private slots:
         window_->settle();
         QVERIFY(window_->click(window_->find(QStringLiteral("cleanButton"))));
         window_->settle();
-        QVERIFY(model_->showConfirmation());
+        QVERIFY(window_->state()->showConfirmation());
         QTRY_VERIFY(sheet()->property("opened").toBool());
         QCOMPARE(window_->text(QStringLiteral("confirmButton")), title);
         QCOMPARE(window_->text(QStringLiteral("sheetCount")),
@@ -362,14 +362,14 @@ private slots:
         // Escape closes it without cleaning and leaves the model's flag down.
         window_->key(Qt::Key_Escape);
         QTRY_VERIFY(!sheet()->property("opened").toBool());
-        QVERIFY(!model_->showConfirmation());
+        QVERIFY(!window_->state()->showConfirmation());
         QCOMPARE(model_->phase(), AppModel::Phase::Ready);
         QCOMPARE(model_->selection(), selection);
     }
 
     void sheetListsPathsFromHome() {
         scanToReady();
-        model_->requestClean();
+        window_->state()->requestClean();
         QTRY_VERIFY(sheet()->property("opened").toBool());
         window_->settle();
         QStringList texts;
@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(window_->text(QStringLiteral("sheetQuestion")),
                  "Delete 3 items (" + byteText(model_->selectedBytes()) + ") permanently?");
         QVERIFY(window_->click(window_->find(QStringLiteral("cancelButton"))));
-        QTRY_VERIFY(!model_->showConfirmation());
+        QTRY_VERIFY(!window_->state()->showConfirmation());
         QVERIFY(model_->permanentDelete()); // the switch belongs to the model, not the sheet
     }
 
@@ -416,7 +416,7 @@ private slots:
         window_->key(Qt::Key_Backspace, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(planned.count(), 1, 30000);
         window_->settle();
-        QVERIFY(!model_->showConfirmation());
+        QVERIFY(!window_->state()->showConfirmation());
         QCOMPARE(cleaningLabel, QStringLiteral("RECLAIMING"));
         QCOMPARE(cleaningDetail, QStringLiteral("Working") + ellipsis);
         QCOMPARE(cleaningProgress, QStringLiteral("RECLAIMING 0/3"));
@@ -444,7 +444,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rescanned.count(), 1, 10000);
         QVERIFY(QFile::exists(QFile::decodeName(cache_.url)));
         QVERIFY(QFile::exists(QFile::decodeName(derived_.url + "/Build/product.bin")));
-        QCOMPARE(model_->summary(), QStringLiteral("Restored 3 items."));
+        QCOMPARE(window_->state()->summary(), QStringLiteral("Restored 3 items."));
         QCOMPARE(model_->phase(), AppModel::Phase::Ready);
     }
 
@@ -452,7 +452,7 @@ private slots:
         scanToReady();
         QVERIFY(QFile::remove(QFile::decodeName(log_.url)));
         model_->setSelection({log_.id()});
-        model_->requestClean();
+        window_->state()->requestClean();
         QTRY_VERIFY(sheet()->property("opened").toBool());
         QSignalSpy planned(model_.get(), &AppModel::planFinished);
         QVERIFY(window_->click(window_->find(QStringLiteral("confirmButton"))));
@@ -462,7 +462,8 @@ private slots:
         QCOMPARE(window_->text(QStringLiteral("failureText")),
                  QStringLiteral("1 item could not be processed \u2014 hover for details"));
         QCOMPARE(window_->text(QStringLiteral("failureHelp")),
-                 QStringLiteral("huge.log: ") + model_->failures().first().section(": ", 1));
+                 QStringLiteral("huge.log: ") +
+                     window_->state()->failures().first().section(": ", 1));
         // The failed item stays listed and selected, so Clean stays on offer.
         QVERIFY(window_->find(QStringLiteral("cleanButton"))->isVisible());
         QVERIFY(!window_->find(QStringLiteral("rescanButton"))->property("prominent").toBool());

@@ -224,9 +224,9 @@ private slots:
             window_->key(key);
             window_->settle();
         }
-        QCOMPARE(model_->expanded().contains(CleanupCategory::appCaches), open);
+        QCOMPARE(window_->state()->expanded().contains(CleanupCategory::appCaches), open);
         QCOMPARE(model_->selection().contains(cache_.id()), selected);
-        QVERIFY(!model_->showConfirmation());
+        QVERIFY(!window_->state()->showConfirmation());
         QVERIFY(header->hasActiveFocus());
     }
 
@@ -296,11 +296,11 @@ private slots:
         QVERIFY(ringShown(expected));
         QStringList opened;
         for (const QString& raw : {appCaches, projects}) {
-            if (model_->expanded().contains(*categoryFromRawValue(raw)))
+            if (window_->state()->expanded().contains(*categoryFromRawValue(raw)))
                 opened << raw;
         }
         QCOMPARE(opened, openAfter);
-        QVERIFY(!model_->showConfirmation());
+        QVERIFY(!window_->state()->showConfirmation());
     }
 
     // Return presses the focused button wherever it is, as Space does, before the window's
@@ -312,12 +312,12 @@ private slots:
         none->forceActiveFocus(Qt::TabFocusReason);
         window_->key(Qt::Key_Return);
         QVERIFY(model_->selection().isEmpty());
-        QVERIFY(!model_->showConfirmation());
+        QVERIFY(!window_->state()->showConfirmation());
 
         // In the sheet: Return on the switch turns it, on Cancel closes without a clean; the
         // confirm button's key is written beside the buttons.
         model_->setSelection({cache_.id()});
-        model_->requestClean();
+        window_->state()->requestClean();
         QObject* sheet = object(QStringLiteral("confirmationSheet"));
         QTRY_VERIFY(sheet->property("opened").toBool());
         QVERIFY(find(QStringLiteral("confirmShortcut"))->isVisible());
@@ -380,7 +380,7 @@ private slots:
     // The sheet starts on Cancel: Space there closes it and removes nothing.
     void sheetOpensOnCancel() {
         model_->setSelection({cache_.id(), project_.id()});
-        model_->requestClean();
+        window_->state()->requestClean();
         QObject* sheet = object(QStringLiteral("confirmationSheet"));
         QTRY_VERIFY(sheet->property("opened").toBool());
         QCOMPARE(focusedName(win()), QStringLiteral("cancelButton"));

@@ -150,7 +150,7 @@ class WindowListsTest : public QObject {
                 window_->find(QStringLiteral("cardHeader_") + rawValue(category), card(category))))
             return false;
         window_->settle();
-        return model_->expanded().contains(category) && rowsOf(category);
+        return window_->state()->expanded().contains(category) && rowsOf(category);
     }
 
     // Notches of a mouse wheel over the card list, downwards for positive counts; returns when
@@ -348,7 +348,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         openCard(CleanupCategory::oldProjects);
-        QVERIFY(!model_->expanded().contains(CleanupCategory::oldProjects));
+        QVERIFY(!window_->state()->expanded().contains(CleanupCategory::oldProjects));
         QTRY_VERIFY_WITH_TIMEOUT(cardsSettled(), 10000);
         window_->settle();
         QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
@@ -391,7 +391,7 @@ private slots:
         window_->key(Qt::Key_Escape);
         window_->settle();
         QCOMPARE(rows->listedCount(), 10000);
-        QVERIFY(model_->expanded().contains(CleanupCategory::appCaches));
+        QVERIFY(window_->state()->expanded().contains(CleanupCategory::appCaches));
         QVERIFY(window_->click(window_->findVisible(QStringLiteral("sort_size"), appCard)));
         window_->settle();
 

@@ -53,7 +53,7 @@ class WindowPhasesTest : public QObject {
     // Confirms a clean of the selection through the sheet; its steps wait at the gate.
     void startClean() {
         window_->key(Qt::Key_Return);
-        QTRY_VERIFY(model_->showConfirmation());
+        QTRY_VERIFY(window_->state()->showConfirmation());
         QTRY_VERIFY(
             window_->object(QStringLiteral("confirmationSheet"))->property("opened").toBool());
         window_->key(Qt::Key_Backspace, Qt::ControlModifier);

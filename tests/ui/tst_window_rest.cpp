@@ -204,7 +204,7 @@ private slots:
         if (cleaning) {
             scanToReady();
             window_->key(Qt::Key_Return);
-            QTRY_VERIFY(model_->showConfirmation());
+            QTRY_VERIFY(window_->state()->showConfirmation());
             QTRY_VERIFY(
                 window_->object(QStringLiteral("confirmationSheet"))->property("opened").toBool());
             window_->key(Qt::Key_Backspace, Qt::ControlModifier);

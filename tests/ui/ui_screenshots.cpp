@@ -162,7 +162,7 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     gate->release();
     scanned.wait(60000);
     QTest::qWait(900);
-    model.toggleExpanded(CleanupCategory::oldProjects);
+    window.state()->toggleExpanded(CleanupCategory::oldProjects);
     QSet<QByteArray> selection = model.selection();
     selection.insert(model.results().value(CleanupCategory::oldProjects).first().id());
     model.setSelection(selection);
@@ -172,8 +172,8 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     list->setProperty("contentY", window.find(QStringLiteral("card_oldProjects"))->y());
     QTest::qWait(900);
     save(w, folder, "L2-large-ready-projects.png");
-    model.toggleExpanded(CleanupCategory::oldProjects);
-    model.toggleExpanded(CleanupCategory::appCaches);
+    window.state()->toggleExpanded(CleanupCategory::oldProjects);
+    window.state()->toggleExpanded(CleanupCategory::appCaches);
     QTest::qWait(600);
     // The keyboard to the last of the 20,000 rows: the filter stays pinned above them.
     QQuickItem* appCaches = window.find(QStringLiteral("card_appCaches"));
@@ -185,12 +185,12 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     }
     QTest::qWait(900);
     save(w, folder, "L3-large-last-row.png");
-    model.toggleExpanded(CleanupCategory::appCaches);
+    window.state()->toggleExpanded(CleanupCategory::appCaches);
     list->setProperty("contentY", 0);
 
     // The node_modules, many of one name: their folders tell them apart; filtered and ordered
     // by folder.
-    model.toggleExpanded(CleanupCategory::nodeModules);
+    window.state()->toggleExpanded(CleanupCategory::nodeModules);
     QTest::qWait(600);
     QQuickItem* modules = window.find(QStringLiteral("card_nodeModules"));
     list->setProperty("contentY", modules->y());
@@ -211,7 +211,7 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     QTest::qWait(1200);
     save(w, folder, "L3d-large-smallest-window.png");
     w->resize(size);
-    model.toggleExpanded(CleanupCategory::nodeModules);
+    window.state()->toggleExpanded(CleanupCategory::nodeModules);
     list->setProperty("contentY", 0);
 
     // The folders the scan could not read, listed from the footer's line; Help and About.
@@ -244,7 +244,7 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     model.setSelection({});
     model.toggleCategory(CleanupCategory::nodeModules);
     model.setStepGate([] { QThread::usleep(1500); });
-    model.requestClean();
+    window.state()->requestClean();
     QTest::qWait(900);
     save(w, folder, "L4-large-sheet.png");
     bool grabbed = false;
@@ -255,7 +255,7 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
         }
     });
     QSignalSpy cleaned(&model, &AppModel::planFinished);
-    model.setShowConfirmation(false);
+    window.state()->setShowConfirmation(false);
     model.clean();
     cleaned.wait(60000);
     QTest::qWait(1500);
@@ -370,13 +370,13 @@ int main(int argc, char** argv) {
     gate->release();
     scanned.wait(10000);
     QTest::qWait(900);
-    model.toggleExpanded(CleanupCategory::derivedData);
+    window.state()->toggleExpanded(CleanupCategory::derivedData);
     QTest::qWait(900);
     save(w, folder, "3-ready.png");
 
     // The dormant projects, one of them chosen, with the move footer.
-    model.toggleExpanded(CleanupCategory::derivedData);
-    model.toggleExpanded(CleanupCategory::oldProjects);
+    window.state()->toggleExpanded(CleanupCategory::derivedData);
+    window.state()->toggleExpanded(CleanupCategory::oldProjects);
     QSet<QByteArray> selection = model.selection();
     selection.insert(table.items[ScanUnit::projects].last().id());
     model.setSelection(selection);
@@ -389,11 +389,11 @@ int main(int argc, char** argv) {
     save(w, folder, "3b-projects.png");
     if (QQuickItem* list = window.find(QStringLiteral("cardList")))
         list->setProperty("contentY", 0);
-    model.toggleExpanded(CleanupCategory::oldProjects);
+    window.state()->toggleExpanded(CleanupCategory::oldProjects);
 
     // The build caches and old toolchains, both open.
-    model.toggleExpanded(CleanupCategory::buildCaches);
-    model.toggleExpanded(CleanupCategory::toolchains);
+    window.state()->toggleExpanded(CleanupCategory::buildCaches);
+    window.state()->toggleExpanded(CleanupCategory::toolchains);
     QTest::qWait(400);
     if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
         QQuickItem* build = window.find(QStringLiteral("card_buildCaches"));
@@ -409,11 +409,11 @@ int main(int argc, char** argv) {
     save(w, folder, "3d-old-toolchains.png");
     if (QQuickItem* list = window.find(QStringLiteral("cardList")))
         list->setProperty("contentY", 0);
-    model.toggleExpanded(CleanupCategory::buildCaches);
-    model.toggleExpanded(CleanupCategory::toolchains);
+    window.state()->toggleExpanded(CleanupCategory::buildCaches);
+    window.state()->toggleExpanded(CleanupCategory::toolchains);
 
     // The Trash's own entries, open.
-    model.toggleExpanded(CleanupCategory::trash);
+    window.state()->toggleExpanded(CleanupCategory::trash);
     QTest::qWait(900);
     if (QQuickItem* list = window.find(QStringLiteral("cardList"))) {
         QQuickItem* trash = window.find(QStringLiteral("card_trash"));
@@ -423,7 +423,7 @@ int main(int argc, char** argv) {
     save(w, folder, "3f-trash-category.png");
     if (QQuickItem* list = window.find(QStringLiteral("cardList")))
         list->setProperty("contentY", 0);
-    model.toggleExpanded(CleanupCategory::trash);
+    window.state()->toggleExpanded(CleanupCategory::trash);
 
     // The store chosen too: the deck promises only what the disk gains and names the rest.
     const QSet<QByteArray> before = model.selection();
@@ -433,7 +433,7 @@ int main(int argc, char** argv) {
     model.setSelection(before);
     QTest::qWait(300);
 
-    model.requestClean();
+    window.state()->requestClean();
     QTest::qWait(900);
     save(w, folder, "4-sheet.png");
 
@@ -445,7 +445,7 @@ int main(int argc, char** argv) {
         }
     });
     QSignalSpy cleaned(&model, &AppModel::planFinished);
-    model.setShowConfirmation(false);
+    window.state()->setShowConfirmation(false);
     model.clean();
     cleaned.wait(30000);
     QTest::qWait(1500);

@@ -39,6 +39,8 @@ public:
     bool isReady() const { return window_ != nullptr; }
     QQuickWindow* window() const { return window_; }
     AppBridge* bridge() const { return bridge_.get(); }
+    // What the window keeps beside the session: the sheet, the open cards, the words.
+    WindowState* state() const { return bridge_->window(); }
 
     // The first item of that objectName, depth first from `root` (the whole window when null).
     QQuickItem* find(const QString& objectName, QQuickItem* root = nullptr) const;

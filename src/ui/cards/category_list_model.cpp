@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-CategoryListModel::CategoryListModel(AppModel* model, QObject* parent)
-    : QAbstractListModel(parent), model_(model) {
+CategoryListModel::CategoryListModel(AppModel* model, const WindowState* window, QObject* parent)
+    : QAbstractListModel(parent), model_(model), window_(window) {
     for (CleanupCategory c : model_->shownCategories())
         rows_.append(Row{c});
     checkUpdate_ = new ThrottledUpdate([this] { updateChecks(); },
@@ -19,7 +19,7 @@ CategoryListModel::CategoryListModel(AppModel* model, QObject* parent)
     });
     connect(model_, &AppModel::selectionChanged, checkUpdate_, &ThrottledUpdate::request);
     connect(model_, &AppModel::phaseChanged, checkUpdate_, &ThrottledUpdate::flush);
-    connect(model_, &AppModel::expandedChanged, this, &CategoryListModel::updateExpanded);
+    connect(window_, &WindowState::expandedChanged, this, &CategoryListModel::updateExpanded);
     connect(model_, &AppModel::completedChanged, this, &CategoryListModel::updateCompleted);
     connect(model_, &AppModel::settingsChanged, this, [this] {
         for (int row = 0; row < rows_.size(); ++row)
@@ -196,7 +196,7 @@ void CategoryListModel::reorder() {
         if (!moved) {
             // The cards slide with the spring of the change that reordered them.
             moved = true;
-            const Spring spring = currentSpring(*model_).value_or(Spring{});
+            const Spring spring = currentSpring(*window_).value_or(Spring{});
             const double response = spring.response;
             const double damping = spring.dampingFraction;
             if (response != moveResponse_ || damping != moveDampingFraction_) {
@@ -225,7 +225,7 @@ void CategoryListModel::updateChecks() {
 
 void CategoryListModel::updateExpanded() {
     for (int i = 0; i < rows_.size(); ++i) {
-        const bool on = model_->expanded().contains(rows_[i].category);
+        const bool on = window_->expanded().contains(rows_[i].category);
         if (on != rows_[i].expanded) {
             rows_[i].expanded = on;
             changed(i, {ExpandedRole});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/app_model.h"
+#include "ui/shell/window_state.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -37,7 +38,8 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit CategoryListModel(AppModel* model, QObject* parent = nullptr);
+    // The session's categories, open and moving as the window shows them.
+    CategoryListModel(AppModel* model, const WindowState* window, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -79,6 +81,7 @@ private:
     void changed(int row, const QList<int>& roles);
 
     AppModel* model_;
+    const WindowState* window_;
     QList<Row> rows_;
     QSet<CleanupCategory> jumped_;
     qint64 largest_ = 1;

@@ -8,7 +8,7 @@ import Halcyra.UI
 Column {
     id: footer
 
-    readonly property int failureCount: App.model.failures.length
+    readonly property int failureCount: App.window.failures.length
     // The unreadable-folders line was pressed: show them.
     signal unreadableRequested()
 
@@ -18,7 +18,7 @@ Column {
     Row {
         objectName: "undoSummaryLine"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: App.model.undoSummary !== ""
+        visible: App.window.undoSummary !== ""
         spacing: Metrics.spacingIcon
 
         SymbolIcon {
@@ -30,7 +30,7 @@ Column {
         Text {
             objectName: "undoSummaryText"
             anchors.verticalCenter: parent.verticalCenter
-            text: App.model.undoSummary
+            text: App.window.undoSummary
             color: Colors.amber
             font.family: Fonts.system
             font.pixelSize: Metrics.textCaption
@@ -67,7 +67,7 @@ Column {
 
         HoverHelp {
             objectName: "failureHelp"
-            text: App.model.failures.join("\n")
+            text: App.window.failures.join("\n")
         }
     }
 

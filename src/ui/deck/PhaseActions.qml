@@ -22,7 +22,7 @@ Item {
         if (phase === AppModel.Idle)
             App.model.startScan()
         else if (cleanShown && App.selectedCount > 0)
-            App.model.requestClean()
+            App.window.requestClean()
     }
 
     Shortcut {
@@ -181,7 +181,7 @@ Item {
             symbol: "sparkles"
             tint: Colors.lime
             prominent: true
-            onClicked: App.model.requestClean()
+            onClicked: App.window.requestClean()
         }
         PlasmaButton {
             objectName: "undoButton"

@@ -46,7 +46,7 @@ Column {
                                     ? " — " + App.sharedText(App.selectedShared) : ""))
                                  + readout.stoppedText
         case AppModel.Cleaning: return "Working…"
-        case AppModel.Finished: return App.model.summary
+        case AppModel.Finished: return App.window.summary
         case AppModel.Restoring: return "Putting the items back where they were…"
         default: return App.model.settingsError !== ""
                         ? App.model.settingsError + " \u2014 nothing is offered until it is fixed."
@@ -81,7 +81,7 @@ Column {
             anchors.centerIn: parent
             width: 700
             height: 500
-            fired: App.model.burst
+            fired: App.window.burst
             lifetime: 2.2
         }
 

@@ -6,7 +6,7 @@ import Halcyra.UI
 
 // The last word before anything is removed: what will go, grouped by category, how (Trash or
 // permanent, logs emptied or not) and a confirm button that says exactly that. Its presence
-// mirrors App.model.showConfirmation both ways.
+// mirrors App.window.showConfirmation both ways.
 Popup {
     id: sheet
 
@@ -57,16 +57,16 @@ Popup {
     }
 
     Connections {
-        target: App.model
+        target: App.window
         function onShowConfirmationChanged() {
-            if (App.model.showConfirmation)
+            if (App.window.showConfirmation)
                 sheet.open()
             else
                 sheet.close()
         }
     }
-    Component.onCompleted: if (App.model.showConfirmation) open()
-    onClosed: App.model.showConfirmation = false
+    Component.onCompleted: if (App.window.showConfirmation) open()
+    onClosed: App.window.showConfirmation = false
     // The keyboard starts on the harmless choice: Space on the first focus never removes a thing.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 

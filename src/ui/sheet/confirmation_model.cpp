@@ -5,7 +5,7 @@
 #include "core/byte_text.h"
 #include "core/category_record.h"
 #include "core/log_name.h"
-#include "model/clean_words.h"
+#include "words/clean_words.h"
 #include "rules/rules.h"
 
 #include <algorithm>

@@ -29,7 +29,8 @@ std::optional<CleanupCategory> category(const QString& raw) {
 } // namespace
 
 AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, QObject* parent)
-    : QObject(parent), model_(model), dialogs_(dialogs), updater_(updater) {
+    : QObject(parent), model_(model), window_(new WindowState(model, this)), dialogs_(dialogs),
+      updater_(updater) {
     selectedUpdate_ = new ThrottledUpdate([this] { updateSelected(); },
                                           [this] { return busyPhase(model_->phase()); }, 120, this);
     // Connected before any view binds to the model, so these run first: a total deferred
@@ -53,7 +54,7 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
     connect(model_, &AppModel::reclaimedChanged, progressUpdate_, &ThrottledUpdate::request);
     updateSelected();
     updateProgress();
-    categories_ = new CategoryListModel(model_, this);
+    categories_ = new CategoryListModel(model_, window_, this);
 }
 
 AppBridge::~AppBridge() = default;
@@ -115,7 +116,7 @@ void AppBridge::toggleCategory(const QString& raw) {
 
 void AppBridge::toggleExpanded(const QString& raw) {
     if (const auto c = category(raw))
-        model_->toggleExpanded(*c);
+        window_->toggleExpanded(*c);
 }
 
 void AppBridge::moveToDrive(const QString& raw) {

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "ui/shell/change_springs.h"
+#include "ui/shell/window_state.h"
 
 #include <QList>
 #include <QObject>
@@ -17,8 +18,9 @@ class QuickDialogs;
 class ThrottledUpdate;
 class Updater;
 
-// `App` in QML: the window's way to the model and what only the views need beside it. QML reads
-// the model's own state and calls its operations through `model`; the bridge adds texts
+// `App` in QML: the window's way to the session and what only the views need beside it. QML reads
+// the session's own state and calls its operations through `model`, and the window's own state
+// (the sheet, the burst, the words of outcomes) through `window`; the bridge adds texts
 // formatted for display, categories by raw value (so QML needs no engine type), the category
 // list, dialogs, updater, the spring of the change under way, and the selection totals paced
 // for the views.
@@ -31,6 +33,7 @@ class AppBridge : public QObject {
     Q_MOC_INCLUDE("ui/shell/updater.h")
 
     Q_PROPERTY(AppModel* model READ model CONSTANT)
+    Q_PROPERTY(WindowState* window READ window CONSTANT)
     Q_PROPERTY(bool onMac READ onMac CONSTANT)
     // What a clean of the selection frees; `selectedShared` is the rest of the selected items'
     // sizes: files whose other names stay. Kept here rather than read from the model: while a
@@ -65,6 +68,7 @@ public:
     static AppBridge* create(QQmlEngine* engine, QJSEngine*);
 
     AppModel* model() const { return model_; }
+    WindowState* window() const { return window_; }
     CategoryListModel* categories() const { return categories_; }
     QuickDialogs* dialogs() const { return dialogs_; }
     Updater* updater() const { return updater_; }
@@ -83,12 +87,12 @@ public:
     Q_INVOKABLE void moveToDrive(const QString& raw);
 
     // --- the animated change in progress -------------------------------------------------
-    Q_INVOKABLE bool inTransaction() const { return currentSpring(*model_).has_value(); }
+    Q_INVOKABLE bool inTransaction() const { return currentSpring(*window_).has_value(); }
     Q_INVOKABLE double transactionResponse() const {
-        return currentSpring(*model_).value_or(Spring{}).response;
+        return currentSpring(*window_).value_or(Spring{}).response;
     }
     Q_INVOKABLE double transactionDampingFraction() const {
-        return currentSpring(*model_).value_or(Spring{}).dampingFraction;
+        return currentSpring(*window_).value_or(Spring{}).dampingFraction;
     }
 
     // --- texts -----------------------------------------------------------------------------
@@ -119,6 +123,7 @@ private:
     void updateProgress();
 
     AppModel* model_;
+    WindowState* window_;
     QuickDialogs* dialogs_;
     Updater* updater_;
     ThrottledUpdate* selectedUpdate_ = nullptr;

@@ -1,25 +1,21 @@
 #include "ui/shell/change_springs.h"
 
-std::optional<Spring> springFor(AppModel::Change change) {
-    using Change = AppModel::Change;
-    switch (change) {
-    case Change::none:
+std::optional<Spring> springFor(WindowState::Motion motion) {
+    using Motion = WindowState::Motion;
+    switch (motion) {
+    case Motion::none:
         return std::nullopt;
-    case Change::scanStarting:
-    case Change::scanSettled:
+    case Motion::settle:
         return Spring{0.5, 1.0};
-    case Change::batchMerged:
+    case Motion::batch:
         return Spring{0.6, 0.8};
-    case Change::scanCancelled:
-    case Change::cleanStarting:
-    case Change::restoreStarting:
+    case Motion::turn:
         return Spring{0.4, 1.0};
-    case Change::itemsCleaned:
-    case Change::itemsRestored:
+    case Motion::step:
         // A few updates a second while a clean or an undo runs: each one springing would keep
         // the window redrawing whole without pause, taking the processor from the work.
         return Spring{0.0, 1.0};
-    case Change::cleanFinished:
+    case Motion::finale:
         return Spring{0.6, 0.75};
     }
     return std::nullopt;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "model/app_model.h"
 #include "theme/spring.h"
+#include "ui/shell/window_state.h"
 
 #include <optional>
 
-// How the window animates each change of the model: the spring views move with while the change
-// is under way, or none (outside any change, nothing animates).
-std::optional<Spring> springFor(AppModel::Change change);
+// How the window animates each motion: the spring views move with while the change is under
+// way, or none (outside any change, nothing animates).
+std::optional<Spring> springFor(WindowState::Motion motion);
 
-// The spring of the change the model is making right now.
-inline std::optional<Spring> currentSpring(const AppModel& model) {
-    return springFor(model.change());
+// The spring of the change the session is making right now.
+inline std::optional<Spring> currentSpring(const WindowState& window) {
+    return springFor(window.motion());
 }

@@ -1,4 +1,4 @@
-#include "model/clean_words.h"
+#include "words/clean_words.h"
 
 #include "clean/outcome_text.h"
 #include "core/byte_text.h"
@@ -125,16 +125,41 @@ QString cleanSummary(const CleanTally& tally, Audience audience) {
     return sentences.join(QLatin1Char(' '));
 }
 
-QString trashEmptiedSummary(qint64 emptied, qint64 bytes, qint64 failed) {
-    QString text = QStringLiteral("Emptied ") + countedNoun(emptied, QStringLiteral("item")) +
-                   QStringLiteral(" (") + byteText(bytes) +
+QString trashEmptiedSummary(const EmptyTally& tally) {
+    QString text = QStringLiteral("Emptied ") + countedNoun(tally.emptied, QStringLiteral("item")) +
+                   QStringLiteral(" (") + byteText(tally.bytes) +
                    QStringLiteral(") from the Trash — the space is free.");
-    if (failed > 0)
-        text += QLatin1Char(' ') + countedNoun(failed, QStringLiteral("item")) +
+    if (tally.failed > 0)
+        text += QLatin1Char(' ') + countedNoun(tally.failed, QStringLiteral("item")) +
                 QStringLiteral(" could not be, see the list.");
     return text;
 }
 
+QString restoreSummary(const RestoreTally& tally) {
+    if (tally.failed > 0)
+        return QStringLiteral("Some items could not be restored.");
+    return QStringLiteral("Restored ") + countedNoun(tally.entries, QStringLiteral("item")) +
+           QLatin1Char('.');
+}
+
+QString outcomeSummary(const RunOutcome& outcome, Audience audience) {
+    if (const auto* clean = std::get_if<CleanTally>(&outcome))
+        return cleanSummary(*clean, audience);
+    if (const auto* restore = std::get_if<RestoreTally>(&outcome))
+        return restoreSummary(*restore);
+    if (const auto* emptied = std::get_if<EmptyTally>(&outcome))
+        return trashEmptiedSummary(*emptied);
+    return {};
+}
+
 QString failureLine(const QString& name, const Failure& failure) {
     return name + QStringLiteral(": ") + outcomeText(failure);
+}
+
+QStringList failureLines(const QList<ItemFailure>& failures) {
+    QStringList lines;
+    lines.reserve(failures.size());
+    for (const ItemFailure& failed : failures)
+        lines.append(failureLine(failed.name, failed.failure));
+    return lines;
 }
