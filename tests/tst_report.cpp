@@ -1,4 +1,5 @@
-#include "model/report.h"
+#include "core/file_write.h"
+#include "words/report_text.h"
 
 #include <QDate>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/scan_context.h"
 #include "core/scan_item.h"
 #include "core/scan_unit.h"
-#include "model/report.h"
+#include "words/report_text.h"
 
 #include <QFile>
 #include <QSet>

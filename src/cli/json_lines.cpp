@@ -1,6 +1,6 @@
 #include "cli/json_lines.h"
 
-#include "model/report.h"
+#include "words/report_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,7 +4,8 @@
 #include "cli/json_lines.h"
 #include "cli/scan_output.h"
 #include "model/app_model.h"
-#include "model/report.h"
+#include "core/file_write.h"
+#include "words/report_text.h"
 
 #include <cerrno>
 #include <cstdio>

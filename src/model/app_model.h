@@ -211,7 +211,7 @@ public:
     // The plan clean() would carry out now, and what each of its actions takes.
     Plan plannedClean() const;
     EffectCounts plannedEffects() const;
-    // Carries out a plan; `destination` is where a move puts the items, as its summary names it.
+    // Carries out a plan; `destination` is where a move puts the items, for its summary.
     void perform(const Plan& plan, const QString& destination = {});
     // Ends the running plan after its current entry: the entries not yet attempted stay listed
     // and selected, and the plan finishes with its summary as usual.
@@ -238,9 +238,9 @@ public:
     // Ignore entries for this model's scans only, beside the file's (the terminal's --exclude).
     void setExtraExcludes(const QStringList& patterns) { extraExcludes_ = patterns; }
     // Adds the path to the ignore list of the settings file and takes it, with every item that
-    // lies inside it or holds it, out of the results. Nothing on success, else why the file
-    // could not be read or written, as one line; the results are then left alone.
-    std::optional<QString> neverOffer(const FilePath& path);
+    // lies inside it or holds it, out of the results. Nothing on success, else why not; the
+    // results are then left alone.
+    std::optional<NeverOfferRefusal> neverOffer(const FilePath& path);
 
     // --- disk status ---------------------------------------------------------------------
     Q_INVOKABLE void refreshStatus();

@@ -1,7 +1,6 @@
 #include "model/app_model.h"
 
 #include "clean/cleaner.h"
-#include "core/byte_text.h"
 #include "model/reclaim_tally.h"
 #include "rules/rules.h"
 
@@ -21,15 +20,8 @@ void AppModel::moveToDriveStep(CleanupCategory category) {
     ReclaimTally tally(linkTable_);
     for (const ScanItem& item : candidates)
         tally.add(item);
-    const qint64 total = tally.total();
-    const QString message = QStringLiteral("Move ") +
-                            countedNoun(candidates.size(), QStringLiteral("project")) +
-                            QStringLiteral(" (") + byteText(total) +
-                            QStringLiteral(") to\u2026 \u2014 pick a folder on an external drive "
-                                           "to free space on ") +
-                            thisComputer() + QLatin1Char('.');
-    dialogs_->chooseFolder(
-        message, QStringLiteral("Move Here"),
+    dialogs_->chooseMoveFolder(
+        candidates.size(), tally.total(),
         [this, category, candidates](std::optional<FilePath> folder) {
             if (!folder || folder->isEmpty())
                 return;
@@ -40,10 +32,6 @@ void AppModel::moveToDriveStep(CleanupCategory category) {
                 return;
             }
             dialogs_->sameDiskAlert(
-                QStringLiteral("That folder is on the same disk"),
-                QStringLiteral("Moving there won\u2019t free any space. Choose a folder on an "
-                               "external drive instead?"),
-                QStringLiteral("Choose Another Folder"), QStringLiteral("Move Anyway"),
                 [this, category, candidates, folder = *folder](Dialogs::SameDiskChoice choice) {
                     if (choice == Dialogs::SameDiskChoice::chooseAnotherFolder)
                         moveToDriveStep(category);
@@ -60,7 +48,5 @@ void AppModel::startMovePlan(const QList<ScanItem>& candidates, const FilePath& 
     Plan plan;
     for (const ScanItem& item : candidates)
         plan.append({item, CleanAction::moveTo(destination)});
-    QString shown = QString::fromUtf8(destination);
-    shown.remove(QStringLiteral("/Volumes/"));
-    perform(plan, shown);
+    perform(plan, QString::fromUtf8(destination));
 }

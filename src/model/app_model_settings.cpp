@@ -1,5 +1,5 @@
+#include "core/file_write.h"
 #include "model/app_model.h"
-#include "model/report.h"
 
 #include "core/platform_folders.h"
 #include "core/user_exclusions.h"
@@ -38,14 +38,15 @@ void AppModel::useSettings(const Core::UserSettings& settings) {
         emit settingsChanged();
 }
 
-std::optional<QString> AppModel::neverOffer(const FilePath& path) {
+std::optional<NeverOfferRefusal> AppModel::neverOffer(const FilePath& path) {
+    using Reason = NeverOfferRefusal::Reason;
+    const FilePath file = settingsFile();
     // Results that a scan or a clean is changing are not edited beside it.
     if (busyOrRunning() || isBusy())
-        return QStringLiteral("Wait until the scan or the clean has ended");
-    const FilePath file = settingsFile();
+        return NeverOfferRefusal{Reason::busy, file, {}};
     auto read = Core::readUserSettings(file, settingsFile_.has_value());
     if (const QString* error = std::get_if<QString>(&read))
-        return *error;
+        return NeverOfferRefusal{Reason::unreadable, file, *error};
     Core::UserSettings settings = std::get<Core::UserSettings>(std::move(read));
     // Written as the user would write it, and so that a glob character in a name cannot
     // widen the entry.
@@ -53,17 +54,15 @@ std::optional<QString> AppModel::neverOffer(const FilePath& path) {
     const QString entry =
         relative ? QStringLiteral("~/") + QString::fromUtf8(*relative) : QString::fromUtf8(path);
     if (entry.toUtf8() != (relative ? "~/" + *relative : path))
-        return QStringLiteral("A name that is not UTF-8 cannot be written to ") +
-               QString::fromUtf8(file);
+        return NeverOfferRefusal{Reason::notUtf8, file, {}};
     if (!Core::isLiteralPattern(entry))
-        return QStringLiteral("A name with *, ? or [ cannot be written to ") +
-               QString::fromUtf8(file) + QStringLiteral(" as one path");
+        return NeverOfferRefusal{Reason::pattern, file, {}};
     if (!settings.ignore.contains(entry))
         settings.ignore.append(entry);
     QDir().mkpath(QString::fromUtf8(file.left(file.lastIndexOf('/'))));
     if (const std::optional<QString> fault =
             writeReportFile(file, Core::userSettingsText(settings)))
-        return QString::fromUtf8(file) + QStringLiteral(": ") + *fault;
+        return NeverOfferRefusal{Reason::notWritten, file, *fault};
 
     const Core::UserExclusions excluded(context_.home(), {entry});
     bool resultsShrank = false;

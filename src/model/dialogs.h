@@ -1,34 +1,40 @@
 #pragma once
 
+#include "core/cleanup_category.h"
 #include "core/scan_item.h"
 
-#include <QString>
+#include <QByteArray>
+#include <QList>
+#include <QSet>
 
 #include <functional>
 #include <optional>
 
-// The few questions the model asks the user. Answers come back through the callbacks, later or
-// at once; the app answers with real dialogs, the tests with scripted ones.
+// What a report of the scan holds, for the dialog that saves it.
+struct ReportContent {
+    QList<ScanItem> items;
+    QSet<QByteArray> selection;
+    // Set when the scan was stopped: the shown categories it never looked through.
+    std::optional<QList<CleanupCategory>> notScanned;
+    QList<FilePath> unreadable;
+};
+
+// The few questions the session asks the user, as values; words/worded_dialogs puts them in
+// words. Answers come back through the callbacks, later or at once; the app answers with real
+// dialogs, the tests with scripted ones.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
     enum class SameDiskChoice { chooseAnotherFolder, moveAnyway };
 
-    // A folder chooser: folders only, new folders allowed, one folder; confirm button titled
-    // `confirmTitle`. Nothing when cancelled.
-    virtual void chooseFolder(const QString& message, const QString& confirmTitle,
-                              std::function<void(std::optional<FilePath>)> done) = 0;
-
-    // An alert with two buttons in this order; the first is the default.
-    virtual void sameDiskAlert(const QString& message, const QString& informativeText,
-                               const QString& firstButton, const QString& secondButton,
-                               std::function<void(SameDiskChoice)> done) = 0;
-
-    // A save chooser for comma-separated text proposing `suggestedName`. Nothing when cancelled.
-    virtual void chooseSaveFile(const QString& suggestedName,
-                                std::function<void(std::optional<FilePath>)> done) = 0;
-
-    // A short line that needs no answer (where a report went). Shown only where a window is.
-    virtual void notice(const QString& text) { (void)text; }
+    // Where to move `projects` selected projects, which free `bytes` on this disk. Nothing when
+    // cancelled.
+    virtual void chooseMoveFolder(qint64 projects, qint64 bytes,
+                                  std::function<void(std::optional<FilePath>)> done) = 0;
+    // The folder chosen lies on the disk the projects are on: moving frees nothing there.
+    virtual void sameDiskAlert(std::function<void(SameDiskChoice)> done) = 0;
+    // Saves the report where the user chooses, and says where it went; `report` is asked for
+    // once the place is chosen, so it holds the results of that moment.
+    virtual void saveReport(std::function<ReportContent()> report) = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clean/failure.h"
+#include "core/scan_item.h"
 #include "model/clean_plan.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ struct CleanTally {
     qint64 freed = 0;  // what the disk got back: deleted, emptied, moved off this volume
     qint64 failed = 0;
     qint64 notAttempted = 0; // left when the plan was stopped
-    QString destination;     // where a move put the items, as shown
+    QString destination;     // where a move put the items
     friend bool operator==(const CleanTally&, const CleanTally&) = default;
 };
 
@@ -37,6 +38,20 @@ struct EmptyTally {
 
 // The last run that ended, whichever kind it was; nothing before the first.
 using RunOutcome = std::variant<std::monostate, CleanTally, RestoreTally, EmptyTally>;
+
+// Why a path could not join the ignore list of the settings file.
+struct NeverOfferRefusal {
+    enum class Reason {
+        busy,       // a scan or a clean is changing the results
+        unreadable, // detail: the settings file's own complaint
+        notUtf8,    // the name cannot be written in the file
+        pattern,    // the name holds *, ? or [
+        notWritten, // detail: why the write failed
+    };
+    Reason reason = Reason::busy;
+    FilePath file; // the settings file
+    QString detail;
+};
 
 // One entry a run could not act on: its name as listed, and why.
 struct ItemFailure {

@@ -16,6 +16,12 @@ QString counted(qint64 count, const char* noun, Form form) {
     return countedNoun(count, word);
 }
 
+// A drive by its own folder, without the folder drives are mounted in.
+QString shownPlace(QString destination) {
+    destination.remove(QStringLiteral("/Volumes/"));
+    return destination;
+}
+
 // One effect of a plan in words, without a capital at its start unless a button's title.
 QString phrase(CleanEffect effect, qint64 count, qint64 bytes, Form form,
                const QString& destination = {}) {
@@ -45,7 +51,8 @@ QString phrase(CleanEffect effect, qint64 count, qint64 bytes, Form form,
                 : button ? QStringLiteral("Move ")
                          : QStringLiteral("move ")) +
                counted(count, "project", form) + amount +
-               (destination.isEmpty() ? QString() : QStringLiteral(" to ") + destination);
+               (destination.isEmpty() ? QString()
+                                      : QStringLiteral(" to ") + shownPlace(destination));
     }
     return {};
 }

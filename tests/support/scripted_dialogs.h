@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/dialogs.h"
+#include "words/worded_dialogs.h"
 
 #include <QList>
 #include <QString>
@@ -8,7 +8,7 @@
 #include <variant>
 
 // Dialogs answered from a script, in order; every question asked is recorded.
-class ScriptedDialogs : public Dialogs {
+class ScriptedDialogs : public WordedDialogs {
 public:
     struct Question {
         QString kind; // "folder", "alert", "save"
@@ -19,6 +19,7 @@ public:
     QList<Answer> script;
     QList<Question> asked;
 
+    using WordedDialogs::sameDiskAlert;
     void chooseFolder(const QString& message, const QString& confirmTitle,
                       std::function<void(std::optional<FilePath>)> done) override {
         asked.append({QStringLiteral("folder"), {message, confirmTitle}});

@@ -6,7 +6,7 @@
 #include "support/scripted_dialogs.h"
 #include "ui/dialogs/quick_dialogs.h"
 
-#include "model/report.h"
+#include "words/report_text.h"
 
 #include <QClipboard>
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "ui/dialogs/folder_places.h"
 #include "ui/dialogs/quick_dialogs.h"
 
-#include "model/report.h"
+#include "words/report_text.h"
 
 #include <QClipboard>
 #include <QDate>

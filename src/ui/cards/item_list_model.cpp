@@ -8,6 +8,7 @@
 #include "core/byte_text.h"
 #include "core/category_record.h"
 #include "model/reclaim_tally.h"
+#include "words/never_offer_words.h"
 
 #include <QDateTime>
 
@@ -352,7 +353,8 @@ QString ItemListModel::neverOffer(int position) {
         return QStringLiteral("This item is no longer listed");
     // A copy: the model drops the item, and this list with it.
     const FilePath path = item->url;
-    return model_->neverOffer(path).value_or(QString());
+    const std::optional<NeverOfferRefusal> refusal = model_->neverOffer(path);
+    return refusal ? neverOfferText(*refusal) : QString();
 }
 
 QString ItemListModel::homePathAt(int position) const {

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "model/dialogs.h"
+#include "words/worded_dialogs.h"
 
 #include <QObject>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The model's questions asked with the window's own dialogs. Each question becomes a signal
+// The session's questions asked with the window's own dialogs. Each question becomes a signal
 // that the QML dialog host answers by calling back later; the model's callback runs then, on
 // the GUI thread, so no event loop is ever nested. A question nobody can show is answered at
 // once as cancelled, and a new question first cancels one still open.
-class QuickDialogs : public QObject, public Dialogs {
+class QuickDialogs : public QObject, public WordedDialogs {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application creates the dialogs.")
@@ -21,6 +21,7 @@ public:
     explicit QuickDialogs(const FilePath& home, QObject* parent = nullptr);
     ~QuickDialogs() override;
 
+    using WordedDialogs::sameDiskAlert;
     void chooseFolder(const QString& message, const QString& confirmTitle,
                       std::function<void(std::optional<FilePath>)> done) override;
     void sameDiskAlert(const QString& message, const QString& informativeText,

@@ -1,6 +1,6 @@
 #include "ui/shell/settings_editor.h"
 
-#include "model/report.h"
+#include "core/file_write.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "model/report.h"
+#include "core/file_write.h"
 
 #include <cerrno>
 #include <csignal>

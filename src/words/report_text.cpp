@@ -1,4 +1,4 @@
-#include "model/report.h"
+#include "words/report_text.h"
 
 #include "core/byte_text.h"
 
