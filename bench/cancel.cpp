@@ -1,7 +1,7 @@
 // How quickly a scan stops when asked, over a generated home:
 //   (a) `halcyra scan --home HOME`, interrupted with SIGINT after about a second of scanning:
 //       time from the signal to the process's exit;
-//   (b) AppModel::cancelScan() in this process, after about a second of scanning: how long the
+//   (b) Session::cancelScan() in this process, after about a second of scanning: how long the
 //       call holds the caller's thread, and how long until the aborted scan's units have all
 //       ended (the stream is released then).
 //
@@ -11,7 +11,7 @@
 // existing folder HOME is given (to compare two builds over the same home).
 
 #include "bench_support.h"
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,14 +133,14 @@ int main(int argc, char** argv) {
 
     QList<double> call, unitsDone;
     for (int run = 0; run < runs; ++run) {
-        AppModel model(Core::ScanContext{homePath});
+        Session model(Core::ScanContext{homePath});
         model.startScan();
         QElapsedTimer scanning;
         scanning.start();
         while (scanning.elapsed() < lead)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ScanStream* stream = model.scanTask();
-        if (!stream || model.phase() != AppModel::Phase::Scanning) {
+        if (!stream || model.phase() != Session::Phase::Scanning) {
             std::fprintf(stderr, "the scan ended before it was cancelled\n");
             return 1;
         }
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         while (!released)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
-    std::printf("(b) AppModel::cancelScan(): call median %.2f ms, max %.2f ms; every unit ended "
+    std::printf("(b) Session::cancelScan(): call median %.2f ms, max %.2f ms; every unit ended "
                 "after median %.1f ms, max %.1f ms\n",
                 Bench::median(call), maxOf(call), Bench::median(unitsDone), maxOf(unitsDone));
     return 0;

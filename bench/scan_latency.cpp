@@ -4,7 +4,7 @@
 //   bench_scan_latency [TREE_ENTRIES]     (default 300000; the tree is generated and removed)
 
 #include "bench_support.h"
-#include "model/app_model.h"
+#include "model/session.h"
 #include "rules/rules.h"
 
 #include <QCoreApplication>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
 
     for (int run = 0; run < 3; ++run) {
-        AppModel model(Core::ScanContext(QFile::encodeName(home.path())));
+        Session model(Core::ScanContext(QFile::encodeName(home.path())));
         const long rssBefore = Bench::currentRssKiB();
         QElapsedTimer sinceTick;
         QElapsedTimer scanTime;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
             longestGap = std::max(longestGap, sinceTick.restart());
             ++ticks;
         });
-        QObject::connect(&model, &AppModel::scanFinished, &app, &QCoreApplication::quit);
+        QObject::connect(&model, &Session::scanFinished, &app, &QCoreApplication::quit);
         timer.start(10);
         sinceTick.start();
         scanTime.start();

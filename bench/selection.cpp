@@ -5,7 +5,7 @@
 //   bench_selection [ITEMS] [LINKED_FILES]
 
 #include "bench_support.h"
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 
     const QList<ScanItem> items = makeItems(count);
-    AppModel model(context, items);
+    Session model(context, items);
     QSet<QByteArray> all;
     for (const ScanItem& item : items)
         all.insert(item.id());
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     // or finished clean costs the next selection query.
     QList<double> layoutTimes;
     {
-        AppModel growing(context, items);
+        Session growing(context, items);
         growing.setSelection(all);
         bytes = growing.selectedBytes();
         for (int run = 0; run < 7; ++run) {
@@ -156,16 +156,16 @@ int main(int argc, char** argv) {
     const qint64 base = heapInUse();
     qint64 plain = 0;
     {
-        AppModel without(context, makeItems(count));
+        Session without(context, makeItems(count));
         plain = heapInUse() - base;
     }
     malloc_trim(0);
     const qint64 before = heapInUse();
-    std::unique_ptr<AppModel> linked;
+    std::unique_ptr<Session> linked;
     {
         QList<ScanItem> withLinks = makeItems(count);
         addLinks(withLinks, linkedFiles);
-        linked = std::make_unique<AppModel>(context, withLinks);
+        linked = std::make_unique<Session>(context, withLinks);
     } // the items' own tables go: the model keeps its interned copy
     malloc_trim(0);
     const qint64 extra = heapInUse() - before - plain;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
             everything.insert(item.id());
     const ScanItem one = linked->results().value(CleanupCategory::nodeModules).first();
     QList<double> allTimes, oneTimes, categoryTimes, plainTotals, linkedTotals;
-    AppModel::SelectionTotals totals;
+    Session::SelectionTotals totals;
     linked->setSelection(everything);
     for (int run = 0; run < 7; ++run) {
         // The same query on the model without links and with them, side by side, so that a

@@ -1,5 +1,5 @@
 // Trashing many folders of one name (idle node_modules) next to as many of different names,
-// each through the plan the terminal's clean runs after its scan (AppModel::clean on a model
+// each through the plan the terminal's clean runs after its scan (Session::clean on a model
 // holding the items), in one run; `trash-put` from trash-cli on the same shapes is the
 // reference when it is installed. Each shape gets a fresh home, so its Trash starts empty.
 //
@@ -13,7 +13,7 @@
 // of a --dry-run of the same command.
 
 #include "cli/command_line.h"
-#include "model/app_model.h"
+#include "model/session.h"
 #include "words/clean_words.h"
 
 #include <QCoreApplication>
@@ -71,10 +71,10 @@ double trashThroughThePlan(const QByteArray& home, const QList<QByteArray>& path
                               Risk::safe});
         selection.insert(items.last().id());
     }
-    AppModel model(Core::ScanContext(home), items);
+    Session model(Core::ScanContext(home), items);
     model.setSelection(selection);
     QEventLoop loop;
-    QObject::connect(&model, &AppModel::planFinished, &loop, &QEventLoop::quit);
+    QObject::connect(&model, &Session::planFinished, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
     model.clean();

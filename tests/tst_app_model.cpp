@@ -1,6 +1,6 @@
 #include "core/category_record.h"
 #include "core/disk_status.h"
-#include "model/app_model.h"
+#include "model/session.h"
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "support/fixture.h"
@@ -30,7 +30,7 @@ ScanItem item(const QByteArray& path, qint64 size, CleanupCategory category, Ris
 
 // What a clean of `selection` takes on, worked out from scratch: each selected item that no
 // selected folder item of any category holds.
-QSet<QByteArray> keptFromScratch(const AppModel::Results& results,
+QSet<QByteArray> keptFromScratch(const Session::Results& results,
                                  const QSet<QByteArray>& selection) {
     QList<ScanItem> selected;
     for (const auto& list : results)
@@ -70,8 +70,8 @@ private slots:
         const QList<ScanItem> given = {item("/h/a/1", 5, CleanupCategory::logs),
                                        item("/h/a/2", 9, CleanupCategory::installers),
                                        item("/h/a/3", 7, CleanupCategory::logs)};
-        AppModel model(context(), given);
-        QCOMPARE(model.phase(), AppModel::Phase::Idle);
+        Session model(context(), given);
+        QCOMPARE(model.phase(), Session::Phase::Idle);
         QVERIFY(model.selection().isEmpty());
         QVERIFY(model.completed().isEmpty());
         QVERIFY(model.restorable().isEmpty());
@@ -88,19 +88,19 @@ private slots:
     }
 
     void sortedCategoriesKeepDeclarationOrderOnTies() {
-        AppModel empty(context());
+        Session empty(context());
         const auto all = allCategories();
         QCOMPARE(empty.sortedCategories(), QList<CleanupCategory>(all.begin(), all.end()));
-        AppModel model(context(), {item("/h/a/1", 5, CleanupCategory::logs),
-                                   item("/h/a/2", 5, CleanupCategory::installers),
-                                   item("/h/a/3", 9, CleanupCategory::backups)});
+        Session model(context(), {item("/h/a/1", 5, CleanupCategory::logs),
+                                  item("/h/a/2", 5, CleanupCategory::installers),
+                                  item("/h/a/3", 9, CleanupCategory::backups)});
         const auto sorted = model.sortedCategories();
         QCOMPARE(sorted.mid(0, 4), (QList{CleanupCategory::backups, CleanupCategory::installers,
                                           CleanupCategory::logs, CleanupCategory::derivedData}));
     }
 
     void scanMergesBatchesSelectsSafeAndSettlesReady() {
-        AppModel model(context());
+        Session model(context());
         model.setUnitRunner(fixedUnits({
             {ScanUnit::logs,
              {item("/h/a/small.log", 2, CleanupCategory::logs),
@@ -109,16 +109,16 @@ private slots:
              {item("/h/p/old", 50, CleanupCategory::oldProjects, Risk::review),
               item("/h/p/x/node_modules", 20, CleanupCategory::nodeModules)}},
         }));
-        QList<AppModel::Event> mergeChanges;
-        connect(&model, &AppModel::resultsChanged, this,
+        QList<Session::Event> mergeChanges;
+        connect(&model, &Session::resultsChanged, this,
                 [&] { mergeChanges.append(model.event()); });
-        QSignalSpy finished(&model, &AppModel::scanFinished);
+        QSignalSpy finished(&model, &Session::scanFinished);
         model.startScan();
-        QCOMPARE(model.phase(), AppModel::Phase::Scanning);
+        QCOMPARE(model.phase(), Session::Phase::Scanning);
         QVERIFY(model.results().isEmpty()); // the task starts after startScan returns
         QVERIFY(finished.wait(20000));
 
-        QCOMPARE(model.phase(), AppModel::Phase::Ready);
+        QCOMPARE(model.phase(), Session::Phase::Ready);
         QCOMPARE(model.completed().size(), cleanupCategoryCount);
         QCOMPARE(model.results().size(), 3);
         const auto logs = model.results().value(CleanupCategory::logs);
@@ -129,9 +129,9 @@ private slots:
         // Merges say what they are, so views can animate them; the final sort is no change of
         // that kind.
         QVERIFY(mergeChanges.size() >= 3);
-        QCOMPARE(mergeChanges.at(0), AppModel::Event::batchMerged);
-        QCOMPARE(mergeChanges.at(1), AppModel::Event::batchMerged);
-        QCOMPARE(mergeChanges.last(), AppModel::Event::none);
+        QCOMPARE(mergeChanges.at(0), Session::Event::batchMerged);
+        QCOMPARE(mergeChanges.at(1), Session::Event::batchMerged);
+        QCOMPARE(mergeChanges.last(), Session::Event::none);
         QVERIFY(model.hasScanTask()); // a scan that ended on its own stays the last task
     }
 
@@ -146,14 +146,14 @@ private slots:
         qsizetype everywhere = 0;
         for (const CategoryRecord& record : categoryRecords())
             everywhere += record.requiredFolder ? 0 : 1;
-        AppModel model(context());
+        Session model(context());
         model.setUnitRunner(fixedUnits({}));
         QCOMPARE(model.shownCategories().size(), everywhere);
         for (CleanupCategory c : xcode)
             QVERIFY(!model.isShown(c));
 
         // Found items are never out of sight, whatever the home looks like.
-        QSignalSpy shown(&model, &AppModel::shownCategoriesChanged);
+        QSignalSpy shown(&model, &Session::shownCategoriesChanged);
         model.merge({ScanUnit::derivedData, {item("/h/d", 5, CleanupCategory::derivedData)}});
         QCOMPARE(shown.count(), 1);
         QVERIFY(model.isShown(CleanupCategory::derivedData));
@@ -162,7 +162,7 @@ private slots:
         // The folder appearing changes nothing until the next scan decides again.
         QVERIFY(Fixture::makeDir(developer));
         QVERIFY(!model.isShown(CleanupCategory::archives));
-        QSignalSpy finished(&model, &AppModel::scanFinished);
+        QSignalSpy finished(&model, &Session::scanFinished);
         model.startScan();
         QCOMPARE(model.shownCategories().size(), everywhere + xcode.size());
         QVERIFY(finished.wait(20000));
@@ -171,9 +171,9 @@ private slots:
     }
 
     void unreadableFoldersJoinAcrossBatchesUntilTheNextScan() {
-        AppModel model(context());
+        Session model(context());
         model.setUnitRunner(fixedUnits({}));
-        QSignalSpy changed(&model, &AppModel::unreadableFoldersChanged);
+        QSignalSpy changed(&model, &Session::unreadableFoldersChanged);
         const auto refused = [](std::initializer_list<std::pair<DiskSizer::Inode, FilePath>> l) {
             UnreadableFolders folders;
             for (const auto& [inode, path] : l)
@@ -189,31 +189,31 @@ private slots:
         model.startScan();
         QCOMPARE(model.unreadableFolders(), 0);
         QCOMPARE(changed.count(), 3);
-        QSignalSpy finished(&model, &AppModel::scanFinished);
+        QSignalSpy finished(&model, &Session::scanFinished);
         QVERIFY(finished.wait(20000));
     }
 
     void scanThatFindsNothingEndsReady() {
-        AppModel model(context());
+        Session model(context());
         model.setUnitRunner(fixedUnits({}));
-        QSignalSpy finished(&model, &AppModel::scanFinished);
+        QSignalSpy finished(&model, &Session::scanFinished);
         model.startScan();
         QVERIFY(finished.wait(20000));
-        QCOMPARE(model.phase(), AppModel::Phase::Ready);
+        QCOMPARE(model.phase(), Session::Phase::Ready);
         QVERIFY(model.results().isEmpty());
         QCOMPARE(model.completed().size(), cleanupCategoryCount);
     }
 
     void abortKeepsWhatArrived_data() {
         QTest::addColumn<bool>("withItems");
-        QTest::addColumn<AppModel::Phase>("settled");
-        QTest::newRow("after batches with items") << true << AppModel::Phase::Ready;
-        QTest::newRow("before any item") << false << AppModel::Phase::Idle;
+        QTest::addColumn<Session::Phase>("settled");
+        QTest::newRow("after batches with items") << true << Session::Phase::Ready;
+        QTest::newRow("before any item") << false << Session::Phase::Idle;
     }
     void abortKeepsWhatArrived() {
         QFETCH(bool, withItems);
-        QFETCH(AppModel::Phase, settled);
-        AppModel model(context());
+        QFETCH(Session::Phase, settled);
+        Session model(context());
         std::atomic<bool> leave{false};
         model.setUnitRunner([&](ScanUnit unit) -> QList<ScanItem> {
             const bool fast =
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(model.notScanned().contains(CleanupCategory::appCaches));
         QVERIFY(!model.notScanned().contains(CleanupCategory::logs));
         leave = true;
-        QSignalSpy finished(&model, &AppModel::scanFinished);
+        QSignalSpy finished(&model, &Session::scanFinished);
         model.startScan();
         QVERIFY(!model.scanStopped());
         QVERIFY(model.notScanned().isEmpty());
@@ -266,7 +266,7 @@ private slots:
         auto held = std::make_shared<std::atomic<bool>>(false);
         auto sawStop = std::make_shared<std::atomic<bool>>(false);
         const auto releaseOnFailure = qScopeGuard([gate] { gate->release(); });
-        auto model = std::make_unique<AppModel>(context());
+        auto model = std::make_unique<Session>(context());
         // Only the first scan's projects unit is held.
         model->setUnitRunner([gate, held, sawStop](ScanUnit unit) -> QList<ScanItem> {
             if (unit == ScanUnit::projects && !held->exchange(true)) {
@@ -286,11 +286,11 @@ private slots:
             QVERIFY(first.isNull());
         } else {
             model->cancelScan();
-            QCOMPARE(model->phase(), AppModel::Phase::Ready);
+            QCOMPARE(model->phase(), Session::Phase::Ready);
             QVERIFY(!model->hasScanTask());
             QVERIFY(first); // released only once its held unit ends
             if (then == "rescan") {
-                QSignalSpy finished(model.get(), &AppModel::scanFinished);
+                QSignalSpy finished(model.get(), &Session::scanFinished);
                 model->startScan();
                 QVERIFY(finished.wait(20000));
                 QVERIFY(first);
@@ -310,7 +310,7 @@ private slots:
     }
 
     void startScanIsRefusedWhileScanning() {
-        AppModel model(context());
+        Session model(context());
         std::atomic<bool> leave{false};
         model.setUnitRunner([&](ScanUnit) {
             while (!leave && !isCancelled())
@@ -319,19 +319,19 @@ private slots:
         });
         model.startScan();
         ScanStream* first = model.scanTask();
-        QSignalSpy phase(&model, &AppModel::phaseChanged);
+        QSignalSpy phase(&model, &Session::phaseChanged);
         model.startScan();
         QCOMPARE(model.scanTask(), first);
         QCOMPARE(phase.size(), 0);
         leave = true;
-        QSignalSpy finished(&model, &AppModel::scanFinished);
+        QSignalSpy finished(&model, &Session::scanFinished);
         QVERIFY(finished.wait(20000));
     }
 
     void equalValuesNotifyNobody() {
-        AppModel model(context());
-        QSignalSpy disk(&model, &AppModel::diskChanged);
-        QSignalSpy access(&model, &AppModel::hasFullDiskAccessChanged);
+        Session model(context());
+        QSignalSpy disk(&model, &Session::diskChanged);
+        QSignalSpy access(&model, &Session::hasFullDiskAccessChanged);
         // Free space moves whenever anything else writes, so count only the reads that differ.
         const DiskStatus first = model.disk();
         model.refreshStatus();
@@ -339,7 +339,7 @@ private slots:
         model.refreshStatus();
         QCOMPARE(access.size(), 0);
         QCOMPARE(disk.size(), int(second != first) + int(model.disk() != second));
-        QSignalSpy option(&model, &AppModel::permanentDeleteChanged);
+        QSignalSpy option(&model, &Session::permanentDeleteChanged);
         model.setPermanentDelete(true);
         model.setPermanentDelete(true);
         QCOMPARE(option.size(), 1);
@@ -353,31 +353,31 @@ private slots:
     }
 
     void checkStateAndToggleCategory() {
-        AppModel model(context(), {item("/h/a/1", 1, CleanupCategory::logs),
-                                   item("/h/a/2", 1, CleanupCategory::logs),
-                                   item("/h/a/3", 1, CleanupCategory::logs)});
+        Session model(context(), {item("/h/a/1", 1, CleanupCategory::logs),
+                                  item("/h/a/2", 1, CleanupCategory::logs),
+                                  item("/h/a/3", 1, CleanupCategory::logs)});
         const auto logs = model.results().value(CleanupCategory::logs);
-        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::none);
+        QCOMPARE(model.checkState(CleanupCategory::logs), Session::CheckState::none);
         model.toggle(logs[0]);
         model.toggle(logs[1]);
-        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::some);
+        QCOMPARE(model.checkState(CleanupCategory::logs), Session::CheckState::some);
         model.toggleCategory(CleanupCategory::logs);
-        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::all);
+        QCOMPARE(model.checkState(CleanupCategory::logs), Session::CheckState::all);
         model.toggleCategory(CleanupCategory::logs);
-        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::none);
-        QSignalSpy selection(&model, &AppModel::selectionChanged);
+        QCOMPARE(model.checkState(CleanupCategory::logs), Session::CheckState::none);
+        QSignalSpy selection(&model, &Session::selectionChanged);
         model.toggleCategory(CleanupCategory::backups); // no items: nothing happens
-        QCOMPARE(model.checkState(CleanupCategory::backups), AppModel::CheckState::none);
+        QCOMPARE(model.checkState(CleanupCategory::backups), Session::CheckState::none);
         QCOMPARE(selection.size(), 0);
         // A stale identity counts nowhere.
         model.setSelection({"/h/gone#logs"});
-        QCOMPARE(model.checkState(CleanupCategory::logs), AppModel::CheckState::none);
+        QCOMPARE(model.checkState(CleanupCategory::logs), Session::CheckState::none);
         QVERIFY(model.selectedItems().isEmpty());
     }
 
     void selectSafeDropsReviewItems() {
-        AppModel model(context(), {item("/h/a/1", 1, CleanupCategory::logs),
-                                   item("/h/a/2", 1, CleanupCategory::oldProjects, Risk::review)});
+        Session model(context(), {item("/h/a/1", 1, CleanupCategory::logs),
+                                  item("/h/a/2", 1, CleanupCategory::oldProjects, Risk::review)});
         model.toggle(model.results().value(CleanupCategory::oldProjects).at(0));
         model.selectSafe();
         QCOMPARE(model.selection(), QSet<QByteArray>{"/h/a/1#logs"});
@@ -410,7 +410,7 @@ private slots:
         QList<ScanItem> first;
         for (int i = 0; i < 60; ++i)
             first.append(randomItem());
-        AppModel model(context(), first);
+        Session model(context(), first);
         for (int step = 0; step < 400; ++step) {
             QList<ScanItem> all;
             for (const auto& list : model.results())
@@ -448,9 +448,9 @@ private slots:
                 const auto selected = std::count_if(list.cbegin(), list.cend(), [&](const auto& i) {
                     return model.selection().contains(i.id());
                 });
-                const auto expected = selected == 0             ? AppModel::CheckState::none
-                                      : selected == list.size() ? AppModel::CheckState::all
-                                                                : AppModel::CheckState::some;
+                const auto expected = selected == 0             ? Session::CheckState::none
+                                      : selected == list.size() ? Session::CheckState::all
+                                                                : Session::CheckState::some;
                 QCOMPARE(model.checkState(c), expected);
             }
         }
@@ -490,7 +490,7 @@ private slots:
         QFETCH(QList<ScanItem>, selected);
         QFETCH(QList<QByteArray>, kept);
         QFETCH(qint64, bytes);
-        AppModel model(context(), selected);
+        Session model(context(), selected);
         QSet<QByteArray> ids;
         for (const ScanItem& i : selected)
             ids.insert(i.id());

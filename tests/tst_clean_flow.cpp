@@ -1,7 +1,7 @@
 #include "clean/cleaner.h"
 #include "clean/outcome_text.h"
 #include "core/byte_text.h"
-#include "model/app_model.h"
+#include "model/session.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/scripted_dialogs.h"
@@ -40,13 +40,13 @@ QString failureLine(const char* name, const Failure& failure) {
 }
 
 // What the window says of the session's last run, its undo, and its list of failures.
-QString summaryOf(const AppModel& model) {
+QString summaryOf(const Session& model) {
     return outcomeSummary(model.lastOutcome(), Audience::window);
 }
-QString undoSummaryOf(const AppModel& model) {
+QString undoSummaryOf(const Session& model) {
     return model.lastUndo() ? restoreSummary(*model.lastUndo()) : QString();
 }
-QStringList failuresOf(const AppModel& model) {
+QStringList failuresOf(const Session& model) {
     return failureLines(model.failures());
 }
 
@@ -74,8 +74,8 @@ class CleanFlowTest : public QObject {
     }
 
     // A model holding the items, all selected, whose scans find nothing (undo ends in one).
-    std::unique_ptr<AppModel> modelWith(const QList<ScanItem>& items) {
-        auto model = std::make_unique<AppModel>(context(), items);
+    std::unique_ptr<Session> modelWith(const QList<ScanItem>& items) {
+        auto model = std::make_unique<Session>(context(), items);
         QSet<QByteArray> ids;
         for (const ScanItem& i : items)
             ids.insert(i.id());
@@ -84,8 +84,8 @@ class CleanFlowTest : public QObject {
         return model;
     }
 
-    static void runClean(AppModel& model) {
-        QSignalSpy done(&model, &AppModel::planFinished);
+    static void runClean(Session& model) {
+        QSignalSpy done(&model, &Session::planFinished);
         model.clean();
         QVERIFY(done.wait(30000));
     }
@@ -111,7 +111,7 @@ private slots:
         const auto thirdBefore = Fixture::treeDigest(third.url);
         auto model = modelWith({first, second, third});
         QVERIFY(::unlink(second.url.constData()) == 0); // gone after the scan
-        QSignalSpy finished(model.get(), &AppModel::planFinished);
+        QSignalSpy finished(model.get(), &Session::planFinished);
 
         runClean(*model);
         QCOMPARE(model->cleanDone(), 3);
@@ -126,21 +126,21 @@ private slots:
         QCOMPARE(summaryOf(*model), QStringLiteral("2 of 3 items cleaned — 1 could not be, see the "
                                                    "list. ") +
                                         trashedSummary(2, first.size + third.size));
-        QCOMPARE(model->phase(), AppModel::Phase::Finished);
+        QCOMPARE(model->phase(), Session::Phase::Finished);
         QCOMPARE(finished.size(), 1);
         QVERIFY(!QFile::exists(QFile::decodeName(first.url)));
 
-        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        QSignalSpy restored(model.get(), &Session::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(summaryOf(*model), QStringLiteral("Restored 2 items."));
         QCOMPARE(model->reclaimed(), 0);
         QVERIFY(model->restorable().isEmpty());
         QVERIFY(failuresOf(*model).isEmpty());
-        QCOMPARE(model->phase(), AppModel::Phase::Scanning); // undo ends by scanning again
+        QCOMPARE(model->phase(), Session::Phase::Scanning); // undo ends by scanning again
         QCOMPARE(Fixture::treeDigest(first.url), firstBefore);
         QCOMPARE(Fixture::treeDigest(third.url), thirdBefore);
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         QVERIFY(scanned.wait(30000));
     }
 
@@ -153,7 +153,7 @@ private slots:
         const Restorable lost = model->restorable().at(0);
         const ScanItem& kept = lost.original == a.url ? b : a;
         QVERIFY(::unlink(lost.current.constData()) == 0);
-        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        QSignalSpy restored(model.get(), &Session::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(summaryOf(*model), QStringLiteral("Some items could not be restored."));
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(model->restorable().isEmpty());
         QCOMPARE(model->reclaimed(), kept.size);
         QVERIFY(QFile::exists(QFile::decodeName(kept.url)));
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         QVERIFY(scanned.wait(30000));
     }
 
@@ -189,7 +189,7 @@ private slots:
                                        "\nDeletionDate=2024-01-02T03:04:05\n"));
         const QByteArray theirInfo = Fixture::treeDigest(entry.placed.infoFile).value(".");
 
-        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        QSignalSpy restored(model.get(), &Session::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(summaryOf(*model), QStringLiteral("Some items could not be restored."));
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFile::decodeName(ours.url)));
         QCOMPARE(Fixture::treeDigest(entry.current), theirsBefore);
         QCOMPARE(Fixture::treeDigest(entry.placed.infoFile).value("."), theirInfo);
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         QVERIFY(scanned.wait(30000));
     }
 
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(::rename((work_ + "/q").constData(), (work_ + "/q-away").constData()), 0);
         QVERIFY(Fixture::makeSymlink(elsewhere, work_ + "/q"));
 
-        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        QSignalSpy restored(model.get(), &Session::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(summaryOf(*model), QStringLiteral("Some items could not be restored."));
@@ -229,7 +229,7 @@ private slots:
                      "node_modules", {.code = OutcomeCode::wayBackReplaced, .fromTrash = true})});
         QCOMPARE(Fixture::treeDigest(elsewhere), elsewhereBefore);
         QCOMPARE(Fixture::treeDigest(entry.current), trashed);
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         QVERIFY(scanned.wait(30000));
     }
 
@@ -245,13 +245,13 @@ private slots:
         QCOMPARE(model->restorable().size(), 1);
         QCOMPARE(modified(), std::optional<Timestamp>(1'500'000'000));
 
-        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        QSignalSpy restored(model.get(), &Session::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(summaryOf(*model), QStringLiteral("Restored 1 item."));
         QVERIFY(QFileInfo::exists(QFile::decodeName(item.url)));
         QCOMPARE(modified(), std::optional<Timestamp>(1'500'000'000));
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         QVERIFY(scanned.wait(30000));
     }
 
@@ -267,15 +267,15 @@ private slots:
         const auto release = qScopeGuard([&] { gate->release(100); });
 
         model->restore();
-        QCOMPARE(model->phase(), AppModel::Phase::Restoring);
+        QCOMPARE(model->phase(), Session::Phase::Restoring);
         QVERIFY(model->isBusy());
         const ScanStream* before = model->scanTask();
         model->startScan();
         model->restore();
-        QCOMPARE(model->phase(), AppModel::Phase::Restoring);
+        QCOMPARE(model->phase(), Session::Phase::Restoring);
         QCOMPARE(model->scanTask(), before);
 
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         gate->release(2);
         QVERIFY(scanned.wait(30000));
         QCOMPARE(undoSummaryOf(*model), QStringLiteral("Restored 2 items."));
@@ -386,8 +386,8 @@ private slots:
 
         model->setSelection({second.id()});
         qint64 atStart = -1;
-        connect(model.get(), &AppModel::phaseChanged, this, [&] {
-            if (model->phase() == AppModel::Phase::Cleaning)
+        connect(model.get(), &Session::phaseChanged, this, [&] {
+            if (model->phase() == Session::Phase::Cleaning)
                 atStart = model->cleanReclaimed();
         });
         runClean(*model);
@@ -400,7 +400,7 @@ private slots:
         auto model = modelWith({make("x.bin", 4096, CleanupCategory::installers)});
         runClean(*model);
         const qint64 reclaimed = model->reclaimed();
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         model->startScan();
         QVERIFY(scanned.wait(30000));
         QCOMPARE(summaryOf(*model), trashedSummary(1, 4096));
@@ -420,7 +420,7 @@ private slots:
         dialogs.script = {std::optional<FilePath>(shelf),
                           Dialogs::SameDiskChoice::chooseAnotherFolder,
                           std::optional<FilePath>(shelf), Dialogs::SameDiskChoice::moveAnyway};
-        QSignalSpy done(model.get(), &AppModel::planFinished);
+        QSignalSpy done(model.get(), &Session::planFinished);
         model->moveToDrive(CleanupCategory::oldProjects);
         QVERIFY(done.wait(30000));
 
@@ -445,12 +445,12 @@ private slots:
                                         QFile::decodeName(shelf) + '.');
         QCOMPARE(Fixture::treeDigest(shelf + "/Old 2"), before);
 
-        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        QSignalSpy restored(model.get(), &Session::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(summaryOf(*model), QStringLiteral("Restored 1 item."));
         QCOMPARE(Fixture::treeDigest(project.url), before);
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         QVERIFY(scanned.wait(30000));
     }
 
@@ -469,7 +469,7 @@ private slots:
         ScriptedDialogs dialogs;
         model->setDialogs(&dialogs);
         dialogs.script = {std::optional<FilePath>(mountPoint)};
-        QSignalSpy done(model.get(), &AppModel::planFinished);
+        QSignalSpy done(model.get(), &Session::planFinished);
         model->moveToDrive(CleanupCategory::oldProjects);
         QVERIFY(done.wait(30000));
         QCOMPARE(dialogs.asked.size(), 1); // another disk: no alert
@@ -477,12 +477,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFile::decodeName(project.url)));
         QCOMPARE(Fixture::treeDigest(mountPoint + "/Far"), before);
 
-        QSignalSpy restored(model.get(), &AppModel::restoreFinished);
+        QSignalSpy restored(model.get(), &Session::restoreFinished);
         model->restore();
         QVERIFY(restored.wait(30000));
         QCOMPARE(Fixture::treeDigest(project.url), before);
         QCOMPARE(model->reclaimed(), 0);
-        QSignalSpy scanned(model.get(), &AppModel::scanFinished);
+        QSignalSpy scanned(model.get(), &Session::scanFinished);
         QVERIFY(scanned.wait(30000));
     }
 
@@ -493,7 +493,7 @@ private slots:
         dialogs.script = {std::optional<FilePath>()};
         model->moveToDrive(CleanupCategory::oldProjects);
         QCOMPARE(dialogs.asked.size(), 1);
-        QCOMPARE(model->phase(), AppModel::Phase::Idle);
+        QCOMPARE(model->phase(), Session::Phase::Idle);
         QCOMPARE(model->foundCount(), 1);
         model->moveToDrive(CleanupCategory::logs); // nothing selected there: no chooser
         QCOMPARE(dialogs.asked.size(), 1);
@@ -523,7 +523,7 @@ private slots:
                                    "DeletionDate=2024-01-02T03:04:05\n"));
         const qint64 reclaimed = model->reclaimed();
 
-        QSignalSpy emptied(model.get(), &AppModel::trashEmptied);
+        QSignalSpy emptied(model.get(), &Session::trashEmptied);
         model->emptyTrashed();
         QVERIFY(emptied.wait(30000));
         QCOMPARE(Fixture::readdirNames(trash + "/files"), QList<QByteArray>{"replaced.bin"});
@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(model->restorable().at(0).original, replaced.url);
         QCOMPARE(model->trashedCount(), 1);
         QCOMPARE(model->reclaimed(), reclaimed);
-        QCOMPARE(model->phase(), AppModel::Phase::Finished);
+        QCOMPARE(model->phase(), Session::Phase::Finished);
     }
 
     void exportWritesTheReportWhereChosen() {

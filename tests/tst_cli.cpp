@@ -2,7 +2,7 @@
 #include "cli/command_options.h"
 #include "cli/scan_output.h"
 #include "core/byte_text.h"
-#include "model/app_model.h"
+#include "model/session.h"
 #include "support/fixture.h"
 #include "words/clean_words.h"
 
@@ -996,7 +996,7 @@ private slots:
             items.append(ScanItem(path, QString::fromLatin1(name), 8192, std::nullopt,
                                   CleanupCategory::appCaches, Risk::safe));
         }
-        AppModel model(Core::ScanContext(home), items);
+        Session model(Core::ScanContext(home), items);
         model.selectSafe();
         model.setPermanentDelete(true);
         // Stopped while the first entry is under way: it finishes, nothing more starts.
@@ -1014,12 +1014,12 @@ private slots:
                 Qt::QueuedConnection);
             stopped.acquire();
         });
-        QSignalSpy finished(&model, &AppModel::planFinished);
+        QSignalSpy finished(&model, &Session::planFinished);
         model.clean();
         QVERIFY(finished.wait(30000));
         QCOMPARE(model.cleanDone(), 1);
         QCOMPARE(model.cleanTotal(), 3);
-        QCOMPARE(model.phase(), AppModel::Phase::Finished);
+        QCOMPARE(model.phase(), Session::Phase::Finished);
         QCOMPARE(outcomeSummary(model.lastOutcome(), Audience::window),
                  "1 of 3 items cleaned \u2014 2 not attempted. Deleted 1 item (" + byteText(8192) +
                      ") permanently.");
@@ -1029,7 +1029,7 @@ private slots:
         for (const ScanItem& item : model.selectedItems())
             QVERIFY(QFileInfo::exists(QFile::decodeName(item.url + "/blob")));
         // The next plan runs whole again.
-        QObject::disconnect(&model, &AppModel::cleanDoneChanged, &model, nullptr);
+        QObject::disconnect(&model, &Session::cleanDoneChanged, &model, nullptr);
         model.setPermanentDelete(true);
         model.clean();
         QVERIFY(finished.wait(30000));

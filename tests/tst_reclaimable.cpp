@@ -1,5 +1,5 @@
 #include "core/byte_text.h"
-#include "model/app_model.h"
+#include "model/session.h"
 #include "scan/disk_sizer.h"
 #include "support/fixture.h"
 #include "support/temp_home.h"
@@ -140,7 +140,7 @@ private slots:
         for (const char* path :
              {"Library/Caches/one", "Library/Caches/two", "store", "code/app/node_modules"})
             items.append(Fixture::measuredItem(at(path), CleanupCategory::appCaches));
-        AppModel model(context(), items);
+        Session model(context(), items);
         QSet<QByteArray> selection;
         QList<FilePath> paths;
         qint64 sizes = 0;
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(model.selectedBytes(), together - kept);
         // Never more than the disk holds for them, however the item sizes add up.
         QVERIFY(model.selectedBytes() <= together);
-        const AppModel::SelectionTotals totals = model.selectedTotals();
+        const Session::SelectionTotals totals = model.selectedTotals();
         QCOMPARE(totals.count, int(selected.size()));
         QCOMPARE(totals.bytes, sizes);
         QCOMPARE(totals.reclaimable, model.selectedBytes());
@@ -171,7 +171,7 @@ private slots:
             Fixture::measuredItem(at("Library/Caches/one"), CleanupCategory::appCaches);
         const ScanItem two = Fixture::measuredItem(at("Library/Caches/two"), CleanupCategory::logs);
         const qint64 shared = Fixture::allocatedBytes(at("Library/Caches/one/shared"));
-        AppModel model(context(), {two, one});
+        Session model(context(), {two, one});
         model.setSelection({one.id(), two.id()});
         QCOMPARE(model.selectedTotals().bytes - model.selectedBytes(),
                  shared + Fixture::allocatedBytes(at("Library/Caches/two/kept")));
@@ -214,12 +214,12 @@ private slots:
         qint64 gain = duTogether(paths);
         for (const QByteArray& relative : keptByOthers)
             gain -= Fixture::allocatedBytes(home + '/' + relative);
-        AppModel model(context(), items);
+        Session model(context(), items);
         model.setSelection(selection);
         const qint64 figure = model.selectedBytes();
         QVERIFY(figure > 0);
         model.setPermanentDelete(permanent);
-        QSignalSpy finished(&model, &AppModel::planFinished);
+        QSignalSpy finished(&model, &Session::planFinished);
         model.clean();
         QVERIFY(finished.wait(20000));
         QVERIFY2(model.failures().isEmpty(),
@@ -248,13 +248,13 @@ private slots:
         const ScanItem first = Fixture::measuredItem(logs + "/tool/run.log", CleanupCategory::logs);
         const ScanItem second =
             Fixture::measuredItem(logs + "/other/run.log", CleanupCategory::logs);
-        AppModel model(context(), {first, second});
+        Session model(context(), {first, second});
         model.setSelection({first.id(), second.id()});
         QCOMPARE(model.selectedBytes(), bytes);
         model.setEmptyLogsInPlace(emptying);
         const qint64 figure = model.selectedBytes();
         QCOMPARE(figure, emptying ? 0 : bytes);
-        QSignalSpy finished(&model, &AppModel::planFinished);
+        QSignalSpy finished(&model, &Session::planFinished);
         model.clean();
         QVERIFY(finished.wait(20000));
         QCOMPARE(model.reclaimed(), figure);

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
             (i + 1) * qint64(50000000), 1700000000, CleanupCategory::appCaches, Risk::safe});
     auto gate = std::make_shared<QSemaphore>(0);
     table.gates[ScanUnit::appCaches] = gate;
-    AppModel model(Core::ScanContext::forThisProcess());
+    Session model(Core::ScanContext::forThisProcess());
     model.setUnitRunner(table.runner());
     Window window(&model);
     if (!window.isReady())
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     model.startScan();
     figure("scanning (held), first seconds");
     figure("scanning (held), later");
-    QSignalSpy finished(&model, &AppModel::scanFinished);
+    QSignalSpy finished(&model, &Session::scanFinished);
     gate->release(1000);
     finished.wait(10000);
     QTest::qWait(2000);

@@ -194,14 +194,14 @@ int main(int argc, char** argv) {
         return 1;
     Fixture::makeDir(QFile::encodeName(home.path()) + "/.local/share");
     const UnitTable table = generatedHome(QFile::encodeName(home.path()));
-    AppModel model(Core::ScanContext(QFile::encodeName(home.path())));
+    Session model(Core::ScanContext(QFile::encodeName(home.path())));
     model.setUnitRunner(delayed(table));
 
     // Connected before the window: runs first when a batch is merged.
     QElapsedTimer mergeClock;
     double longestMerge = 0;
-    QObject::connect(&model, &AppModel::resultsChanged, &model, [&] {
-        if (model.phase() == AppModel::Phase::Scanning)
+    QObject::connect(&model, &Session::resultsChanged, &model, [&] {
+        if (model.phase() == Session::Phase::Scanning)
             mergeClock.start();
     });
 
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     if (!window.isReady())
         return 1;
     QQuickWindow* w = window.window();
-    QObject::connect(&model, &AppModel::completedChanged, &model, [&] {
+    QObject::connect(&model, &Session::completedChanged, &model, [&] {
         if (mergeClock.isValid())
             longestMerge = std::max(longestMerge, mergeClock.nsecsElapsed() / 1e6);
     });
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     // The scan: every frame's GUI-thread share while batches arrive.
     FrameMeter meter(w);
     QTest::qWait(500);
-    QSignalSpy finished(&model, &AppModel::scanFinished);
+    QSignalSpy finished(&model, &Session::scanFinished);
     meter.reset();
     QElapsedTimer scanClock;
     scanClock.start();
@@ -276,13 +276,11 @@ int main(int argc, char** argv) {
     window.state()->toggleExpanded(CleanupCategory::appCaches);
     Timing rescan;
     for (int i = 0; i < 3; ++i) {
-        QSignalSpy rescanned(&model, &AppModel::scanFinished);
+        QSignalSpy rescanned(&model, &Session::scanFinished);
         window.settle();
         measure(
             w, meter, rescan, [&] { window.key(Qt::Key_R, Qt::ControlModifier); },
-            [&] {
-                return model.phase() == AppModel::Phase::Scanning && !meter.frames().isEmpty();
-            });
+            [&] { return model.phase() == Session::Phase::Scanning && !meter.frames().isEmpty(); });
         if (!rescanned.wait(60000))
             return 1;
     }
@@ -296,7 +294,7 @@ int main(int argc, char** argv) {
     }
     model.setSelection(real);
     QTest::qWait(300);
-    QSignalSpy cleaned(&model, &AppModel::planFinished);
+    QSignalSpy cleaned(&model, &Session::planFinished);
     meter.reset();
     QElapsedTimer cleanClock;
     cleanClock.start();

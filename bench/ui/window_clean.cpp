@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     std::printf("terminal: %.2f s  (%s)\n", terminalSeconds, lines.last().constData());
 
     // The window: the same scan, the node_modules alone, the sheet's confirmation.
-    AppModel model{Core::ScanContext(windowHome)};
+    Session model{Core::ScanContext(windowHome)};
     Window window(&model);
     if (!window.isReady())
         return 1;
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTest::qWait(500);
-    QSignalSpy scanned(&model, &AppModel::scanFinished);
-    QSignalSpy cleaned(&model, &AppModel::planFinished);
+    QSignalSpy scanned(&model, &Session::scanFinished);
+    QSignalSpy cleaned(&model, &Session::planFinished);
     clock.restart();
     model.startScan();
     if (!scanned.wait(600000))

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #ifdef HALCYRA_HAS_WINDOW
-#include "model/app_model.h"
+#include "model/session.h"
 #include "theme/allocator_tuning.h"
 #include "ui/dialogs/quick_dialogs.h"
 #include "ui/shell/app_bridge.h"
@@ -55,7 +55,7 @@ int runWindow(int argc, char** argv) {
 
     // One model for the life of the process, made before the window; then the updater, started
     // unless a test harness hosts us.
-    AppModel model(Core::ScanContext::forThisProcess());
+    Session model(Core::ScanContext::forThisProcess());
     Updater updater(Updater::configuredFeed(), QStringLiteral(HALCYRA_VERSION));
     if (Updater::startsAutomatically())
         updater.start();

@@ -8,7 +8,7 @@
 #include "cli/scan_output.h"
 #include "core/byte_text.h"
 #include "core/category_record.h"
-#include "model/app_model.h"
+#include "model/session.h"
 #include "words/clean_words.h"
 
 #include <QHash>
@@ -149,12 +149,12 @@ private:
     void clean() {
         watch_ = new InterruptWatch(&session_);
         showProgress_ = !options_.quiet && ::isatty(STDERR_FILENO) == 1;
-        QObject::connect(&session_, &AppModel::stepFailed, watch_,
+        QObject::connect(&session_, &Session::stepFailed, watch_,
                          [this](const ScanItem& item, const Failure& failure) {
                              failed_.append({item, failure});
                          });
         QObject::connect(
-            &session_, &AppModel::stepTaken, watch_,
+            &session_, &Session::stepTaken, watch_,
             [this](const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
                    qint64 freed) {
                 taken_.insert(item.id());
@@ -167,13 +167,13 @@ private:
                         outcome.error ? outcomeText(*outcome.error) : QString()),
                     stdout);
             });
-        QObject::connect(&session_, &AppModel::cleanDoneChanged, watch_, [this] {
+        QObject::connect(&session_, &Session::cleanDoneChanged, watch_, [this] {
             if (showProgress_)
                 std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r",
                              static_cast<long long>(session_.cleanDone()),
                              static_cast<long long>(session_.cleanTotal()));
         });
-        QObject::connect(&session_, &AppModel::planFinished, watch_, [this] { cleaned(); });
+        QObject::connect(&session_, &Session::planFinished, watch_, [this] { cleaned(); });
         QObject::connect(watch_, &InterruptWatch::interrupted, watch_, [this] {
             stopped_ = true;
             session_.stopPlan();
@@ -215,7 +215,7 @@ private:
             session_.trashedCount() > 0) {
             if (!options_.json)
                 std::printf("%s\n", summary_.toUtf8().constData());
-            QObject::connect(&session_, &AppModel::trashEmptied, watch_, [this] { emptied(); });
+            QObject::connect(&session_, &Session::trashEmptied, watch_, [this] { emptied(); });
             session_.emptyTrashed();
             if (!session_.isBusy())
                 emptied();
@@ -257,7 +257,7 @@ private:
 
     const Cli::Options& options_;
     Cli::Terminal& terminal_;
-    AppModel& session_;
+    Session& session_;
     Cli::Finish finish_;
     QList<ScanItem> plan_;
     ListTotals totals_;

@@ -3,9 +3,9 @@
 #include "cli/interrupt_watch.h"
 #include "cli/scan_progress.h"
 #include "core/absolute_path.h"
-#include "model/app_model.h"
 #include "model/reclaim_tally.h"
 #include "model/selection_index.h"
+#include "model/session.h"
 
 #include <QTimer>
 
@@ -30,7 +30,7 @@ std::optional<Core::ScanContext> commandContext(const FilePath& home) {
     return home.isEmpty() ? Core::ScanContext::forThisProcess() : homeFolderContext(home);
 }
 
-void scan(AppModel& session, bool progress, std::function<void(bool whole)> done) {
+void scan(Session& session, bool progress, std::function<void(bool whole)> done) {
     // Kept until the scan has ended; either way of ending it ends it once.
     auto* watch = new InterruptWatch(&session);
     auto status = std::make_shared<ScanProgress>(progress && ::isatty(STDERR_FILENO) == 1,
@@ -44,7 +44,7 @@ void scan(AppModel& session, bool progress, std::function<void(bool whole)> done
         watch->deleteLater();
         done(whole);
     };
-    QObject::connect(&session, &AppModel::scanFinished, watch, [end] { end(true); });
+    QObject::connect(&session, &Session::scanFinished, watch, [end] { end(true); });
     QObject::connect(watch, &InterruptWatch::interrupted, watch, [end, &session] {
         session.cancelScan();
         end(false);
@@ -63,14 +63,14 @@ void scan(AppModel& session, bool progress, std::function<void(bool whole)> done
     status->show(0, 0);
 }
 
-void useSettingsOptions(AppModel& model, const std::optional<FilePath>& config,
+void useSettingsOptions(Session& model, const std::optional<FilePath>& config,
                         const QStringList& excludes) {
     if (config)
         model.setSettingsFile(*config);
     model.setExtraExcludes(excludes);
 }
 
-bool settingsWereUsable(const AppModel& model) {
+bool settingsWereUsable(const Session& model) {
     if (model.settingsError().isEmpty())
         return true;
     std::fprintf(stderr, "halcyra: %s\n",
@@ -78,7 +78,7 @@ bool settingsWereUsable(const AppModel& model) {
     return false;
 }
 
-ListTotals listedTotals(const AppModel& model) {
+ListTotals listedTotals(const Session& model) {
     SelectionIndex index;
     index.layOut(model.results());
     QSet<QByteArray> all;
@@ -98,8 +98,8 @@ ListTotals listedTotals(const AppModel& model) {
     return totals;
 }
 
-ListTotals selectionTotals(const AppModel& model) {
-    const AppModel::SelectionTotals selected = model.selectedTotals();
+ListTotals selectionTotals(const Session& model) {
+    const Session::SelectionTotals selected = model.selectedTotals();
     return {selected.count, selected.bytes, selected.reclaimable, true};
 }
 

@@ -2,7 +2,7 @@
 
 #include "cli/scan_output.h"
 #include "core/scan_item.h"
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -24,19 +24,19 @@ std::optional<Core::ScanContext> commandContext(const FilePath& home);
 // ended; with `progress`, the status line goes to standard error when it is a terminal. `done`
 // hears false when Ctrl+C stopped the scan: what it found so far is in the session, which says
 // what it did not scan. Needs the event loop of Terminal::exec and InterruptWatch::install().
-void scan(AppModel& session, bool progress, std::function<void(bool whole)> done);
+void scan(Session& session, bool progress, std::function<void(bool whole)> done);
 
 // Has the session's scans read the settings file of --config (when given) and ignore the
 // --exclude patterns too.
-void useSettingsOptions(AppModel& session, const std::optional<FilePath>& config,
+void useSettingsOptions(Session& session, const std::optional<FilePath>& config,
                         const QStringList& excludes);
 // After a scan: false, with the one line on standard error, when it could not use the settings.
-bool settingsWereUsable(const AppModel& session);
+bool settingsWereUsable(const Session& session);
 
 // What every item of the finished scan adds up to.
-ListTotals listedTotals(const AppModel& session);
+ListTotals listedTotals(const Session& session);
 // What the session's selection adds up to, as a clean of it would take it.
-ListTotals selectionTotals(const AppModel& session);
+ListTotals selectionTotals(const Session& session);
 
 // How a command ends: with its exit status, from within the event loop.
 using Finish = std::function<void(int status)>;
@@ -48,7 +48,7 @@ class Terminal {
 public:
     explicit Terminal(const Core::ScanContext& context) : app_(argc_, argv_), session_(context) {}
 
-    AppModel& session() { return session_; }
+    Session& session() { return session_; }
     // Every item of the finished scan, whatever its category, in listing order.
     QList<ScanItem> items() const;
     // Runs the event loop, once: `start` on its first turn, then whatever it set going, until
@@ -60,7 +60,7 @@ private:
     char name_[8] = "halcyra";
     char* argv_[2] = {name_, nullptr};
     QCoreApplication app_;
-    AppModel session_;
+    Session session_;
 };
 
 } // namespace Cli

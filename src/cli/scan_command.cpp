@@ -3,8 +3,8 @@
 #include "cli/cli_support.h"
 #include "cli/json_lines.h"
 #include "cli/scan_output.h"
-#include "model/app_model.h"
 #include "core/file_write.h"
+#include "model/session.h"
 #include "words/report_text.h"
 
 #include <cerrno>
@@ -14,7 +14,7 @@
 namespace {
 
 // What the finished scan found, in the form the options ask for; the command's status.
-int report(const Cli::Options& options, const AppModel& session, const QList<ScanItem>& items,
+int report(const Cli::Options& options, const Session& session, const QList<ScanItem>& items,
            bool whole) {
     if (!Cli::settingsWereUsable(session))
         return 1;
@@ -70,7 +70,7 @@ int runScanCommand(const Cli::Options& options) {
         return 1;
 
     Cli::Terminal run(*context);
-    AppModel& session = run.session();
+    Session& session = run.session();
     // Stopped by Ctrl+C, the scan still reports what it found, marked incomplete.
     Cli::useSettingsOptions(session, options.config, options.excludes);
     return run.exec([&](const Cli::Finish& finish) {

@@ -1,6 +1,6 @@
 // The window's parts tested from QML (tst_*.qml in this folder), each file over the real App
 // bridge on a small scanned model whose scan units answer from a table.
-#include "model/app_model.h"
+#include "model/session.h"
 #include "ui/shell/app_bridge.h"
 #include "ui/shell/window_setup.h"
 #include "window_harness.h"
@@ -44,9 +44,9 @@ public slots:
     // Each test file gets an engine of its own, and a freshly scanned model with it.
     void qmlEngineAvailable(QQmlEngine* engine) {
         bridge_.reset();
-        model_ = std::make_unique<AppModel>(Core::ScanContext::forThisProcess());
+        model_ = std::make_unique<Session>(Core::ScanContext::forThisProcess());
         model_->setUnitRunner(smallHome().runner());
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         model_->startScan();
         if (!finished.wait(60000))
             qFatal("the scan of the small home did not finish");
@@ -61,7 +61,7 @@ public slots:
     }
 
 private:
-    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Session> model_;
     std::unique_ptr<AppBridge> bridge_;
 };
 

@@ -109,7 +109,7 @@ private slots:
             count += record.requiredFolder ? 0 : 1;
         const auto restore = qScopeGuard([this] { shapeHome(true, true); });
         QVERIFY(shapeHome(developer, mobileSync, asLinks));
-        AppModel model(context());
+        Session model(context());
         AppBridge bridge(&model);
         const CategoryListModel& list = *bridge.categories();
         QCOMPARE(list.rowCount(), count);
@@ -186,16 +186,16 @@ private slots:
     // Each QML engine reaches the model of the bridge it was given, so two windows of one
     // process can show two models.
     void eachEngineHasTheAppItWasGiven() {
-        AppModel first(context());
-        AppModel second(context());
+        Session first(context());
+        Session second(context());
         AppBridge firstBridge(&first);
         AppBridge secondBridge(&second);
         QQmlEngine firstEngine;
         QQmlEngine secondEngine;
         firstBridge.provideTo(firstEngine);
         secondBridge.provideTo(secondEngine);
-        const QList<QPair<QQmlEngine*, AppModel*>> engines{{&firstEngine, &first},
-                                                           {&secondEngine, &second}};
+        const QList<QPair<QQmlEngine*, Session*>> engines{{&firstEngine, &first},
+                                                          {&secondEngine, &second}};
         for (const auto& [engine, model] : engines) {
             WindowSetup::prepareEngine(*engine);
             QQmlComponent component(engine);
@@ -211,7 +211,7 @@ private slots:
     }
 
     void bridgeTotalsAndCounterText() {
-        AppModel model(context());
+        Session model(context());
         AppBridge bridge(&model);
         QSignalSpy selected(&bridge, &AppBridge::selectedChanged);
         ScanBatch batch{ScanUnit::projects,
@@ -234,14 +234,14 @@ private slots:
     }
 
     void categoriesMoveAsTotalsChange() {
-        AppModel model(context());
+        Session model(context());
         WindowState window(&model);
         CategoryListModel list(&model, &window);
         QCOMPARE(list.order(),
                  QList<CleanupCategory>(allCategories().begin(), allCategories().end()));
         QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
         QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-        model.during(AppModel::Event::batchMerged, [&] {
+        model.during(Session::Event::batchMerged, [&] {
             model.merge({ScanUnit::logs, {item("/u/big.log", 9000, CleanupCategory::logs)}});
         });
         QCOMPARE(list.order().first(), CleanupCategory::logs);
@@ -268,12 +268,12 @@ private slots:
     }
 
     void requestCleanNeedsASelectionAndQuiet() {
-        AppModel empty(context());
+        Session empty(context());
         WindowState emptyWindow(&empty);
         emptyWindow.requestClean();
         QVERIFY(!emptyWindow.showConfirmation());
         const ScanItem log = item("/u/a.log", 4096, CleanupCategory::logs);
-        AppModel model(context(), {log});
+        Session model(context(), {log});
         model.setSelection({log.id()});
         WindowState window(&model);
         window.requestClean();
@@ -285,8 +285,8 @@ private slots:
     void cleanedOutCategoryIsTheOneThatJumped() {
         const ScanItem log = item(context().home() + "/work/fall.log", 9000, CleanupCategory::logs);
         QVERIFY(Fixture::makeFile(log.url, 10));
-        AppModel model(context(), {log, item("/u/setup.dmg", 5000, CleanupCategory::installers),
-                                   item("/u/app.xcarchive", 3000, CleanupCategory::archives)});
+        Session model(context(), {log, item("/u/setup.dmg", 5000, CleanupCategory::installers),
+                                  item("/u/app.xcarchive", 3000, CleanupCategory::archives)});
         WindowState window(&model);
         CategoryListModel list(&model, &window);
         QVERIFY(!window.burst());
@@ -295,7 +295,7 @@ private slots:
                  (QList<CleanupCategory>{CleanupCategory::logs, CleanupCategory::installers,
                                          CleanupCategory::archives}));
         QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
-        QSignalSpy planned(&model, &AppModel::planFinished);
+        QSignalSpy planned(&model, &Session::planFinished);
         model.perform({{log, CleanAction::trash()}});
         QVERIFY(planned.wait(10000));
         QCOMPARE(failureLines(model.failures()), QStringList());
@@ -322,7 +322,7 @@ private slots:
         const QList<ScanItem> items = many(folder, count, CleanupCategory::appCaches);
         for (const ScanItem& i : items)
             QVERIFY(Fixture::makeFile(i.url, 10));
-        AppModel model(context(), items);
+        Session model(context(), items);
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("appCaches"));
         QCOMPARE(list.rowCount(), rows);
@@ -341,7 +341,7 @@ private slots:
 
         // A clean that removes the first item removes one row (and brings in the next one).
         model.setSelection({items[0].id()});
-        QSignalSpy planned(&model, &AppModel::planFinished);
+        QSignalSpy planned(&model, &Session::planFinished);
         model.perform({{items[0], CleanAction::trash()}});
         QVERIFY(planned.wait(10000));
         QCOMPARE(failureLines(model.failures()), QStringList());
@@ -354,7 +354,7 @@ private slots:
 
     void itemRowsFollowTheWindow() {
         const QList<ScanItem> items = many("/u/logs", 120, CleanupCategory::logs);
-        AppModel model(context(), items);
+        Session model(context(), items);
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("logs"));
         list.setWindowStart(10);
@@ -421,10 +421,10 @@ private slots:
             return ScanItem{home + path, name, size, date, CleanupCategory::nodeModules,
                             Risk::safe};
         };
-        AppModel model(context(), {at("/work/b/node_modules", "b/node_modules", 900, 300),
-                                   at("/work/a/node_modules", "a/node_modules", 500, 200),
-                                   at("/Desk/Zed", "Zed", 400, {}),
-                                   at("/old/c/node_modules", "c/node_modules", 100, 100)});
+        Session model(context(), {at("/work/b/node_modules", "b/node_modules", 900, 300),
+                                  at("/work/a/node_modules", "a/node_modules", 500, 200),
+                                  at("/Desk/Zed", "Zed", 400, {}),
+                                  at("/old/c/node_modules", "c/node_modules", 100, 100)});
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("nodeModules"));
         QSignalSpy counts(&list, &ItemListModel::totalCountChanged);
@@ -449,14 +449,14 @@ private slots:
     // The row names the folder an item lies in, home as "~".
     void rowsNameTheirFolder() {
         const FilePath home = context().home();
-        AppModel model(context(), {ScanItem{home + "/code/app/node_modules",
-                                            "app/node_modules",
-                                            10,
-                                            {},
-                                            CleanupCategory::nodeModules,
-                                            Risk::safe,
-                                            ScanItem::Kind::path,
-                                            QStringLiteral("n")}});
+        Session model(context(), {ScanItem{home + "/code/app/node_modules",
+                                           "app/node_modules",
+                                           10,
+                                           {},
+                                           CleanupCategory::nodeModules,
+                                           Risk::safe,
+                                           ScanItem::Kind::path,
+                                           QStringLiteral("n")}});
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("nodeModules"));
         QCOMPARE(list.index(0).data(ItemListModel::FolderRole).toString(),
@@ -467,7 +467,7 @@ private slots:
     // now, whether it changed on screen or off it.
     void rowsScrolledBackShowTheSelection() {
         const QList<ScanItem> items = many("/u/logs", 120, CleanupCategory::logs);
-        AppModel model(context(), items);
+        Session model(context(), items);
         ItemListModel list(&model);
         list.setCategory(QStringLiteral("logs"));
         const auto scrollTo = [&](int start) {
@@ -498,12 +498,12 @@ private slots:
     }
 
     void itemRowTexts() {
-        AppModel model(context(), {ScanItem{"/u/app/Backup/", "My iPhone", 5000000, 1700000000,
-                                            CleanupCategory::backups, Risk::review,
-                                            ScanItem::Kind::path, QStringLiteral("iOS 17 backup")},
-                                   ScanItem{"/u/Sim", "3 unavailable simulators", 0, std::nullopt,
-                                            CleanupCategory::simulators, Risk::safe,
-                                            ScanItem::Kind::unavailableSimulators}});
+        Session model(context(), {ScanItem{"/u/app/Backup/", "My iPhone", 5000000, 1700000000,
+                                           CleanupCategory::backups, Risk::review,
+                                           ScanItem::Kind::path, QStringLiteral("iOS 17 backup")},
+                                  ScanItem{"/u/Sim", "3 unavailable simulators", 0, std::nullopt,
+                                           CleanupCategory::simulators, Risk::safe,
+                                           ScanItem::Kind::unavailableSimulators}});
         ItemListModel backups(&model);
         backups.setCategory(QStringLiteral("backups"));
         const QModelIndex b = backups.index(0);
@@ -537,7 +537,7 @@ private slots:
                      Risk::safe,
                      ScanItem::Kind::unavailableSimulators},
         };
-        AppModel model(context(), items);
+        Session model(context(), items);
         model.setSelection(idsOf(items));
         ConfirmationModel sheet(&model);
         sheet.setActive(true);
@@ -578,7 +578,7 @@ private slots:
         const QList<ScanItem> logs{item(home + "/l/a.log", 100, CleanupCategory::logs),
                                    item(home + "/l/b.log", 900, CleanupCategory::logs),
                                    item(home + "/l/c.log", 300, CleanupCategory::logs)};
-        AppModel model(context(), logs);
+        Session model(context(), logs);
         model.setSelection(idsOf(logs));
         ConfirmationModel sheet(&model);
         sheet.setActive(true);

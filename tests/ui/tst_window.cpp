@@ -44,7 +44,7 @@ class WindowTest : public QObject {
     Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     ScanItem cache_, derived_, log_, project_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Session> model_;
     std::unique_ptr<Window> window_;
     std::shared_ptr<QSemaphore> derivedGate_;
 
@@ -72,7 +72,7 @@ class WindowTest : public QObject {
     // model asks its questions from a script, or through the window's own dialogs.
     void openWindow(QuickDialogs* quick = nullptr) {
         window_.reset();
-        model_ = std::make_unique<AppModel>(context());
+        model_ = std::make_unique<Session>(context());
         if (quick)
             model_->setDialogs(quick);
         else
@@ -99,9 +99,9 @@ class WindowTest : public QObject {
 
     // Starts a scan with Return and lets it run to its end.
     void scanToReady() {
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         window_->key(Qt::Key_Return);
-        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
+        QCOMPARE(model_->phase(), Session::Phase::Scanning);
         derivedGate_->release();
         QVERIFY(finished.wait(10000));
         window_->settle();
@@ -163,7 +163,7 @@ private slots:
 
         // Ctrl+R scans unless a scan or clean is running.
         window_->key(Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
+        QCOMPARE(model_->phase(), Session::Phase::Scanning);
         ScanStream* running = model_->scanTask();
         window_->key(Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(model_->scanTask(), running);
@@ -190,7 +190,7 @@ private slots:
 
     void scanningThenReady() {
         window_->key(Qt::Key_Return);
-        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
+        QCOMPARE(model_->phase(), Session::Phase::Scanning);
         // Every unit but the held one reports: 15 of the 16 categories.
         QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 15/16"));
         QCOMPARE(readoutLabel(), QStringLiteral("SIGNAL MASS DETECTED"));
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(window_->text(QStringLiteral("statusWord"), card(CleanupCategory::archives)),
                  QStringLiteral("CLEAR"));
 
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         derivedGate_->release();
         QVERIFY(finished.wait(10000));
         window_->settle();
@@ -234,7 +234,7 @@ private slots:
         window_->key(Qt::Key_Return);
         QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 15/16"));
         window_->key(Qt::Key_Escape);
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
         QCOMPARE(model_->foundCount(), 3);
         QVERIFY(!model_->hasScanTask());
         window_->settle();
@@ -363,7 +363,7 @@ private slots:
         window_->key(Qt::Key_Escape);
         QTRY_VERIFY(!sheet()->property("opened").toBool());
         QVERIFY(!window_->state()->showConfirmation());
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
         QCOMPARE(model_->selection(), selection);
     }
 
@@ -404,15 +404,15 @@ private slots:
 
         // What the deck says while the plan runs.
         QString cleaningLabel, cleaningDetail, cleaningProgress;
-        auto snapshot = connect(model_.get(), &AppModel::cleanTotalChanged, this, [&] {
-            if (model_->phase() == AppModel::Phase::Cleaning) {
+        auto snapshot = connect(model_.get(), &Session::cleanTotalChanged, this, [&] {
+            if (model_->phase() == Session::Phase::Cleaning) {
                 cleaningLabel = readoutLabel();
                 cleaningDetail = readoutDetail();
                 cleaningProgress = window_->text(QStringLiteral("reclaimingText"));
             }
         });
         auto disconnect = qScopeGuard([&] { QObject::disconnect(snapshot); });
-        QSignalSpy planned(model_.get(), &AppModel::planFinished);
+        QSignalSpy planned(model_.get(), &Session::planFinished);
         window_->key(Qt::Key_Backspace, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(planned.count(), 1, 30000);
         window_->settle();
@@ -436,8 +436,8 @@ private slots:
         QVERIFY(rescan->property("prominent").toBool());
 
         // Undo (Ctrl+Z) puts everything back and scans again.
-        QSignalSpy restored(model_.get(), &AppModel::restoreFinished);
-        QSignalSpy rescanned(model_.get(), &AppModel::scanFinished);
+        QSignalSpy restored(model_.get(), &Session::restoreFinished);
+        QSignalSpy rescanned(model_.get(), &Session::scanFinished);
         derivedGate_->release();
         window_->key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(restored.count(), 1, 30000);
@@ -445,7 +445,7 @@ private slots:
         QVERIFY(QFile::exists(QFile::decodeName(cache_.url)));
         QVERIFY(QFile::exists(QFile::decodeName(derived_.url + "/Build/product.bin")));
         QCOMPARE(window_->state()->summary(), QStringLiteral("Restored 3 items."));
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
     }
 
     void failuresInTheFooter() {
@@ -454,7 +454,7 @@ private slots:
         model_->setSelection({log_.id()});
         window_->state()->requestClean();
         QTRY_VERIFY(sheet()->property("opened").toBool());
-        QSignalSpy planned(model_.get(), &AppModel::planFinished);
+        QSignalSpy planned(model_.get(), &Session::planFinished);
         QVERIFY(window_->click(window_->find(QStringLiteral("confirmButton"))));
         QTRY_COMPARE_WITH_TIMEOUT(planned.count(), 1, 30000);
         window_->settle();
@@ -486,7 +486,7 @@ private slots:
         QVERIFY(window_->click(window_->find(QStringLiteral("moveButton"), projects)));
         QCOMPARE(dialogs_.asked.size(), 1);
         QCOMPARE(dialogs_.asked.first().kind, QStringLiteral("folder"));
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
     }
 
     void activationRereadsAccess() {
@@ -574,7 +574,7 @@ private slots:
         unreadable->setFocus(false);
         QVERIFY(!unreadable->hasActiveFocus());
         window_->key(Qt::Key_Return);
-        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
+        QCOMPARE(model_->phase(), Session::Phase::Scanning);
         window_->settle();
         QVERIFY(!unreadable->isVisible());
         QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 10/10"));
@@ -583,11 +583,11 @@ private slots:
     void realRulesOverTheFixtureHome() {
         // The engine's own rules this time: they find the fixture's cache and build folder.
         window_.reset();
-        model_ = std::make_unique<AppModel>(context());
+        model_ = std::make_unique<Session>(context());
         model_->setDialogs(&dialogs_);
         window_ = std::make_unique<Window>(model_.get());
         QVERIFY(window_->isReady());
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         window_->key(Qt::Key_Return);
         // A home this small may be scanned before the key press has been handled in full.
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
@@ -652,11 +652,11 @@ private slots:
         QTRY_VERIFY(chooser->property("visible").toBool());
         QVERIFY(QMetaObject::invokeMethod(chooser, "reject"));
         QTRY_VERIFY(!chooser->property("visible").toBool());
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
         QVERIFY(QFile::exists(QFile::decodeName(project_.url)));
 
         // Again, and this time move anyway: the project lands in the folder.
-        QSignalSpy planned(model_.get(), &AppModel::planFinished);
+        QSignalSpy planned(model_.get(), &Session::planFinished);
         model_->moveToDrive(CleanupCategory::oldProjects);
         QTRY_VERIFY(chooser->property("visible").toBool());
         chooser->setProperty("selectedFolder",

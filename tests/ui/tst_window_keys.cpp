@@ -52,7 +52,7 @@ class WindowKeysTest : public QObject {
     Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     ScanItem cache_, project_;
     std::unique_ptr<QuickDialogs> dialogs_;
-    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Session> model_;
     std::unique_ptr<Window> window_;
 
     ScanItem makeItem(const QByteArray& relative, CleanupCategory category, Risk risk) {
@@ -100,7 +100,7 @@ private slots:
         cache_ = makeItem("Library/Caches/com.example.big", CleanupCategory::appCaches, Risk::safe);
         project_ = makeItem("Projects/old-app", CleanupCategory::oldProjects, Risk::review);
         dialogs_ = std::make_unique<QuickDialogs>(context().home());
-        model_ = std::make_unique<AppModel>(context());
+        model_ = std::make_unique<Session>(context());
         model_->setDialogs(dialogs_.get());
         UnitTable table;
         table.items[ScanUnit::appCaches] = {cache_};
@@ -108,7 +108,7 @@ private slots:
         model_->setUnitRunner(table.runner());
         window_ = std::make_unique<Window>(model_.get(), dialogs_.get());
         QVERIFY(window_->isReady());
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         model_->startScan();
         QVERIFY(finished.wait(10000));
         window_->settle();
@@ -330,7 +330,7 @@ private slots:
         QVERIFY(tabTo(QStringLiteral("cancelButton")));
         window_->key(Qt::Key_Return);
         QTRY_VERIFY(!sheet->property("opened").toBool());
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
         QVERIFY(QFile::exists(QFile::decodeName(cache_.url)));
     }
 
@@ -397,7 +397,7 @@ private slots:
         QVERIFY(tabTo(QStringLiteral("cancelButton")));
         window_->key(Qt::Key_Space);
         QTRY_VERIFY(!sheet->property("opened").toBool());
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
         QVERIFY(QFile::exists(QFile::decodeName(cache_.url)));
         QVERIFY(QFile::exists(QFile::decodeName(project_.url)));
     }
@@ -449,7 +449,7 @@ private slots:
         QVERIFY(buttons->mapToItem(content, QPointF(buttons->width(), 0)).x() <=
                 content->width() + 0.5);
 
-        QSignalSpy planned(model_.get(), &AppModel::planFinished);
+        QSignalSpy planned(model_.get(), &Session::planFinished);
         QVERIFY(window_->click(find(QStringLiteral("alertSecondButton"))));
         QTRY_COMPARE_WITH_TIMEOUT(planned.count(), 1, 30000);
         QVERIFY(QFile::exists(home_.filePath(QStringLiteral("Archive/Fresh/old-app"))));
@@ -482,7 +482,7 @@ private slots:
         QVERIFY(window_->click(find(QStringLiteral("drive_HalcyraSpare"))));
         window_->settle();
         QCOMPARE(window_->text(QStringLiteral("shownFolder")), QString::fromUtf8(drive));
-        QSignalSpy planned(model_.get(), &AppModel::planFinished);
+        QSignalSpy planned(model_.get(), &Session::planFinished);
         QVERIFY(window_->click(find(QStringLiteral("chooserAcceptButton"))));
         QTRY_COMPARE_WITH_TIMEOUT(planned.count(), 1, 30000);
         QVERIFY(QFile::exists(QFile::decodeName(drive + "/old-app/Build/product.bin")));

@@ -100,13 +100,13 @@ class WindowListsTest : public QObject {
     FilePath home_;
 
     Core::ScanContext context() const { return Core::ScanContext(home_); }
-    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Session> model_;
     std::unique_ptr<Window> window_;
     QHash<ScanUnit, std::shared_ptr<QSemaphore>> gates_;
 
     void openWindow(bool gated, const QHash<ScanUnit, QList<ScanItem>>& extra = {}) {
         window_.reset();
-        model_ = std::make_unique<AppModel>(context());
+        model_ = std::make_unique<Session>(context());
         UnitTable table = largeHome(home_);
         table.items.insert(extra);
         gates_.clear();
@@ -123,7 +123,7 @@ class WindowListsTest : public QObject {
     }
 
     void scanToReady() {
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         model_->startScan();
         QVERIFY(finished.wait(60000));
         window_->settle();
@@ -302,9 +302,9 @@ private slots:
         });
         auto disconnect = qScopeGuard([&] { QObject::disconnect(sample); });
 
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         model_->startScan();
-        QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
+        QCOMPARE(model_->phase(), Session::Phase::Scanning);
         // Smallest totals first, so nearly every batch moves the cards; the dormant projects
         // open while the scan goes on.
         const ScanUnit order[] = {ScanUnit::logs,       ScanUnit::devCaches, ScanUnit::buildCaches,
@@ -312,7 +312,7 @@ private slots:
                                   ScanUnit::appCaches};
         for (ScanUnit unit : order) {
             const int before = frames;
-            QSignalSpy merged(model_.get(), &AppModel::resultsChanged);
+            QSignalSpy merged(model_.get(), &Session::resultsChanged);
             gates_.value(unit)->release();
             QTRY_VERIFY(merged.count() > 0);
             if (unit == ScanUnit::projects)

@@ -27,13 +27,13 @@ class WindowPhasesTest : public QObject {
     Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
     QTemporaryDir outside_; // a canary nothing may touch
     QList<ScanItem> caches_;
-    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Session> model_;
     std::unique_ptr<Window> window_;
     std::shared_ptr<QSemaphore> steps_;
 
     void openWindow(const QList<ScanItem>& found) {
         window_.reset();
-        model_ = std::make_unique<AppModel>(context());
+        model_ = std::make_unique<Session>(context());
         UnitTable table;
         table.items[ScanUnit::appCaches] = found;
         model_->setUnitRunner(table.runner());
@@ -44,7 +44,7 @@ class WindowPhasesTest : public QObject {
     }
 
     void scanToReady() {
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         window_->key(Qt::Key_Return);
         QVERIFY(finished.count() == 1 || finished.wait(10000));
         window_->settle();
@@ -57,7 +57,7 @@ class WindowPhasesTest : public QObject {
         QTRY_VERIFY(
             window_->object(QStringLiteral("confirmationSheet"))->property("opened").toBool());
         window_->key(Qt::Key_Backspace, Qt::ControlModifier);
-        QCOMPARE(model_->phase(), AppModel::Phase::Cleaning);
+        QCOMPARE(model_->phase(), Session::Phase::Cleaning);
     }
 
     // Lets `count` more steps through and waits until the window has taken their outcomes.
@@ -103,12 +103,12 @@ private slots:
         scanToReady();
         startClean();
         step(int(caches_.size()));
-        QTRY_COMPARE(model_->phase(), AppModel::Phase::Finished);
+        QTRY_COMPARE(model_->phase(), Session::Phase::Finished);
         for (const ScanItem& cache : std::as_const(caches_))
             QVERIFY(!onDisk(cache));
 
         window_->key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(model_->phase(), AppModel::Phase::Restoring);
+        QCOMPARE(model_->phase(), Session::Phase::Restoring);
         step(2);
         QCOMPARE(text("readoutLabel"), QStringLiteral("RESTORING"));
         QTRY_COMPARE(text("restoringText"),
@@ -118,22 +118,22 @@ private slots:
         QVERIFY(!window_->findVisible(QStringLiteral("rescanButton")));
 
         // Neither the keys nor the model start anything while items are on their way back.
-        QSignalSpy restored(model_.get(), &AppModel::restoreFinished);
+        QSignalSpy restored(model_.get(), &Session::restoreFinished);
         const ScanStream* lastScan = model_->scanTask();
         window_->key(Qt::Key_R, Qt::ControlModifier);
         window_->key(Qt::Key_Z, Qt::ControlModifier);
         model_->startScan();
         window_->settle();
-        QCOMPARE(model_->phase(), AppModel::Phase::Restoring);
+        QCOMPARE(model_->phase(), Session::Phase::Restoring);
         QCOMPARE(model_->scanTask(), lastScan);
         QVERIFY(!window_->find(QStringLiteral("scanMenuItem"))->isEnabled());
 
-        QSignalSpy rescanned(model_.get(), &AppModel::scanFinished);
+        QSignalSpy rescanned(model_.get(), &Session::scanFinished);
         steps_->release(4);
         QTRY_COMPARE_WITH_TIMEOUT(rescanned.count(), 1, 10000);
         window_->settle();
         QCOMPARE(restored.count(), 1);
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
         for (const ScanItem& cache : std::as_const(caches_))
             QVERIFY(onDisk(cache));
         QCOMPARE(model_->foundCount(), int(caches_.size()));
@@ -168,7 +168,7 @@ private slots:
             QVERIFY(window_->click(window_->findVisible(QStringLiteral("stopButton"))));
         // The step already waiting at the gate is the one under way: it completes.
         steps_->release(1000);
-        QTRY_COMPARE_WITH_TIMEOUT(model_->phase(), AppModel::Phase::Finished, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model_->phase(), Session::Phase::Finished, 10000);
         window_->settle();
 
         QCOMPARE(model_->cleanDone(), 3);
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(window_->findVisible(QStringLiteral("cleanButton")));
         QVERIFY(window_->findVisible(QStringLiteral("undoButton")));
 
-        QSignalSpy rescanned(model_.get(), &AppModel::scanFinished);
+        QSignalSpy rescanned(model_.get(), &Session::scanFinished);
         window_->key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(rescanned.count(), 1, 10000);
         for (const ScanItem& cache : std::as_const(caches_))
@@ -241,7 +241,7 @@ private slots:
             }
             return false;
         };
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         window_->key(Qt::Key_Return);
         for (int frame = 0; frame < 40; ++frame) {
             QVERIFY(!overlapping());
@@ -254,7 +254,7 @@ private slots:
     void nothingToCleanHere() {
         openWindow({});
         scanToReady();
-        QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+        QCOMPARE(model_->phase(), Session::Phase::Ready);
         QCOMPARE(text("readoutDetail"), QStringLiteral("Nothing to clean here"));
     }
 };

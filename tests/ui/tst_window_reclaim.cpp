@@ -26,7 +26,7 @@ class WindowReclaimTest : public QObject {
     // A store whose package is also linked from the user's documents, a twin sharing a file with
     // the store, and a cache with no links at all.
     ScanItem store_, twin_, plain_;
-    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Session> model_;
     std::unique_ptr<Window> window_;
 
     qint64 allocated(const QByteArray& relative) const {
@@ -59,13 +59,13 @@ private slots:
     }
 
     void init() {
-        model_ = std::make_unique<AppModel>(context());
+        model_ = std::make_unique<Session>(context());
         UnitTable table;
         table.items[ScanUnit::appCaches] = {store_, twin_, plain_};
         model_->setUnitRunner(table.runner());
         window_ = std::make_unique<Window>(model_.get());
         QVERIFY(window_->isReady());
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         model_->startScan();
         QVERIFY(finished.wait(10000));
         window_->settle();

@@ -26,7 +26,7 @@ class WindowRestTest : public QObject {
     QTemporaryDir home_;
 
     Core::ScanContext context() const { return Core::ScanContext(QFile::encodeName(home_.path())); }
-    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Session> model_;
     std::unique_ptr<Window> window_;
     std::shared_ptr<QSemaphore> unitGate_;
     std::shared_ptr<QSemaphore> steps_;
@@ -66,7 +66,7 @@ class WindowRestTest : public QObject {
     }
 
     void scanToReady() {
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         unitGate_->release(1000);
         window_->key(Qt::Key_Return);
         QVERIFY(finished.count() == 1 || finished.wait(10000));
@@ -81,7 +81,7 @@ private slots:
 
     void init() {
         QVERIFY(WindowHarness::makeCacheFolders(context().home(), 3, 16 << 10, &caches_));
-        model_ = std::make_unique<AppModel>(context());
+        model_ = std::make_unique<Session>(context());
         UnitTable table;
         table.items[ScanUnit::appCaches] = caches_;
         unitGate_ = std::make_shared<QSemaphore>(0);
@@ -175,11 +175,11 @@ private slots:
         letSettle(FrameClock::Still);
         // A scan that ends while nobody looks does not restart them either.
         if (Away(away) != Away::unfocused) {
-            QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+            QSignalSpy finished(model_.get(), &Session::scanFinished);
             unitGate_->release(1000);
             model_->startScan();
             QVERIFY(finished.count() == 1 || finished.wait(10000));
-            QCOMPARE(model_->phase(), AppModel::Phase::Ready);
+            QCOMPARE(model_->phase(), Session::Phase::Ready);
             verifyDriven(FrameClock::Still);
         }
 
@@ -208,10 +208,10 @@ private slots:
             QTRY_VERIFY(
                 window_->object(QStringLiteral("confirmationSheet"))->property("opened").toBool());
             window_->key(Qt::Key_Backspace, Qt::ControlModifier);
-            QCOMPARE(model_->phase(), AppModel::Phase::Cleaning);
+            QCOMPARE(model_->phase(), Session::Phase::Cleaning);
         } else {
             model_->startScan();
-            QCOMPARE(model_->phase(), AppModel::Phase::Scanning);
+            QCOMPARE(model_->phase(), Session::Phase::Scanning);
         }
         setSettle(10);
         QTest::qWait(100); // far past the quiet that calms an idle window
@@ -226,8 +226,8 @@ private slots:
 
         unitGate_->release(1000);
         steps_->release(1000);
-        QTRY_VERIFY(model_->phase() == AppModel::Phase::Ready ||
-                    model_->phase() == AppModel::Phase::Finished);
+        QTRY_VERIFY(model_->phase() == Session::Phase::Ready ||
+                    model_->phase() == Session::Phase::Finished);
         window_->settle();
         verifyDriven(FrameClock::Lively);
         letSettle(FrameClock::Calm);

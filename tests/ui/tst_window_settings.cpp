@@ -19,7 +19,7 @@ class WindowSettingsTest : public QObject {
     QTemporaryDir root_;
     FilePath home_;
     FilePath file_;
-    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<Session> model_;
     std::unique_ptr<Window> window_;
 
     QQuickItem* find(const QString& name) const { return window_->find(name); }
@@ -34,7 +34,7 @@ class WindowSettingsTest : public QObject {
     }
 
     void scanToReady() {
-        QSignalSpy finished(model_.get(), &AppModel::scanFinished);
+        QSignalSpy finished(model_.get(), &Session::scanFinished);
         model_->startScan();
         QVERIFY(finished.wait(60000));
         window_->settle();
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(Fixture::removeTree(home_));
         QList<ScanItem> caches;
         QVERIFY(WindowHarness::makeCacheFolders(home_, 3, 1 << 20, &caches));
-        model_ = std::make_unique<AppModel>(Core::ScanContext(home_));
+        model_ = std::make_unique<Session>(Core::ScanContext(home_));
         UnitTable table;
         table.items.insert(ScanUnit::appCaches, caches);
         model_->setUnitRunner(table.runner());
@@ -244,7 +244,7 @@ private slots:
     void unreadableFileStopsTheScan() {
         QVERIFY(Fixture::writeFile(file_, "idle_months = 6\nignroe = [\"~/keep\"]\n"));
         scanToReady();
-        QCOMPARE(model_->phase(), AppModel::Phase::Idle);
+        QCOMPARE(model_->phase(), Session::Phase::Idle);
         QVERIFY(model_->results().isEmpty());
         const QString message =
             QString::fromUtf8(file_) + QStringLiteral(": line 2: unknown key ignroe");

@@ -148,7 +148,7 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     }
     auto gate = std::make_shared<QSemaphore>(0);
     table.gates[ScanUnit::appCaches] = gate;
-    AppModel model(context);
+    Session model(context);
     model.setUnitRunner(table.runner());
     Window window(&model);
     if (!window.isReady())
@@ -158,7 +158,7 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     model.startScan();
     QTest::qWait(1500);
     save(w, folder, "L1-large-scanning.png");
-    QSignalSpy scanned(&model, &AppModel::scanFinished);
+    QSignalSpy scanned(&model, &Session::scanFinished);
     gate->release();
     scanned.wait(60000);
     QTest::qWait(900);
@@ -248,27 +248,26 @@ int largeTour(const QString& folder, const Core::ScanContext& context) {
     QTest::qWait(900);
     save(w, folder, "L4-large-sheet.png");
     bool grabbed = false;
-    QObject::connect(&model, &AppModel::cleanDoneChanged, &model, [&] {
+    QObject::connect(&model, &Session::cleanDoneChanged, &model, [&] {
         if (!grabbed && model.cleanDone() >= 1200) {
             grabbed = true;
             save(w, folder, "L5-large-cleaning.png");
         }
     });
-    QSignalSpy cleaned(&model, &AppModel::planFinished);
+    QSignalSpy cleaned(&model, &Session::planFinished);
     window.state()->setShowConfirmation(false);
     model.clean();
     cleaned.wait(60000);
     QTest::qWait(1500);
     save(w, folder, "L6-large-finished.png");
     bool restoring = false;
-    QObject::connect(&model, &AppModel::cleanDoneChanged, &model, [&] {
-        if (!restoring && model.phase() == AppModel::Phase::Restoring &&
-            model.cleanDone() >= 1200) {
+    QObject::connect(&model, &Session::cleanDoneChanged, &model, [&] {
+        if (!restoring && model.phase() == Session::Phase::Restoring && model.cleanDone() >= 1200) {
             restoring = true;
             save(w, folder, "L7-large-restoring.png");
         }
     });
-    QSignalSpy restored(&model, &AppModel::restoreFinished);
+    QSignalSpy restored(&model, &Session::restoreFinished);
     gate->release(8); // the rescan the undo starts must not wait at the gate
     model.restore();
     restored.wait(60000);
@@ -350,7 +349,7 @@ int main(int argc, char** argv) {
     auto gate = std::make_shared<QSemaphore>(0);
     table.gates[ScanUnit::backups] = gate;
 
-    AppModel model(context);
+    Session model(context);
     model.setUnitRunner(table.runner());
     QuickDialogs dialogs(context.home());
     model.setDialogs(&dialogs);
@@ -366,7 +365,7 @@ int main(int argc, char** argv) {
     QTest::qWait(1300);
     save(w, folder, "2-scanning.png");
 
-    QSignalSpy scanned(&model, &AppModel::scanFinished);
+    QSignalSpy scanned(&model, &Session::scanFinished);
     gate->release();
     scanned.wait(10000);
     QTest::qWait(900);
@@ -438,13 +437,13 @@ int main(int argc, char** argv) {
     save(w, folder, "4-sheet.png");
 
     bool grabbed = false;
-    QObject::connect(&model, &AppModel::cleanDoneChanged, &model, [&] {
+    QObject::connect(&model, &Session::cleanDoneChanged, &model, [&] {
         if (!grabbed && model.cleanDone() >= 12) {
             grabbed = true;
             save(w, folder, "5-cleaning.png");
         }
     });
-    QSignalSpy cleaned(&model, &AppModel::planFinished);
+    QSignalSpy cleaned(&model, &Session::planFinished);
     window.state()->setShowConfirmation(false);
     model.clean();
     cleaned.wait(30000);
@@ -452,7 +451,7 @@ int main(int argc, char** argv) {
     save(w, folder, "6-finished.png");
 
     // What that clean put in the Trash, emptied from it: the space is given back for good.
-    QSignalSpy emptied(&model, &AppModel::trashEmptied);
+    QSignalSpy emptied(&model, &Session::trashEmptied);
     model.emptyTrashed();
     emptied.wait(30000);
     QTest::qWait(1500);

@@ -35,7 +35,7 @@ UnitRunner UnitTable::runner() const {
     };
 }
 
-Window::Window(AppModel* model, QuickDialogs* dialogs) {
+Window::Window(Session* model, QuickDialogs* dialogs) {
     static bool configured = false;
     if (!configured) {
         WindowSetup::configureApplication();

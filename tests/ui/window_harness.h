@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "model/session.h"
 #include "ui/shell/app_bridge.h"
 
 #include <QHash>
@@ -33,7 +33,7 @@ bool makeCacheFolders(const FilePath& home, int count, qint64 bytes, QList<ScanI
 class Window {
 public:
     // Creates the bridge and loads Main.qml; the model and dialogs must outlive the window.
-    explicit Window(AppModel* model, QuickDialogs* dialogs = nullptr);
+    explicit Window(Session* model, QuickDialogs* dialogs = nullptr);
     ~Window();
 
     bool isReady() const { return window_ != nullptr; }

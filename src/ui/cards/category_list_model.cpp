@@ -5,23 +5,23 @@
 
 #include <algorithm>
 
-CategoryListModel::CategoryListModel(AppModel* model, const WindowState* window, QObject* parent)
+CategoryListModel::CategoryListModel(Session* model, const WindowState* window, QObject* parent)
     : QAbstractListModel(parent), model_(model), window_(window) {
     for (CleanupCategory c : model_->shownCategories())
         rows_.append(Row{c});
     checkUpdate_ = new ThrottledUpdate([this] { updateChecks(); },
                                        [this] { return busyPhase(model_->phase()); }, 120, this);
     // Rare (a folder that appeared or went between scans): the cards are simply made again.
-    connect(model_, &AppModel::shownCategoriesChanged, this, &CategoryListModel::updateShown);
-    connect(model_, &AppModel::resultsChanged, this, [this] {
+    connect(model_, &Session::shownCategoriesChanged, this, &CategoryListModel::updateShown);
+    connect(model_, &Session::resultsChanged, this, [this] {
         updateResults();
         checkUpdate_->request();
     });
-    connect(model_, &AppModel::selectionChanged, checkUpdate_, &ThrottledUpdate::request);
-    connect(model_, &AppModel::phaseChanged, checkUpdate_, &ThrottledUpdate::flush);
+    connect(model_, &Session::selectionChanged, checkUpdate_, &ThrottledUpdate::request);
+    connect(model_, &Session::phaseChanged, checkUpdate_, &ThrottledUpdate::flush);
     connect(window_, &WindowState::expandedChanged, this, &CategoryListModel::updateExpanded);
-    connect(model_, &AppModel::completedChanged, this, &CategoryListModel::updateCompleted);
-    connect(model_, &AppModel::settingsChanged, this, [this] {
+    connect(model_, &Session::completedChanged, this, &CategoryListModel::updateCompleted);
+    connect(model_, &Session::settingsChanged, this, [this] {
         for (int row = 0; row < rows_.size(); ++row)
             changed(row, {BlurbRole});
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "model/session.h"
 #include "ui/shell/window_state.h"
 
 #include <QAbstractListModel>
@@ -39,7 +39,7 @@ public:
     Q_ENUM(Role)
 
     // The session's categories, open and moving as the window shows them.
-    CategoryListModel(AppModel* model, const WindowState* window, QObject* parent = nullptr);
+    CategoryListModel(Session* model, const WindowState* window, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -80,7 +80,7 @@ private:
     void reorder();
     void changed(int row, const QList<int>& roles);
 
-    AppModel* model_;
+    Session* model_;
     const WindowState* window_;
     QList<Row> rows_;
     QSet<CleanupCategory> jumped_;

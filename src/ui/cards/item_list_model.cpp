@@ -16,13 +16,13 @@
 
 ItemListModel::ItemListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-ItemListModel::ItemListModel(AppModel* model, QObject* parent) : QAbstractListModel(parent) {
+ItemListModel::ItemListModel(Session* model, QObject* parent) : QAbstractListModel(parent) {
     attach(model);
 }
 
 ItemListModel::~ItemListModel() = default;
 
-void ItemListModel::attach(AppModel* model) {
+void ItemListModel::attach(Session* model) {
     model_ = model;
     if (!model_)
         return;
@@ -32,12 +32,12 @@ void ItemListModel::attach(AppModel* model) {
         listUpdate_ =
             new ThrottledUpdate([this] { updateListed(); },
                                 [this] { return model_ && busyPhase(model_->phase()); }, 200, this);
-    connect(model_, &AppModel::phaseChanged, listUpdate_, &ThrottledUpdate::flush);
-    connect(model_, &AppModel::resultsChanged, listUpdate_, &ThrottledUpdate::request);
-    connect(model_, &AppModel::selectionChanged, this, &ItemListModel::updateSelection);
+    connect(model_, &Session::phaseChanged, listUpdate_, &ThrottledUpdate::flush);
+    connect(model_, &Session::resultsChanged, listUpdate_, &ThrottledUpdate::request);
+    connect(model_, &Session::selectionChanged, this, &ItemListModel::updateSelection);
 }
 
-void ItemListModel::setAppModel(AppModel* model) {
+void ItemListModel::setAppModel(Session* model) {
     if (model == model_)
         return;
     if (model_)

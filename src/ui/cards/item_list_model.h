@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -18,7 +18,7 @@ class ItemListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     // The model whose results the card lists (App.model in the window).
-    Q_PROPERTY(AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
+    Q_PROPERTY(Session* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
     // Whether the category's items can be moved to another drive.
     Q_PROPERTY(bool movable READ movable NOTIFY categoryChanged)
@@ -56,15 +56,15 @@ public:
 
     // Lists nothing until it is given a model.
     explicit ItemListModel(QObject* parent = nullptr);
-    ItemListModel(AppModel* model, QObject* parent = nullptr);
+    ItemListModel(Session* model, QObject* parent = nullptr);
     ~ItemListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    AppModel* appModel() const { return model_; }
-    void setAppModel(AppModel* model);
+    Session* appModel() const { return model_; }
+    void setAppModel(Session* model);
     QString category() const;
     void setCategory(const QString& raw);
     bool movable() const;
@@ -112,7 +112,7 @@ private:
         bool selected = false;
     };
 
-    void attach(AppModel* model);
+    void attach(Session* model);
     void updateListed();
     void relist(bool reset);
     QByteArray idAt(int position) const;
@@ -121,7 +121,7 @@ private:
     void updateSelection();
     QString homeText(const FilePath& path) const;
 
-    QPointer<AppModel> model_;
+    QPointer<Session> model_;
     ThrottledUpdate* listUpdate_ = nullptr;
     std::optional<CleanupCategory> category_;
     QList<ScanItem> items_; // the category's items, shared with the model's results

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include <QObject>
 #include <QTimer>
@@ -9,8 +9,8 @@
 
 // While a scan merges batches or a clean removes items one by one, totals over the whole
 // selection are recomputed a few times a second instead of once per change.
-inline bool busyPhase(AppModel::Phase phase) {
-    return phase == AppModel::Phase::Scanning || phase == AppModel::Phase::Cleaning;
+inline bool busyPhase(Session::Phase phase) {
+    return phase == Session::Phase::Scanning || phase == Session::Phase::Cleaning;
 }
 
 // Runs an update at once, except while `deferNow` answers true: then at most once per interval,

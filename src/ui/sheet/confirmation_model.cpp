@@ -5,19 +5,19 @@
 #include "core/byte_text.h"
 #include "core/category_record.h"
 #include "core/log_name.h"
-#include "words/clean_words.h"
 #include "rules/rules.h"
+#include "words/clean_words.h"
 
 #include <algorithm>
 
 ConfirmationModel::ConfirmationModel(QObject* parent) : QAbstractListModel(parent) {}
 
-ConfirmationModel::ConfirmationModel(AppModel* model, QObject* parent)
+ConfirmationModel::ConfirmationModel(Session* model, QObject* parent)
     : QAbstractListModel(parent), model_(model) {
     followTotal();
 }
 
-void ConfirmationModel::setAppModel(AppModel* model) {
+void ConfirmationModel::setAppModel(Session* model) {
     if (model == model_)
         return;
     if (model_)
@@ -33,7 +33,7 @@ void ConfirmationModel::followTotal() {
     if (!model_)
         return;
     // Emptying logs instead of removing them frees less when a log has other names.
-    connect(model_, &AppModel::emptyLogsInPlaceChanged, this, [this] {
+    connect(model_, &Session::emptyLogsInPlaceChanged, this, [this] {
         if (!active_ || total_ == model_->selectedBytes())
             return;
         total_ = model_->selectedBytes();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -13,7 +13,7 @@ class ConfirmationModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     // The model whose selection the sheet lists (App.model in the window).
-    Q_PROPERTY(AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
+    Q_PROPERTY(Session* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY contentChanged)
     Q_PROPERTY(double totalBytes READ totalBytes NOTIFY contentChanged)
@@ -41,14 +41,14 @@ public:
     Q_ENUM(Role)
 
     explicit ConfirmationModel(QObject* parent = nullptr);
-    ConfirmationModel(AppModel* model, QObject* parent = nullptr);
+    ConfirmationModel(Session* model, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    AppModel* appModel() const { return model_; }
-    void setAppModel(AppModel* model);
+    Session* appModel() const { return model_; }
+    void setAppModel(Session* model);
     bool active() const { return active_; }
     void setActive(bool on);
     int itemCount() const { return itemCount_; }
@@ -83,7 +83,7 @@ private:
         qint64 size = 0;
     };
 
-    QPointer<AppModel> model_;
+    QPointer<Session> model_;
     QList<Row> rows_;
     bool active_ = false;
     int itemCount_ = 0;

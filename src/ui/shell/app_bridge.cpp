@@ -28,7 +28,7 @@ std::optional<CleanupCategory> category(const QString& raw) {
 
 } // namespace
 
-AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, QObject* parent)
+AppBridge::AppBridge(Session* model, QuickDialogs* dialogs, Updater* updater, QObject* parent)
     : QObject(parent), model_(model), window_(new WindowState(model, this)), dialogs_(dialogs),
       updater_(updater) {
     selectedUpdate_ = new ThrottledUpdate([this] { updateSelected(); },
@@ -36,22 +36,22 @@ AppBridge::AppBridge(AppModel* model, QuickDialogs* dialogs, Updater* updater, Q
     // Connected before any view binds to the model, so these run first: a total deferred
     // during a clean is fresh before anything reads the new phase, and totals follow the
     // results before views that react to them.
-    connect(model_, &AppModel::phaseChanged, selectedUpdate_, &ThrottledUpdate::flush);
-    connect(model_, &AppModel::resultsChanged, selectedUpdate_, &ThrottledUpdate::request);
-    connect(model_, &AppModel::selectionChanged, selectedUpdate_, &ThrottledUpdate::request);
+    connect(model_, &Session::phaseChanged, selectedUpdate_, &ThrottledUpdate::flush);
+    connect(model_, &Session::resultsChanged, selectedUpdate_, &ThrottledUpdate::request);
+    connect(model_, &Session::selectionChanged, selectedUpdate_, &ThrottledUpdate::request);
     // Emptying a log frees less than removing it when the file has other names.
-    connect(model_, &AppModel::emptyLogsInPlaceChanged, selectedUpdate_, &ThrottledUpdate::request);
-    connect(model_, &AppModel::shownCategoriesChanged, this, &AppBridge::categoryOrderChanged);
+    connect(model_, &Session::emptyLogsInPlaceChanged, selectedUpdate_, &ThrottledUpdate::request);
+    connect(model_, &Session::shownCategoriesChanged, this, &AppBridge::categoryOrderChanged);
     progressUpdate_ = new ThrottledUpdate([this] { updateProgress(); },
                                           [this] {
-                                              return model_->phase() == AppModel::Phase::Cleaning ||
-                                                     model_->phase() == AppModel::Phase::Restoring;
+                                              return model_->phase() == Session::Phase::Cleaning ||
+                                                     model_->phase() == Session::Phase::Restoring;
                                           },
                                           200, this);
-    connect(model_, &AppModel::phaseChanged, progressUpdate_, &ThrottledUpdate::flush);
-    connect(model_, &AppModel::phaseChanged, this, &AppBridge::updateProgress);
-    connect(model_, &AppModel::cleanDoneChanged, progressUpdate_, &ThrottledUpdate::request);
-    connect(model_, &AppModel::reclaimedChanged, progressUpdate_, &ThrottledUpdate::request);
+    connect(model_, &Session::phaseChanged, progressUpdate_, &ThrottledUpdate::flush);
+    connect(model_, &Session::phaseChanged, this, &AppBridge::updateProgress);
+    connect(model_, &Session::cleanDoneChanged, progressUpdate_, &ThrottledUpdate::request);
+    connect(model_, &Session::reclaimedChanged, progressUpdate_, &ThrottledUpdate::request);
     updateSelected();
     updateProgress();
     categories_ = new CategoryListModel(model_, window_, this);
@@ -98,7 +98,7 @@ void AppBridge::updateProgress() {
 
 void AppBridge::updateSelected() {
     // One walk of the selection serves the deck's number, the Clean button and the gauge.
-    const AppModel::SelectionTotals totals = model_->selectedTotals();
+    const Session::SelectionTotals totals = model_->selectedTotals();
     const qint64 shared = totals.bytes - totals.reclaimable;
     if (totals.reclaimable == selectedBytes_ && totals.count == selectedCount_ &&
         shared == selectedShared_)

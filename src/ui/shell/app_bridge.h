@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "model/session.h"
 #include "ui/shell/change_springs.h"
 #include "ui/shell/window_state.h"
 
@@ -32,7 +32,7 @@ class AppBridge : public QObject {
     Q_MOC_INCLUDE("ui/dialogs/quick_dialogs.h")
     Q_MOC_INCLUDE("ui/shell/updater.h")
 
-    Q_PROPERTY(AppModel* model READ model CONSTANT)
+    Q_PROPERTY(Session* model READ model CONSTANT)
     Q_PROPERTY(WindowState* window READ window CONSTANT)
     Q_PROPERTY(bool onMac READ onMac CONSTANT)
     // What a clean of the selection frees; `selectedShared` is the rest of the selected items'
@@ -58,7 +58,7 @@ class AppBridge : public QObject {
     Q_PROPERTY(QString homepage READ homepage CONSTANT)
 
 public:
-    explicit AppBridge(AppModel* model, QuickDialogs* dialogs = nullptr, Updater* updater = nullptr,
+    explicit AppBridge(Session* model, QuickDialogs* dialogs = nullptr, Updater* updater = nullptr,
                        QObject* parent = nullptr);
     ~AppBridge() override;
 
@@ -67,7 +67,7 @@ public:
     void provideTo(QQmlEngine& engine);
     static AppBridge* create(QQmlEngine* engine, QJSEngine*);
 
-    AppModel* model() const { return model_; }
+    Session* model() const { return model_; }
     WindowState* window() const { return window_; }
     CategoryListModel* categories() const { return categories_; }
     QuickDialogs* dialogs() const { return dialogs_; }
@@ -122,7 +122,7 @@ private:
     void updateSelected();
     void updateProgress();
 
-    AppModel* model_;
+    Session* model_;
     WindowState* window_;
     QuickDialogs* dialogs_;
     Updater* updater_;

@@ -6,7 +6,7 @@
 
 SettingsEditor::SettingsEditor(QObject* parent) : QObject(parent) {}
 
-void SettingsEditor::setAppModel(AppModel* model) {
+void SettingsEditor::setAppModel(Session* model) {
     if (model_ == model)
         return;
     model_ = model;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +13,7 @@
 class SettingsEditor : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
+    Q_PROPERTY(Session* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
     // The file, "~/" for the home folder.
     Q_PROPERTY(QString fileText READ fileText NOTIFY loaded)
     Q_PROPERTY(int idleMonths READ idleMonths WRITE setIdleMonths NOTIFY edited)
@@ -35,8 +35,8 @@ class SettingsEditor : public QObject {
 public:
     explicit SettingsEditor(QObject* parent = nullptr);
 
-    AppModel* appModel() const { return model_; }
-    void setAppModel(AppModel* model);
+    Session* appModel() const { return model_; }
+    void setAppModel(Session* model);
     QString fileText() const;
     int idleMonths() const { return settings_.idleMonths; }
     void setIdleMonths(int months);
@@ -76,7 +76,7 @@ private:
     bool addTo(QStringList& list, const QString& entry);
     void edit(const std::function<void()>& change);
 
-    QPointer<AppModel> model_;
+    QPointer<Session> model_;
     Core::UserSettings settings_;
     Core::UserSettings saved_;
     bool editable_ = false;

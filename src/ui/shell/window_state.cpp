@@ -2,19 +2,19 @@
 
 #include "words/clean_words.h"
 
-WindowState::WindowState(AppModel* session, QObject* parent) : QObject(parent), session_(session) {
+WindowState::WindowState(Session* session, QObject* parent) : QObject(parent), session_(session) {
     // A new scan closes every card, with the results it empties.
-    connect(session_, &AppModel::phaseChanged, this, [this] {
-        if (session_->phase() == AppModel::Phase::Scanning)
+    connect(session_, &Session::phaseChanged, this, [this] {
+        if (session_->phase() == Session::Phase::Scanning)
             setExpanded({});
     });
-    connect(session_, &AppModel::planFinished, this, [this] {
+    connect(session_, &Session::planFinished, this, [this] {
         burst_ = QDateTime::currentSecsSinceEpoch();
         emit burstChanged();
     });
-    connect(session_, &AppModel::outcomeChanged, this, &WindowState::updateSummary);
-    connect(session_, &AppModel::lastUndoChanged, this, &WindowState::updateUndoSummary);
-    connect(session_, &AppModel::failuresChanged, this, &WindowState::updateFailures);
+    connect(session_, &Session::outcomeChanged, this, &WindowState::updateSummary);
+    connect(session_, &Session::lastUndoChanged, this, &WindowState::updateUndoSummary);
+    connect(session_, &Session::failuresChanged, this, &WindowState::updateFailures);
     updateSummary();
     updateUndoSummary();
     updateFailures();
@@ -79,7 +79,7 @@ void WindowState::updateFailures() {
 }
 
 WindowState::Motion WindowState::motion() const {
-    using Event = AppModel::Event;
+    using Event = Session::Event;
     switch (session_->event()) {
     case Event::none:
         return Motion::none;

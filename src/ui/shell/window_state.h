@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/cleanup_category.h"
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -35,9 +35,9 @@ public:
         finale, // a clean ends
     };
 
-    explicit WindowState(AppModel* session, QObject* parent = nullptr);
+    explicit WindowState(Session* session, QObject* parent = nullptr);
 
-    AppModel* session() const { return session_; }
+    Session* session() const { return session_; }
 
     bool showConfirmation() const { return showConfirmation_; }
     void setShowConfirmation(bool on);
@@ -72,7 +72,7 @@ private:
     void updateUndoSummary();
     void updateFailures();
 
-    AppModel* session_;
+    Session* session_;
     bool showConfirmation_ = false;
     QSet<CleanupCategory> expanded_;
     std::optional<Timestamp> burst_;

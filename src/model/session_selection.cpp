@@ -1,4 +1,4 @@
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include "core/category_record.h"
 #include "core/log_name.h"
@@ -6,7 +6,7 @@
 
 #include <utility>
 
-const SelectionIndex& AppModel::selectionIndex() const {
+const SelectionIndex& Session::selectionIndex() const {
     if (layoutStale_) {
         selectionIndex_.layOut(results_);
         layoutStale_ = false;
@@ -19,7 +19,7 @@ const SelectionIndex& AppModel::selectionIndex() const {
     return selectionIndex_;
 }
 
-AppModel::CheckState AppModel::checkState(CleanupCategory category) const {
+Session::CheckState Session::checkState(CleanupCategory category) const {
     const auto it = results_.constFind(category);
     if (it == results_.cend() || it->isEmpty())
         return CheckState::none;
@@ -29,11 +29,11 @@ AppModel::CheckState AppModel::checkState(CleanupCategory category) const {
     return selected >= it->size() ? CheckState::all : CheckState::some;
 }
 
-bool AppModel::isSelected(const ScanItem& item) const {
+bool Session::isSelected(const ScanItem& item) const {
     return selectionIndex().isChosen(item);
 }
 
-void AppModel::toggle(const ScanItem& item) {
+void Session::toggle(const ScanItem& item) {
     // In place: a copy of a large selection would cost more than the change itself.
     const QByteArray id = item.id();
     const bool on = !selection_.remove(id);
@@ -44,7 +44,7 @@ void AppModel::toggle(const ScanItem& item) {
     emit selectionChanged();
 }
 
-void AppModel::toggleCategory(CleanupCategory category) {
+void Session::toggleCategory(CleanupCategory category) {
     const auto it = results_.constFind(category);
     if (it == results_.cend())
         return;
@@ -61,7 +61,7 @@ void AppModel::toggleCategory(CleanupCategory category) {
         emit selectionChanged();
 }
 
-void AppModel::selectSafe() {
+void Session::selectSafe() {
     QSet<QByteArray> selection;
     for (const auto& list : results_) {
         for (const ScanItem& item : list) {
@@ -72,21 +72,21 @@ void AppModel::selectSafe() {
     setSelection(selection);
 }
 
-template <class Visit> void AppModel::forEachSelected(Visit&& visit) const {
+template <class Visit> void Session::forEachSelected(Visit&& visit) const {
     selectionIndex().forEachKept(std::forward<Visit>(visit));
 }
 
-QList<ScanItem> AppModel::selectedItems() const {
+QList<ScanItem> Session::selectedItems() const {
     QList<ScanItem> answer;
     forEachSelected([&answer](const ScanItem& item) { answer.append(item); });
     return answer;
 }
 
-qint64 AppModel::selectedBytes() const {
+qint64 Session::selectedBytes() const {
     return selectedTotals().reclaimable;
 }
 
-AppModel::SelectionTotals AppModel::selectedTotals() const {
+Session::SelectionTotals Session::selectedTotals() const {
     SelectionTotals totals;
     ReclaimTally tally(linkTable_);
     const bool emptying = emptyLogsInPlace_;

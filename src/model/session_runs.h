@@ -1,13 +1,13 @@
 #pragma once
 
 #include "clean/cleaner.h"
-#include "model/app_model.h"
 #include "model/batch_run.h"
 #include "model/reclaim_tally.h"
+#include "model/session.h"
 
 // The clean or move plan under way, and its outcomes so far.
 struct PlanRun {
-    AppModel::Plan plan;
+    Session::Plan plan;
     CleanTally tally; // what the outcomes taken so far did
     std::shared_ptr<BatchRun<CleanOutcome>> work;
     // What has left its place so far: each next item frees what it adds to this.

@@ -1,8 +1,8 @@
-#include "model/app_model.h"
+#include "model/session.h"
 
-#include "model/app_model_runs.h"
+#include "model/session_runs.h"
 
-void AppModel::restore() {
+void Session::restore() {
     if (restorable_.isEmpty() || busyOrRunning() || isBusy())
         return;
     auto run = std::make_shared<RestoreRun>();
@@ -27,7 +27,7 @@ void AppModel::restore() {
     stepTimer_.start();
 }
 
-void AppModel::takeRestoreSteps() {
+void Session::takeRestoreSteps() {
     const std::shared_ptr<RestoreRun> run = restoreRun_;
     bool ended = false;
     const auto steps = run->work->take(ended);
@@ -49,7 +49,7 @@ void AppModel::takeRestoreSteps() {
         finishRestore();
 }
 
-void AppModel::finishRestore() {
+void Session::finishRestore() {
     const std::shared_ptr<RestoreRun> run = std::move(restoreRun_);
     restoreRun_.reset();
     stepTimer_.stop();

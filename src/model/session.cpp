@@ -1,13 +1,13 @@
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include "core/category_applicability.h"
 #include "core/disk_status.h"
-#include "model/app_model_runs.h"
+#include "model/session_runs.h"
 #include "rules/rules.h"
 
 #include <algorithm>
 
-AppModel::AppModel(const Core::ScanContext& context, const QList<ScanItem>& items, QObject* parent)
+Session::Session(const Core::ScanContext& context, const QList<ScanItem>& items, QObject* parent)
     : QObject(parent), context_(context) {
     // The blurbs name the user's thresholds from the start; a file that cannot be read is said
     // when a scan begins.
@@ -20,18 +20,18 @@ AppModel::AppModel(const Core::ScanContext& context, const QList<ScanItem>& item
     // redrawing for each update leaves the processor to the work (a frame a step would redraw
     // the whole window sixty times a second for a handful of items each).
     stepTimer_.setInterval(100);
-    connect(&stepTimer_, &QTimer::timeout, this, &AppModel::takeSteps);
+    connect(&stepTimer_, &QTimer::timeout, this, &Session::takeSteps);
     disk_ = readDiskStatus(context_);
     hasFullDiskAccess_ = probeFullDiskAccess(context_);
     for (const ScanItem& item : items)
         addResult(results_, item);
     // First in line, so views that follow the results see the categories they belong to.
-    connect(this, &AppModel::resultsChanged, this, &AppModel::updateShown);
+    connect(this, &Session::resultsChanged, this, &Session::updateShown);
     applicable_ = applicableCategories(context_.home());
     updateShown();
 }
 
-AppModel::~AppModel() {
+Session::~Session() {
     // Units and clean actions must not post into a model that is gone. Every stream is a child
     // of the model, an aborted one too while its workers wind down; deleting a stream stops its
     // units without waiting for them (quitting mid-scan is immediate), and they post nothing
@@ -58,7 +58,7 @@ AppModel::~AppModel() {
         emit signal();                                                                             \
     } while (false)
 
-void AppModel::setPhase(Phase phase) {
+void Session::setPhase(Phase phase) {
     if (phase_ == phase)
         return;
     phase_ = phase;
@@ -70,66 +70,66 @@ void AppModel::setPhase(Phase phase) {
     }
     emit phaseChanged();
 }
-void AppModel::setResults(const Results& results) {
+void Session::setResults(const Results& results) {
     if (results_ == results)
         return;
     results_ = results;
     resultsEdited();
     emit resultsChanged();
 }
-void AppModel::setCompleted(const QSet<CleanupCategory>& completed) {
+void Session::setCompleted(const QSet<CleanupCategory>& completed) {
     if (completed_ == completed)
         return;
     completed_ = completed;
     updateCompletedCount();
     emit completedChanged();
 }
-void AppModel::setSelection(const QSet<QByteArray>& selection) {
+void Session::setSelection(const QSet<QByteArray>& selection) {
     if (selection_ == selection)
         return;
     selection_ = selection;
     selectionEdited();
     emit selectionChanged();
 }
-void AppModel::setPermanentDelete(bool on) {
+void Session::setPermanentDelete(bool on) {
     HALCYRA_SET(permanentDelete_, on, permanentDeleteChanged);
 }
-void AppModel::setEmptyLogsInPlace(bool on) {
+void Session::setEmptyLogsInPlace(bool on) {
     HALCYRA_SET(emptyLogsInPlace_, on, emptyLogsInPlaceChanged);
 }
-void AppModel::setCleanDone(qint64 value) {
+void Session::setCleanDone(qint64 value) {
     HALCYRA_SET(cleanDone_, value, cleanDoneChanged);
 }
-void AppModel::setCleanTotal(qint64 value) {
+void Session::setCleanTotal(qint64 value) {
     HALCYRA_SET(cleanTotal_, value, cleanTotalChanged);
 }
-void AppModel::setReclaimed(qint64 value) {
+void Session::setReclaimed(qint64 value) {
     HALCYRA_SET(reclaimed_, value, reclaimedChanged);
 }
-void AppModel::setOutcome(const RunOutcome& outcome) {
+void Session::setOutcome(const RunOutcome& outcome) {
     // Announced even when equal: each run that ends is news to whoever shows its outcome.
     lastOutcome_ = outcome;
     emit outcomeChanged();
 }
-void AppModel::setFailures(const QList<ItemFailure>& failures) {
+void Session::setFailures(const QList<ItemFailure>& failures) {
     HALCYRA_SET(failures_, failures, failuresChanged);
 }
-void AppModel::setLastUndo(const std::optional<RestoreTally>& undo) {
+void Session::setLastUndo(const std::optional<RestoreTally>& undo) {
     HALCYRA_SET(lastUndo_, undo, lastUndoChanged);
 }
-void AppModel::setRestorable(const QList<Restorable>& restorable) {
+void Session::setRestorable(const QList<Restorable>& restorable) {
     HALCYRA_SET(restorable_, restorable, restorableChanged);
 }
-void AppModel::setDisk(DiskStatus disk) {
+void Session::setDisk(DiskStatus disk) {
     HALCYRA_SET(disk_, disk, diskChanged);
 }
-void AppModel::setHasFullDiskAccess(bool on) {
+void Session::setHasFullDiskAccess(bool on) {
     HALCYRA_SET(hasFullDiskAccess_, on, hasFullDiskAccessChanged);
 }
 
 #undef HALCYRA_SET
 
-void AppModel::setScanTask(ScanStream* task) {
+void Session::setScanTask(ScanStream* task) {
     if (scanTask_ == task)
         return;
     scanTask_ = task;
@@ -138,7 +138,7 @@ void AppModel::setScanTask(ScanStream* task) {
 
 // --- changes ---------------------------------------------------------------------------------
 
-void AppModel::during(Event event, const std::function<void()>& changes) {
+void Session::during(Event event, const std::function<void()>& changes) {
     const Event outer = event_;
     event_ = event;
     changes();
@@ -147,7 +147,7 @@ void AppModel::during(Event event, const std::function<void()>& changes) {
 
 // --- summaries -----------------------------------------------------------------------------
 
-qint64 AppModel::bytes(CleanupCategory category) const {
+qint64 Session::bytes(CleanupCategory category) const {
     qint64 total = 0;
     const auto it = results_.constFind(category);
     if (it != results_.cend()) {
@@ -157,7 +157,7 @@ qint64 AppModel::bytes(CleanupCategory category) const {
     return total;
 }
 
-QList<CleanupCategory> AppModel::sortedCategories() const {
+QList<CleanupCategory> Session::sortedCategories() const {
     QList<QPair<CleanupCategory, qint64>> totals;
     for (CleanupCategory c : allCategories())
         totals.append({c, bytes(c)});
@@ -169,7 +169,7 @@ QList<CleanupCategory> AppModel::sortedCategories() const {
     return sorted;
 }
 
-void AppModel::updateShown() {
+void Session::updateShown() {
     QList<CleanupCategory> shown;
     for (CleanupCategory c : allCategories()) {
         if (applicable_.contains(c) || !results_.value(c).isEmpty() ||
@@ -187,7 +187,7 @@ void AppModel::updateShown() {
     emit shownCategoriesChanged();
 }
 
-void AppModel::updateFound() {
+void Session::updateFound() {
     Found found;
     found.perCategory.reserve(shown_.size());
     for (CleanupCategory c : shown_) {
@@ -203,7 +203,7 @@ void AppModel::updateFound() {
     emit foundChanged();
 }
 
-void AppModel::updateCompletedCount() {
+void Session::updateCompletedCount() {
     int count = 0;
     for (CleanupCategory c : completed_)
         count += isShown(c) ? 1 : 0;
@@ -215,22 +215,22 @@ void AppModel::updateCompletedCount() {
 
 // --- scan lifecycle ------------------------------------------------------------------------
 
-void AppModel::setUnitRunner(UnitRunner runner) {
+void Session::setUnitRunner(UnitRunner runner) {
     unitRunner_ = std::move(runner);
 }
 
-QList<FilePath> AppModel::unreadablePaths() const {
+QList<FilePath> Session::unreadablePaths() const {
     QList<FilePath> paths = unreadable_.values();
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
 }
 
-bool AppModel::busyOrRunning() const {
+bool Session::busyOrRunning() const {
     return phase_ == Phase::Scanning || phase_ == Phase::Cleaning || phase_ == Phase::Restoring;
 }
 
-void AppModel::startScan() {
+void Session::startScan() {
     // While an undo moves items back, a scan would find them missing and call the category
     // clear; the undo starts its own scan when it ends.
     if (busyOrRunning() || isBusy())
@@ -239,7 +239,7 @@ void AppModel::startScan() {
     beginScan();
 }
 
-void AppModel::beginScan() {
+void Session::beginScan() {
     if (scanTask_) {
         // A finished stream is simply dropped; a running one is told to stop first.
         scanTask_->cancel();
@@ -251,7 +251,7 @@ void AppModel::beginScan() {
         during(Event::scanStarting, [this] { resetForScan(); });
         during(Event::scanSettled, [this] { setPhase(Phase::Idle); });
         // Later, like the end of any scan: whoever started it is waiting for it by then.
-        QMetaObject::invokeMethod(this, &AppModel::scanFinished, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Session::scanFinished, Qt::QueuedConnection);
         return;
     }
     setHasFullDiskAccess(probeFullDiskAccess(context_));
@@ -273,7 +273,7 @@ void AppModel::beginScan() {
         Qt::QueuedConnection);
 }
 
-void AppModel::resetForScan() {
+void Session::resetForScan() {
     setResults({});
     linkTable_ = std::make_shared<LinkTable>();
     setCompleted({});
@@ -290,7 +290,7 @@ void AppModel::resetForScan() {
     setPhase(Phase::Scanning);
 }
 
-void AppModel::runScan() {
+void Session::runScan() {
     ScanStream* stream = scanTask_;
     connect(stream, &ScanStream::batchArrived, this, [this, stream](const ScanBatch& batch) {
         if (scanTask_ != stream || stream->isCancelled())
@@ -301,7 +301,7 @@ void AppModel::runScan() {
     stream->start();
 }
 
-void AppModel::finishScan(ScanStream* stream) {
+void Session::finishScan(ScanStream* stream) {
     if (scanTask_ != stream || stream->isCancelled())
         return;
     Results sorted = results_;
@@ -317,7 +317,7 @@ void AppModel::finishScan(ScanStream* stream) {
     emit scanFinished();
 }
 
-void AppModel::merge(const ScanBatch& batch) {
+void Session::merge(const ScanBatch& batch) {
     if (!batch.items.isEmpty()) {
         // Results and selection change together, before either is announced, so views never see
         // an item half-merged. In place: a copy of a large selection costs more than the batch.
@@ -345,7 +345,7 @@ void AppModel::merge(const ScanBatch& batch) {
     setCompleted(completed);
 }
 
-void AppModel::addResult(Results& results, const ScanItem& item) {
+void Session::addResult(Results& results, const ScanItem& item) {
     QList<ScanItem>& list = results[item.category];
     list.append(item);
     // Measured on a worker, each item with a table of its own; here they come to share one.
@@ -353,7 +353,7 @@ void AppModel::addResult(Results& results, const ScanItem& item) {
         list.last().links = item.links.internedInto(linkTable_);
 }
 
-void AppModel::cancelScan() {
+void Session::cancelScan() {
     if (!scanTask_)
         return;
     ScanStream* stream = scanTask_;
@@ -370,7 +370,7 @@ void AppModel::cancelScan() {
     during(Event::scanCancelled, [this] { settlePhase(); });
 }
 
-QList<CleanupCategory> AppModel::notScanned() const {
+QList<CleanupCategory> Session::notScanned() const {
     QList<CleanupCategory> missing;
     if (!scanStopped_)
         return missing;
@@ -381,15 +381,15 @@ QList<CleanupCategory> AppModel::notScanned() const {
     return missing;
 }
 
-void AppModel::settlePhase() {
+void Session::settlePhase() {
     setPhase(results_.isEmpty() ? Phase::Idle : Phase::Ready);
 }
 
 // --- disk status ---------------------------------------------------------------------------
 
-void AppModel::refreshStatus() {
+void Session::refreshStatus() {
     setDisk(readDiskStatus(context_));
     setHasFullDiskAccess(probeFullDiskAccess(context_));
 }
 
-void AppModel::openFullDiskAccessSettings() {}
+void Session::openFullDiskAccessSettings() {}

@@ -1,8 +1,8 @@
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include "clean/trash.h"
 #include "core/category_record.h"
-#include "model/app_model_runs.h"
+#include "model/session_runs.h"
 
 namespace {
 
@@ -12,11 +12,11 @@ bool inTrash(const Restorable& entry) {
 
 } // namespace
 
-int AppModel::trashedCount() const {
+int Session::trashedCount() const {
     return int(std::count_if(restorable_.cbegin(), restorable_.cend(), inTrash));
 }
 
-QList<ScanItem> AppModel::withoutTrash(const QList<ScanItem>& items) const {
+QList<ScanItem> Session::withoutTrash(const QList<ScanItem>& items) const {
     QList<ScanItem> refused;
     for (const ScanItem& item : items) {
         const CategoryRecord& record = categoryRecord(item.category);
@@ -29,7 +29,7 @@ QList<ScanItem> AppModel::withoutTrash(const QList<ScanItem>& items) const {
     return refused;
 }
 
-void AppModel::emptyTrashed() {
+void Session::emptyTrashed() {
     if (busyOrRunning() || isBusy())
         return;
     auto run = std::make_shared<EmptyRun>();
@@ -55,7 +55,7 @@ void AppModel::emptyTrashed() {
     stepTimer_.start();
 }
 
-void AppModel::takeEmptySteps() {
+void Session::takeEmptySteps() {
     const std::shared_ptr<EmptyRun> run = emptyRun_;
     bool ended = false;
     const auto steps = run->work->take(ended);
@@ -71,7 +71,7 @@ void AppModel::takeEmptySteps() {
         finishEmpty();
 }
 
-void AppModel::finishEmpty() {
+void Session::finishEmpty() {
     const std::shared_ptr<EmptyRun> run = std::move(emptyRun_);
     emptyRun_.reset();
     stepTimer_.stop();

@@ -36,9 +36,12 @@ struct Restorable {
     friend bool operator==(const Restorable&, const Restorable&) = default;
 };
 
-// The one object that holds the application's state. It lives on the GUI thread; background
-// work (scan units, clean actions, moves back) runs on pools and hands plain values back.
-class AppModel : public QObject {
+// What one run of Halcyra works on, whichever front end shows it: the results of the scan, the
+// selection, the scan, clean, move and undo runs and what each ended with, as values. No view
+// state and no words: the window keeps its own beside it (ui/shell/window_state) and the words
+// layer says its outcomes. It lives on the GUI thread; background work (scan units, clean
+// actions, moves back) runs on pools and hands plain values back.
+class Session : public QObject {
     Q_OBJECT
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool busy READ busyOrRunning NOTIFY phaseChanged)
@@ -100,9 +103,9 @@ public:
     };
 
     // Scans and cleans the context's home; whoever makes the model says which.
-    explicit AppModel(const Core::ScanContext& context, const QList<ScanItem>& items = {},
-                      QObject* parent = nullptr);
-    ~AppModel() override;
+    explicit Session(const Core::ScanContext& context, const QList<ScanItem>& items = {},
+                     QObject* parent = nullptr);
+    ~Session() override;
 
     const Core::ScanContext& context() const { return context_; }
 

@@ -1,14 +1,14 @@
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include "clean/cleaner.h"
 #include "model/reclaim_tally.h"
 #include "rules/rules.h"
 
-void AppModel::moveToDrive(CleanupCategory category) {
+void Session::moveToDrive(CleanupCategory category) {
     moveToDriveStep(category);
 }
 
-void AppModel::moveToDriveStep(CleanupCategory category) {
+void Session::moveToDriveStep(CleanupCategory category) {
     QList<ScanItem> candidates;
     for (const ScanItem& item : selectedItems()) {
         if (item.category == category && item.kind == ScanItem::Kind::path)
@@ -41,7 +41,7 @@ void AppModel::moveToDriveStep(CleanupCategory category) {
         });
 }
 
-void AppModel::startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination) {
+void Session::startMovePlan(const QList<ScanItem>& candidates, const FilePath& destination) {
     // The dialogs answer later: the state may have moved on meanwhile.
     if (busyOrRunning() || isBusy())
         return;

@@ -1,18 +1,18 @@
-#include "model/app_model.h"
+#include "model/session.h"
 
-#include "model/app_model_runs.h"
+#include "model/session_runs.h"
 
 #include <vector>
 
-AppModel::Plan AppModel::plannedClean() const {
+Session::Plan Session::plannedClean() const {
     return cleanPlan(selectedItems(), permanentDelete_, emptyLogsInPlace_);
 }
 
-EffectCounts AppModel::plannedEffects() const {
+EffectCounts Session::plannedEffects() const {
     return planEffects(plannedClean(), linkTable_);
 }
 
-void AppModel::clean() {
+void Session::clean() {
     // The sheet is the only caller, but a second clean while one runs would act on items the
     // first is still removing: refuse it like every other operation that starts a plan.
     if (busyOrRunning() || isBusy())
@@ -23,7 +23,7 @@ void AppModel::clean() {
     perform(plan);
 }
 
-void AppModel::perform(const Plan& plan, const QString& destination) {
+void Session::perform(const Plan& plan, const QString& destination) {
     if (isBusy())
         return;
     setLastUndo(std::nullopt);
@@ -49,12 +49,12 @@ void AppModel::perform(const Plan& plan, const QString& destination) {
     stepTimer_.start();
 }
 
-void AppModel::stopPlan() {
+void Session::stopPlan() {
     if (planRun_)
         planRun_->work->stop();
 }
 
-void AppModel::takeSteps() {
+void Session::takeSteps() {
     if (planRun_)
         takePlanSteps();
     else if (restoreRun_)
@@ -65,7 +65,7 @@ void AppModel::takeSteps() {
         stepTimer_.stop();
 }
 
-void AppModel::takePlanSteps() {
+void Session::takePlanSteps() {
     const std::shared_ptr<PlanRun> run = planRun_;
     bool ended = false;
     const auto steps = run->work->take(ended);
@@ -158,7 +158,7 @@ private:
 
 } // namespace
 
-void AppModel::removeCleaned(const QList<ScanItem>& items) {
+void Session::removeCleaned(const QList<ScanItem>& items) {
     // An entry of the same category inside a removed folder went with it; one of another
     // category stays listed until the next scan.
     QHash<CleanupCategory, Removed> removed;
@@ -189,7 +189,7 @@ void AppModel::removeCleaned(const QList<ScanItem>& items) {
     announceShrunk(resultsShrank, selectionShrank);
 }
 
-void AppModel::finishPlan() {
+void Session::finishPlan() {
     const std::shared_ptr<PlanRun> run = std::move(planRun_);
     planRun_.reset();
     stepTimer_.stop();

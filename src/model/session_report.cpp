@@ -1,6 +1,6 @@
-#include "model/app_model.h"
+#include "model/session.h"
 
-void AppModel::exportReport() {
+void Session::exportReport() {
     if (!dialogs_)
         return;
     dialogs_->saveReport([this] {

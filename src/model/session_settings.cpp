@@ -1,23 +1,23 @@
 #include "core/file_write.h"
-#include "model/app_model.h"
+#include "model/session.h"
 
 #include "core/platform_folders.h"
 #include "core/user_exclusions.h"
 
 #include <QDir>
 
-FilePath AppModel::settingsFile() const {
+FilePath Session::settingsFile() const {
     return settingsFile_ ? *settingsFile_ : Core::userSettingsFile(context_);
 }
 
-void AppModel::setSettingsError(const QString& error) {
+void Session::setSettingsError(const QString& error) {
     if (settingsError_ == error)
         return;
     settingsError_ = error;
     emit settingsErrorChanged();
 }
 
-bool AppModel::takeSettings() {
+bool Session::takeSettings() {
     auto read = Core::readUserSettings(settingsFile(), settingsFile_.has_value());
     if (const QString* error = std::get_if<QString>(&read)) {
         setSettingsError(*error);
@@ -30,7 +30,7 @@ bool AppModel::takeSettings() {
     return true;
 }
 
-void AppModel::useSettings(const Core::UserSettings& settings) {
+void Session::useSettings(const Core::UserSettings& settings) {
     const bool changed = !(settings == context_.settings());
     // A fresh context even for the same settings: each scan looks for keep markers anew.
     context_ = context_.withSettings(settings);
@@ -38,7 +38,7 @@ void AppModel::useSettings(const Core::UserSettings& settings) {
         emit settingsChanged();
 }
 
-std::optional<NeverOfferRefusal> AppModel::neverOffer(const FilePath& path) {
+std::optional<NeverOfferRefusal> Session::neverOffer(const FilePath& path) {
     using Reason = NeverOfferRefusal::Reason;
     const FilePath file = settingsFile();
     // Results that a scan or a clean is changing are not edited beside it.
