@@ -32,8 +32,8 @@ Session::Session(const Core::ScanContext& context, const QList<ScanItem>& items,
 }
 
 Session::~Session() {
-    // Units and clean actions must not post into a model that is gone. Every stream is a child
-    // of the model, an aborted one too while its workers wind down; deleting a stream stops its
+    // Units and clean actions must not post into a session that is gone. Every stream is a child
+    // of the session, an aborted one too while its workers wind down; deleting a stream stops its
     // units without waiting for them (quitting mid-scan is immediate), and they post nothing
     // afterwards.
     qDeleteAll(findChildren<ScanStream*>(QString(), Qt::FindDirectChildrenOnly));

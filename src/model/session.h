@@ -13,7 +13,6 @@
 #include "scan/scan_driver.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -102,7 +101,7 @@ public:
         qint64 reclaimable = 0; // what removing them frees: shared files only when wholly inside
     };
 
-    // Scans and cleans the context's home; whoever makes the model says which.
+    // Scans and cleans the context's home; whoever makes the session says which.
     explicit Session(const Core::ScanContext& context, const QList<ScanItem>& items = {},
                      QObject* parent = nullptr);
     ~Session() override;
@@ -132,7 +131,8 @@ public:
     // What the last undo did, kept through the scan that follows it until the user starts a
     // scan or a clean of their own; nothing otherwise.
     const std::optional<RestoreTally>& lastUndo() const { return lastUndo_; }
-    // The entries the last run could not act on, in the order it met them; a scan empties it.
+    // The entries the last run could not act on, in the order it met them. A scan or a clean
+    // starts it empty; the scan that follows an undo keeps the undo's.
     const QList<ItemFailure>& failures() const { return failures_; }
     const QList<Restorable>& restorable() const { return restorable_; }
     int restorableCount() const { return static_cast<int>(restorable_.size()); }
@@ -173,7 +173,7 @@ public:
     QList<double> categoryBytes() const { return found_.perCategory; }
     QList<CleanupCategory> sortedCategories() const;
     // The categories the window lists, in declaration order: those that apply to the home
-    // (decided when the model starts and at each scan start) and any that holds results.
+    // (decided when the session starts and at each scan start) and any that holds results.
     const QList<CleanupCategory>& shownCategories() const { return shown_; }
     bool isShown(CleanupCategory category) const { return shown_.contains(category); }
     int categoryCount() const { return int(shown_.size()); }
@@ -238,7 +238,7 @@ public:
     // The configuration file every scan reads: the context's, unless another was named.
     FilePath settingsFile() const;
     void setSettingsFile(const FilePath& file) { settingsFile_ = file; }
-    // Ignore entries for this model's scans only, beside the file's (the terminal's --exclude).
+    // Ignore entries for this session's scans only, beside the file's (the terminal's --exclude).
     void setExtraExcludes(const QStringList& patterns) { extraExcludes_ = patterns; }
     // Adds the path to the ignore list of the settings file and takes it, with every item that
     // lies inside it or holds it, out of the results. Nothing on success, else why not; the
@@ -254,7 +254,7 @@ public:
     // The function a scan unit runs; the rules, sharing one survey of the projects per scan,
     // unless a test replaces it.
     void setUnitRunner(UnitRunner runner);
-    // Not owned; must outlive the model's use of it.
+    // Not owned; must outlive the session's use of it.
     void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
     Dialogs* dialogs() const { return dialogs_; }
     // Set while a clean or move plan, or an undo, is running in the background.
@@ -302,7 +302,7 @@ signals:
     // failed); for the terminal command's record of each item.
     void stepTaken(const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
                    qint64 freed);
-    // A scan stream ended on its own (not aborted) and the model settled in ready; or the scan
+    // A scan stream ended on its own (not aborted) and the session settled in ready; or the scan
     // could not begin, its settings file unusable (settingsError says why), and it settled in
     // idle.
     void scanFinished();
