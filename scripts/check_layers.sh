@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The layers, bottom up:
-# core, scan, rules, clean, model (the application model), then the front ends: cli and theme,
-# ui above theme, app above all. Folders of one rank may not include each other either.
+# core, scan, tools (starting outside tools), rules, clean, model (the application model), then
+# the front ends: cli and theme, ui above theme, app above all. Folders of one rank may not include each other either.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -9,12 +9,13 @@ rank() {
     case "$1" in
     core) echo 0 ;;
     scan) echo 1 ;;
-    rules) echo 2 ;;
-    clean) echo 3 ;;
-    model) echo 4 ;;
-    cli | theme) echo 5 ;;
-    ui) echo 6 ;;
-    app) echo 7 ;;
+    tools) echo 2 ;;
+    rules) echo 3 ;;
+    clean) echo 4 ;;
+    model) echo 5 ;;
+    cli | theme) echo 6 ;;
+    ui) echo 7 ;;
+    app) echo 8 ;;
     *) echo -1 ;;
     esac
 }

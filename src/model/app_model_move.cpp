@@ -3,7 +3,6 @@
 #include "clean/cleaner.h"
 #include "core/byte_text.h"
 #include "model/reclaim_tally.h"
-#include "rules/rules.h"
 
 void AppModel::moveToDrive(CleanupCategory category) {
     moveToDriveStep(category);

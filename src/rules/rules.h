@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -41,16 +40,6 @@ using Classifier = std::function<std::optional<Classification>(const FilePath& c
 QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category, qint64 minimumBytes,
                               const Classifier& classify);
 
-struct ToolResult {
-    int status = 0;
-    QString output;
-};
-// Runs an executable by its full path with the arguments (no shell), stderr discarded; nothing
-// when it cannot be started, or when it was stopped: by the scan's cancellation, or because it
-// had not ended within `limit`.
-std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments,
-                                  std::chrono::milliseconds limit = std::chrono::hours(24));
-
 // The path's own modification time (links not followed), whole seconds.
 std::optional<Timestamp> modificationDate(const FilePath& path);
 
@@ -68,7 +57,7 @@ bool folderExists(const FilePath& path);
 
 // Does the zip archive hold an application bundle (".app/Contents/" within the first 400 lines
 // of the listing that `tool`, the zip listing tool, prints)?
-bool zipContainsApp(const FilePath& archive, const QString& tool);
+bool zipContainsApp(const Core::ScanContext& context, const FilePath& archive, const QString& tool);
 
 // The rules. The outside tools they start are the context's.
 QList<ScanItem> derivedDataItems(const Core::ScanContext& context);

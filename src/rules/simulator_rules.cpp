@@ -2,6 +2,7 @@
 
 #include "rules/fixed_locations.h"
 #include "scan/disk_sizer.h"
+#include "tools/tool_run.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,10 +52,10 @@ std::optional<QList<Device>> decodeDevices(const QByteArray& json) {
 } // namespace
 
 QList<ScanItem> unavailableSimulatorItems(const Core::ScanContext& context) {
-    const std::optional<ToolResult> listing =
-        runTool(context.tools().simulatorControl,
-                {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
-                 QStringLiteral("unavailable"), QStringLiteral("-j")});
+    const std::optional<Tools::ToolResult> listing =
+        Tools::runTool(context, context.tools().simulatorControl,
+                       {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
+                        QStringLiteral("unavailable"), QStringLiteral("-j")});
     if (!listing || listing->status != 0)
         return {};
     const std::optional<QList<Device>> devices = decodeDevices(listing->output.toUtf8());

@@ -6,7 +6,6 @@
 #include "core/category_record.h"
 #include "core/log_name.h"
 #include "model/clean_words.h"
-#include "rules/rules.h"
 
 #include <algorithm>
 
