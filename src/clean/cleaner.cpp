@@ -14,6 +14,7 @@
 #include "core/category_record.h"
 #include "core/mount_points.h"
 #include "tools/container_engines.h"
+#include "tools/simulator_tool.h"
 #include "tools/tool_run.h"
 
 #include <cerrno>
@@ -131,8 +132,7 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item,
                    const Core::ScanContext& context) {
     if (item.kind == ScanItem::Kind::unavailableSimulators) {
         const std::optional<Tools::ToolResult> result = Tools::runTool(
-            context, context.tools().simulatorControl,
-            {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")});
+            context, context.tools().simulatorControl, Tools::simulatorDeleteArguments());
         if (!result || result->status != 0)
             return CleanOutcome::failure(OutcomeCode::toolFailed);
         return success(item.size);

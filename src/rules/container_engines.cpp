@@ -1,5 +1,6 @@
 #include "rules/container_engines.h"
 
+#include "core/category_record.h"
 #include "rules/rule_support.h"
 #include "rules/rules.h"
 #include "tools/container_engines.h"
@@ -136,7 +137,7 @@ QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::mi
                 item.size = reported.reclaimable;
                 item.category = CleanupCategory::containers;
                 item.risk = kind.risk;
-                item.kind = ScanItem::Kind::containerEngine;
+                item.kind = categoryRecord(item.category).removal;
                 item.note = QString::fromUtf8(kind.note);
                 found.append(std::move(item));
                 break;

@@ -1,7 +1,9 @@
 #include "rules/rules.h"
 
+#include "core/category_record.h"
 #include "rules/fixed_locations.h"
 #include "scan/disk_sizer.h"
+#include "tools/simulator_tool.h"
 #include "tools/tool_run.h"
 
 #include <QJsonArray>
@@ -85,9 +87,9 @@ QList<ScanItem> unavailableSimulatorItems(const Core::ScanContext& context) {
     item.links = HardLinks::joined(links);
     item.category = CleanupCategory::simulators;
     item.risk = Risk::safe;
-    item.kind = ScanItem::Kind::unavailableSimulators;
-    item.note = names.mid(0, 4).join(QStringLiteral(", ")) +
-                QStringLiteral(" — removed with `xcrun simctl delete unavailable` (permanent)");
+    item.kind = categoryRecord(item.category).removal;
+    item.note = names.mid(0, 4).join(QStringLiteral(", ")) + QStringLiteral(" — removed with `") +
+                Tools::simulatorDeleteCommandText() + QStringLiteral("` (permanent)");
     return {item};
 }
 
