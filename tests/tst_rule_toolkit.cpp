@@ -1,4 +1,5 @@
 #include "clean/item_location.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"

@@ -1,4 +1,5 @@
 #include "core/property_list.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/temp_home.h"

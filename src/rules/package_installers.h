@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 
 #include <optional>

@@ -3,6 +3,7 @@
 #include "core/folder_listing.h"
 #include "core/scan_item.h"
 #include "rules/fixed_locations.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 
 #include <QByteArray>

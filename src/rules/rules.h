@@ -8,10 +8,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
-#include <optional>
 
 // Where developer leftovers live. Everything here is stateless: where to look (the home, the
 // platform folders, the outside tools) comes from the scan context each rule is given.
@@ -29,31 +27,6 @@ QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey);
 
 // A runner for one scan of the context's home: its units share one survey of the projects.
 std::function<QList<ScanItem>(ScanUnit)> runnerForOneScan(const Core::ScanContext& context);
-
-struct Classification {
-    Risk risk = Risk::safe;
-    QString note;
-};
-using Classifier = std::function<std::optional<Classification>(const FilePath& child)>;
-
-// The direct children of `folder` as items, in listing order.
-QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category, qint64 minimumBytes,
-                              const Classifier& classify);
-
-// The path's own modification time (links not followed), whole seconds.
-std::optional<Timestamp> modificationDate(const FilePath& path);
-
-struct ListedEntry {
-    FilePath path;
-    QByteArray name;
-    bool isDirectory = false;
-    bool isSymbolicLink = false;
-};
-// A folder's direct children, hidden ones included; a folder that cannot be listed is empty.
-QList<ListedEntry> listFolder(const FilePath& folder);
-
-// Does a fixed location exist as a real folder (a link to a folder does not count)?
-bool folderExists(const FilePath& path);
 
 // Does the zip archive hold an application bundle (".app/Contents/" within the first 400 lines
 // of the listing that `tool`, the zip listing tool, prints)?
