@@ -6,11 +6,11 @@
 
 #include <span>
 
-// Everything that sets one category apart. Every list of categories, and every special case, is
-// read from these records or checked against them when it compiles: a new category is its case
-// in the enum (core/cleanup_category.h) and its record in core/category_table.h, which names the
-// scan unit whose rule fills it (a new unit: its case and name in core/scan_unit.*, its rule's
-// row in rules/rules_dispatch.cpp).
+// Everything that sets one category apart. Lists of categories are read from these records, and
+// the tables keyed by them are checked against them when they compile, so a new category is its
+// case in the enum (core/cleanup_category.h) and its record in core/category_table.h, which
+// names the scan unit whose rule fills it (a unit of its own: its case and name in
+// core/scan_unit.*, its rule's row in rules/rules_dispatch.cpp).
 struct CategoryRecord {
     struct Rgb {
         double red = 0;
