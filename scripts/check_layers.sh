@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The layers, bottom up:
-# core, scan, rules, clean, model (the session), words (what the front ends say of its outcomes),
-# then the front ends: cli and theme, ui above theme, app above all. Folders of one rank may not include each other either.
+# core, scan, tools (starting outside tools), rules, clean, model (the session), words (what the
+# front ends say of its outcomes), then the front ends: cli and theme, ui above theme, app above
+# all. Folders of one rank may not include each other either.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -9,13 +10,14 @@ rank() {
     case "$1" in
     core) echo 0 ;;
     scan) echo 1 ;;
-    rules) echo 2 ;;
-    clean) echo 3 ;;
-    model) echo 4 ;;
-    words) echo 5 ;;
-    cli | theme) echo 6 ;;
-    ui) echo 7 ;;
-    app) echo 8 ;;
+    tools) echo 2 ;;
+    rules) echo 3 ;;
+    clean) echo 4 ;;
+    model) echo 5 ;;
+    words) echo 6 ;;
+    cli | theme) echo 7 ;;
+    ui) echo 8 ;;
+    app) echo 9 ;;
     *) echo -1 ;;
     esac
 }

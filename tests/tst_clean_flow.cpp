@@ -2,6 +2,7 @@
 #include "clean/outcome_text.h"
 #include "core/byte_text.h"
 #include "model/session.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/scripted_dialogs.h"

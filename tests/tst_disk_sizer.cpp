@@ -1,4 +1,5 @@
 #include "core/log_name.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"

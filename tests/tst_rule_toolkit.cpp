@@ -1,9 +1,11 @@
 #include "clean/item_location.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "scan/cancellation.h"
 #include "scan/disk_sizer.h"
 #include "support/fixture.h"
 #include "support/temp_home.h"
+#include "tools/tool_run.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -297,18 +299,31 @@ private slots:
         QVERIFY(!Fixture::writeScript(
                      tool, "printf 'out:%s|' \"$@\"; echo err >&2; printf '\\377'; exit 3")
                      .isEmpty());
-        const auto result = Rules::runTool(QFile::decodeName(tool),
+        const auto result = Tools::runTool(context(), QFile::decodeName(tool),
                                            {QStringLiteral("a b"), QStringLiteral("$HOME;*")});
         QVERIFY(result);
         QCOMPARE(result->status, 3);
         QCOMPARE(result->output, QStringLiteral("out:a b|out:$HOME;*|\uFFFD"));
     }
 
+    // The tool sees the environment the context was made with, not this process's as it is now.
+    void runToolGivesTheToolTheContextsEnvironment() {
+        const FilePath tool = root() + "/env.sh";
+        QVERIFY(!Fixture::writeScript(tool, "printf '%s|%s' \"$HALCYRA_PROBE\" \"$HALCYRA_OTHER\"")
+                     .isEmpty());
+        qputenv("HALCYRA_OTHER", "process");
+        const auto unset = qScopeGuard([] { qunsetenv("HALCYRA_OTHER"); });
+        const auto result =
+            Tools::runTool(context({{"HALCYRA_PROBE", "context"}}), QFile::decodeName(tool), {});
+        QVERIFY(result);
+        QCOMPARE(result->output, QStringLiteral("context|"));
+    }
+
     void runToolReadsLargeOutputToTheEnd() {
         const FilePath tool = root() + "/chatty.sh";
         QVERIFY(!Fixture::writeScript(tool, "head -c 3000000 /dev/zero | tr '\\0' x; echo end")
                      .isEmpty());
-        const auto result = Rules::runTool(QFile::decodeName(tool), {});
+        const auto result = Tools::runTool(context(), QFile::decodeName(tool), {});
         QVERIFY(result);
         QCOMPARE(result->status, 0);
         QCOMPARE(result->output.size(), 3'000'004);
@@ -316,9 +331,9 @@ private slots:
     }
 
     void runToolFailsWhenTheToolCannotStart() {
-        QVERIFY(!Rules::runTool(QFile::decodeName(root() + "/missing-tool"), {}));
+        QVERIFY(!Tools::runTool(context(), QFile::decodeName(root() + "/missing-tool"), {}));
         QVERIFY(Fixture::writeFile(root() + "/not-executable", "echo hi\n"));
-        QVERIFY(!Rules::runTool(QFile::decodeName(root() + "/not-executable"), {}));
+        QVERIFY(!Tools::runTool(context(), QFile::decodeName(root() + "/not-executable"), {}));
     }
 
     // A stop ends a running tool, which is gone (killed and reaped) when runTool returns; after
@@ -346,7 +361,7 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             stop.request_stop();
         });
-        QVERIFY(!Rules::runTool(QFile::decodeName(tool), {}));
+        QVERIFY(!Tools::runTool(context(), QFile::decodeName(tool), {}));
         canceller.request_stop();
         QFile started(pidFile);
         QCOMPARE(started.exists(), whileRunning);

@@ -1,5 +1,6 @@
 #include "rules/abbreviated_date.h"
 #include "rules/build_outputs.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/temp_home.h"

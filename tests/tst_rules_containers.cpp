@@ -58,13 +58,14 @@ class ContainerRulesTest : public QObject, private Fixture::TempHome {
     FilePath bin() const { return root() + "/bin"; }
 
     // A stand-in engine in the test's bin folder: it prints `answer` to `system df`, records
-    // every other call's arguments in <name>.calls and ends with `pruneStatus`.
+    // every other call's arguments in <name>.calls and ends with `pruneStatus`. It runs with the
+    // context's PATH, which names no system folder.
     QString engine(const QByteArray& name, const QByteArray& answer, int pruneStatus = 0) {
         const FilePath answerFile = bin() + '/' + name + ".answer";
         if (!Fixture::writeFile(answerFile, answer))
             return {};
         return Fixture::writeScript(bin() + '/' + name,
-                                    "if [ \"$1\" = system ]; then cat '" + answerFile +
+                                    "if [ \"$1\" = system ]; then /bin/cat '" + answerFile +
                                         "'; exit 0; fi\n" + "echo \"$@\" >> '" + bin() + '/' +
                                         name + ".calls'\nexit " + QByteArray::number(pruneStatus));
     }

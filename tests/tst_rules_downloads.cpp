@@ -1,4 +1,5 @@
-#include "rules/property_list.h"
+#include "core/property_list.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/temp_home.h"
@@ -297,12 +298,13 @@ private slots:
             script("zipinfo", "[ \"$1\" = '-1' ] && [ -f \"$2\" ] || exit 64\n" + body);
         QVERIFY(!tool.isEmpty());
         QVERIFY(Fixture::makeFile(at("Downloads/a b.zip"), 10));
-        QCOMPARE(Rules::zipContainsApp(at("Downloads/a b.zip"), tool), app);
+        QCOMPARE(Rules::zipContainsApp(context(), at("Downloads/a b.zip"), tool), app);
     }
 
     void zipListingWithoutTheTool() {
         QVERIFY(Fixture::makeFile(at("Downloads/a.zip"), 2 * MiB));
-        QVERIFY(!Rules::zipContainsApp(at("Downloads/a.zip"), QFile::decodeName(root() + "/none")));
+        QVERIFY(!Rules::zipContainsApp(context(), at("Downloads/a.zip"),
+                                       QFile::decodeName(root() + "/none")));
         QVERIFY(Rules::installerItems(withZipTool(QFile::decodeName(root() + "/none"))).isEmpty());
     }
 
@@ -460,7 +462,7 @@ private slots:
     void deviceName() {
         QFETCH(QByteArray, data);
         QFETCH(QString, name);
-        const std::optional<QString> read = Rules::propertyListString(data, "Device Name");
+        const std::optional<QString> read = Core::propertyListString(data, "Device Name");
         QCOMPARE(read.value_or(QString()), name);
     }
 

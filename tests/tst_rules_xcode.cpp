@@ -1,3 +1,4 @@
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "support/fixture.h"
 #include "support/temp_home.h"

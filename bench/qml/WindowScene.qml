@@ -10,9 +10,7 @@ Item {
     width: 1240
     height: 800
 
-    readonly property var categories: ["derivedData", "deviceSupport", "simulators", "xcodeExtras",
-        "archives", "devCaches", "appCaches", "nodeModules", "installers", "logs", "oldProjects",
-        "backups"]
+    readonly property var categories: Colors.categories.slice(0, 12)
 
     NebulaBackground { anchors.fill: parent }
     SporeField { anchors.fill: parent }

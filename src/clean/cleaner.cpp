@@ -13,8 +13,9 @@
 #include "clean/volume_id.h"
 #include "core/category_record.h"
 #include "core/mount_points.h"
-#include "rules/container_engines.h"
-#include "rules/rules.h"
+#include "tools/container_engines.h"
+#include "tools/simulator_tool.h"
+#include "tools/tool_run.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -130,19 +131,18 @@ CleanOutcome move(const ItemLocation& location, const ScanItem& item, const File
 CleanOutcome apply(const CleanAction& action, const ScanItem& item,
                    const Core::ScanContext& context) {
     if (item.kind == ScanItem::Kind::unavailableSimulators) {
-        const std::optional<Rules::ToolResult> result = Rules::runTool(
-            context.tools().simulatorControl,
-            {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")});
+        const std::optional<Tools::ToolResult> result = Tools::runTool(
+            context, context.tools().simulatorControl, Tools::simulatorDeleteArguments());
         if (!result || result->status != 0)
             return CleanOutcome::failure(OutcomeCode::toolFailed);
         return success(item.size);
     }
     if (item.kind == ScanItem::Kind::containerEngine) {
-        const std::optional<Rules::EnginePrune> prune = Rules::enginePruneFor(item, context);
+        const std::optional<Tools::EnginePrune> prune = Tools::enginePruneFor(item, context);
         if (!prune)
             return CleanOutcome::failure(OutcomeCode::engineGone);
-        const std::optional<Rules::ToolResult> result =
-            Rules::runTool(prune->executable, prune->arguments, Rules::enginePruneLimit);
+        const std::optional<Tools::ToolResult> result =
+            Tools::runTool(context, prune->executable, prune->arguments, Tools::enginePruneLimit);
         if (!result || result->status != 0)
             return CleanOutcome::failure(
                 Failure{OutcomeCode::engineFailed, 0, prune->commandText().toUtf8()});

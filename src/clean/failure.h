@@ -14,7 +14,7 @@ enum class OutcomeCode {
     holdsMount,
     destinationInside,
     // Met on the way; the ones with an error number say so.
-    toolFailed,
+    toolFailed,   // the simulator tool did not delete the unavailable simulators
     engineFailed, // path: the prune command that failed, as text
     engineGone,   // the container engine that reported the item is not found any more
     notRemovable, // errorNumber: part of the item cannot go, so nothing was copied across

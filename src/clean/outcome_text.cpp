@@ -1,6 +1,7 @@
 #include "clean/outcome_text.h"
 
 #include "clean/changed_midway.h"
+#include "tools/simulator_tool.h"
 
 #include <cstring>
 
@@ -37,7 +38,7 @@ QString outcomeText(const Failure& failure) {
     case OutcomeCode::destinationInside:
         return QStringLiteral("The destination lies inside the item");
     case OutcomeCode::toolFailed:
-        return QStringLiteral("xcrun simctl delete unavailable failed");
+        return Tools::simulatorDeleteCommandText() + QStringLiteral(" failed");
     case OutcomeCode::engineFailed:
         return QString::fromUtf8(failure.path) + QStringLiteral(" failed");
     case OutcomeCode::engineGone:

@@ -7,7 +7,6 @@
 #include "clean/safe_remove.h"
 #include "core/trash_folders.h"
 #include "core/unique_fd.h"
-#include "rules/rules.h"
 
 #include <QByteArrayView>
 #include <QHash>

@@ -11,7 +11,7 @@ class ScanContext;
 }
 
 // The kinds of reclaimable things, in the order the window lists them when sizes tie. What
-// each one is and allows is declared in its record (category_record.h).
+// each one is and allows is declared in its record (core/category_table.h).
 enum class CleanupCategory {
     derivedData,
     deviceSupport,
@@ -31,7 +31,8 @@ enum class CleanupCategory {
     containers,
 };
 
-inline constexpr int cleanupCategoryCount = 16;
+// The last case counts them all: a case added after it moves this line along.
+inline constexpr int cleanupCategoryCount = int(CleanupCategory::containers) + 1;
 
 const std::array<CleanupCategory, cleanupCategoryCount>& allCategories();
 

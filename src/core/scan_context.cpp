@@ -110,6 +110,10 @@ QByteArray ScanContext::variable(const char* name) const {
     return d_->environment.value(name);
 }
 
+const Variables& ScanContext::environment() const {
+    return d_->environment;
+}
+
 const PlatformFolders& ScanContext::folders() const {
     return d_->folders;
 }

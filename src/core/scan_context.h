@@ -58,6 +58,8 @@ public:
     const FilePath& home() const;
     // The variable's value when the context was made; empty when unset.
     QByteArray variable(const char* name) const;
+    // Every variable as it was when the context was made: the environment of the tools it starts.
+    const Variables& environment() const;
     const PlatformFolders& folders() const;
     const OutsideTools& tools() const;
     // The defaults unless withSettings gave others.

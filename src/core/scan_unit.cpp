@@ -4,11 +4,14 @@
 
 namespace {
 
-constexpr const char* names[scanUnitCount] = {
+// By unit, as their cases are named.
+constexpr const char* names[] = {
     "derivedData", "deviceSupport", "simulators", "xcodeExtras", "archives",
     "devCaches",   "appCaches",     "projects",   "installers",  "logs",
     "backups",     "buildCaches",   "toolchains", "trash",       "containers",
 };
+
+static_assert(std::size(names) == scanUnitCount, "one name per scan unit");
 
 } // namespace
 

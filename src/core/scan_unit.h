@@ -8,7 +8,8 @@
 
 #include <array>
 
-// One independent job of a scan; each serves one rule and fills fixed categories.
+// One independent job of a scan; each runs one rule (its row in rules/rules_dispatch.cpp) and
+// fills the categories whose records name it.
 enum class ScanUnit {
     derivedData,
     deviceSupport,
@@ -27,7 +28,8 @@ enum class ScanUnit {
     containers,
 };
 
-inline constexpr int scanUnitCount = 15;
+// The last unit counts them all: a unit added after it moves this line along.
+inline constexpr int scanUnitCount = int(ScanUnit::containers) + 1;
 
 const std::array<ScanUnit, scanUnitCount>& allScanUnits();
 // The categories the unit fills, as their records say.

@@ -2,7 +2,6 @@
 
 #include "clean/cleaner.h"
 #include "model/reclaim_tally.h"
-#include "rules/rules.h"
 
 void Session::moveToDrive(CleanupCategory category) {
     moveToDriveStep(category);

@@ -20,7 +20,7 @@ QList<ScanItem> Session::withoutTrash(const QList<ScanItem>& items) const {
     QList<ScanItem> refused;
     for (const ScanItem& item : items) {
         const CategoryRecord& record = categoryRecord(item.category);
-        if (item.kind != ScanItem::Kind::path || record.trashEntries || record.removedByItsTool ||
+        if (item.kind != ScanItem::Kind::path || record.trashEntries || record.removedByItsTool() ||
             (record.emptiedInPlace && emptyLogsInPlace_))
             continue;
         if (!Trash::canTake(item.url, context_))

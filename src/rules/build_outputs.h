@@ -2,6 +2,7 @@
 
 #include "core/risk.h"
 #include "core/scan_item.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 
 #include <QByteArray>

@@ -1,90 +1,25 @@
 #include "rules/container_engines.h"
 
+#include "core/category_record.h"
 #include "rules/rule_support.h"
 #include "rules/rules.h"
+#include "tools/container_engines.h"
+#include "tools/tool_run.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 #include <cmath>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Rules {
 
 namespace {
 
-struct EngineRow {
-    ContainerEngine engine;
-    const char* name;
-    const char* title;
-    // `system df` in a form that reads as JSON.
-    QStringList usageArguments;
-};
-
-const EngineRow engines[] = {
-    {ContainerEngine::podman,
-     "podman",
-     "Podman",
-     {QStringLiteral("system"), QStringLiteral("df"), QStringLiteral("--format"),
-      QStringLiteral("json")}},
-    {ContainerEngine::docker,
-     "docker",
-     "Docker",
-     {QStringLiteral("system"), QStringLiteral("df"), QStringLiteral("--format"),
-      QStringLiteral("{{json .}}")}},
-};
-
-// The kinds offered. Volumes and containers hold the user's data and are never offered.
-struct KindRow {
-    const char* type; // as `system df` names it
-    const char* slug; // the item's name for it, after the engine's path
-    const char* label;
-    Risk risk;
-    const char* note;
-    QStringList prune;
-    // Podman reports no build cache; were it to, it has no prune of that alone.
-    bool podmanToo;
-};
-
-const KindRow kinds[] = {
-    {"Build Cache",
-     "build-cache",
-     "build cache",
-     Risk::safe,
-     "Rebuilt by the next build",
-     {QStringLiteral("builder"), QStringLiteral("prune"), QStringLiteral("-a"),
-      QStringLiteral("-f")},
-     false},
-    {"Images",
-     "images",
-     "images no container uses",
-     Risk::review,
-     "Pulled again when needed \u2014 large images take time to download",
-     {QStringLiteral("image"), QStringLiteral("prune"), QStringLiteral("-a"), QStringLiteral("-f")},
-     true},
-};
-
 // Smaller than this, a prune is not worth the user's attention.
 constexpr qint64 engineItemMinimum = MiB;
-
-bool isExecutableFile(const FilePath& path) {
-    struct stat status {};
-    return ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
-           ::access(path.constData(), X_OK) == 0;
-}
-
-const EngineRow* engineRow(ContainerEngine engine) {
-    for (const EngineRow& row : engines) {
-        if (row.engine == engine)
-            return &row;
-    }
-    return nullptr;
-}
 
 std::optional<EngineUsage> usageOf(const QJsonValue& value) {
     if (!value.isObject())
@@ -106,23 +41,6 @@ std::optional<EngineUsage> usageOf(const QJsonValue& value) {
 }
 
 } // namespace
-
-QString engineExecutable(const Core::ScanContext& context, ContainerEngine engine) {
-    const EngineRow* row = engineRow(engine);
-    const Core::OutsideTools& tools = context.tools();
-    const QString& chosen = engine == ContainerEngine::podman ? tools.podman : tools.docker;
-    if (!chosen.isEmpty())
-        return chosen;
-    // A relative folder of PATH would name whatever the current folder holds.
-    for (const QByteArray& folder : context.variable("PATH").split(':')) {
-        if (!folder.startsWith('/'))
-            continue;
-        const FilePath candidate = trimmedPath(folder) + '/' + row->name;
-        if (isExecutableFile(candidate))
-            return QFile::decodeName(candidate);
-    }
-    return {};
-}
 
 std::optional<qint64> parseEngineSize(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral(
@@ -190,8 +108,8 @@ std::optional<QList<EngineUsage>> parseEngineUsage(const QByteArray& output) {
 QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::milliseconds limit) {
     QList<ScanItem> found;
     QList<FilePath> asked;
-    for (const EngineRow& engine : engines) {
-        const QString executable = engineExecutable(context, engine.engine);
+    for (const Tools::EngineRow& engine : Tools::containerEngines()) {
+        const QString executable = Tools::engineExecutable(context, engine.engine);
         if (executable.isEmpty())
             continue;
         // A "docker" that is a link to podman reports podman's store a second time.
@@ -199,14 +117,15 @@ QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::mi
         if (!real.isEmpty() && asked.contains(real))
             continue;
         asked.append(real);
-        const std::optional<ToolResult> answer = runTool(executable, engine.usageArguments, limit);
+        const std::optional<Tools::ToolResult> answer =
+            Tools::runTool(context, executable, engine.usageArguments, limit);
         if (!answer || answer->status != 0)
             continue;
         const std::optional<QList<EngineUsage>> usage = parseEngineUsage(answer->output.toUtf8());
         if (!usage)
             continue;
-        for (const KindRow& kind : kinds) {
-            if (engine.engine == ContainerEngine::podman && !kind.podmanToo)
+        for (const Tools::EngineKind& kind : Tools::engineKinds()) {
+            if (!Tools::engineHasKind(engine.engine, kind))
                 continue;
             for (const EngineUsage& reported : *usage) {
                 if (reported.type != QLatin1String(kind.type) ||
@@ -218,7 +137,7 @@ QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::mi
                 item.size = reported.reclaimable;
                 item.category = CleanupCategory::containers;
                 item.risk = kind.risk;
-                item.kind = ScanItem::Kind::containerEngine;
+                item.kind = categoryRecord(item.category).removal;
                 item.note = QString::fromUtf8(kind.note);
                 found.append(std::move(item));
                 break;
@@ -226,29 +145,6 @@ QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::mi
         }
     }
     return found;
-}
-
-QString EnginePrune::commandText() const {
-    return QFileInfo(executable).fileName() + ' ' + arguments.join(' ');
-}
-
-std::optional<EnginePrune> enginePruneFor(const ScanItem& item, const Core::ScanContext& context) {
-    if (item.kind != ScanItem::Kind::containerEngine)
-        return std::nullopt;
-    const qsizetype colon = item.url.lastIndexOf(':');
-    if (colon <= 0)
-        return std::nullopt;
-    const QString executable = QFile::decodeName(item.url.left(colon));
-    const QByteArray slug = item.url.mid(colon + 1);
-    for (const EngineRow& engine : engines) {
-        if (engineExecutable(context, engine.engine) != executable)
-            continue;
-        for (const KindRow& kind : kinds) {
-            if (slug == kind.slug && (engine.engine != ContainerEngine::podman || kind.podmanToo))
-                return EnginePrune{executable, kind.prune};
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace Rules

@@ -1,13 +1,14 @@
 #include "rules/rules.h"
 
 #include "core/byte_text.h"
+#include "core/property_list.h"
 #include "core/scan_context.h"
 #include "rules/fixed_locations.h"
 #include "rules/log_folders.h"
 #include "rules/package_installers.h"
-#include "rules/property_list.h"
 #include "rules/rule_support.h"
 #include "scan/disk_sizer.h"
+#include "tools/tool_run.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -69,21 +70,22 @@ bool isSoleNameOfFile(const FilePath& path) {
 
 } // namespace
 
-bool zipContainsApp(const FilePath& archive, const QString& tool) {
+bool zipContainsApp(const Core::ScanContext& context, const FilePath& archive,
+                    const QString& tool) {
     // The listing tool would wait forever on a pipe named like an archive.
     struct stat st {};
     if (::stat(archive.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    std::optional<ToolResult> listing;
+    std::optional<Tools::ToolResult> listing;
     const QString text = QFile::decodeName(archive);
     if (QFile::encodeName(text) == archive) {
-        listing = runTool(tool, {QStringLiteral("-1"), text});
+        listing = Tools::runTool(context, tool, {QStringLiteral("-1"), text});
     } else {
         const int fd = ::open(archive.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             return false;
-        listing = runToolSharingFile(
-            tool, {QStringLiteral("-1"), QStringLiteral("/dev/fd/%1").arg(fd)}, fd);
+        listing = Tools::runToolSharingFile(
+            context, tool, {QStringLiteral("-1"), QStringLiteral("/dev/fd/%1").arg(fd)}, fd);
         ::close(fd);
     }
     if (!listing)
@@ -107,7 +109,7 @@ QList<ScanItem> installerItems(const Core::ScanContext& context, Timestamp now) 
     const Core::OutsideTools& tools = context.tools();
     QList<ScanItem> found;
     for (const ListedEntry& entry : listFolder(context.userFolder(Core::UserFolder::downloads))) {
-        std::optional<Classification> kind = packageInstaller(entry, tools);
+        std::optional<Classification> kind = packageInstaller(entry, context);
         const Candidate candidate = kind ? Candidate::none : candidateKind(entry);
         if (!kind && candidate == Candidate::none)
             continue;
@@ -117,7 +119,8 @@ QList<ScanItem> installerItems(const Core::ScanContext& context, Timestamp now) 
         const qint64 bytes = size.bytes;
         if (bytes < MiB)
             continue;
-        if (candidate == Candidate::zipArchive && !zipContainsApp(entry.path, tools.zipListing))
+        if (candidate == Candidate::zipArchive &&
+            !zipContainsApp(context, entry.path, tools.zipListing))
             continue;
         ScanItem item;
         item.url = entry.path;
@@ -166,8 +169,9 @@ QList<ScanItem> backupItems(const Core::ScanContext& context) {
     return topLevelItems(
         context.inHome(Locations::deviceBackupFolder), CleanupCategory::backups, 10 * MiB,
         [](const FilePath& backup) {
-            const QString device = propertyListFileString(backup + "/Info.plist", "Device Name")
-                                       .value_or(QStringLiteral("Device backup"));
+            const QString device =
+                Core::propertyListFileString(backup + "/Info.plist", "Device Name")
+                    .value_or(QStringLiteral("Device backup"));
             return Classification{
                 Risk::review,
                 device + QStringLiteral(" — make sure you have a newer backup (or iCloud) first")};

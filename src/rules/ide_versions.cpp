@@ -1,5 +1,6 @@
 #include "rules/toolchain_tools.h"
 
+#include "rules/rule_toolkit.h"
 #include "scan/cancellation.h"
 
 #include <QRegularExpression>

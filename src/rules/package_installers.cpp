@@ -1,6 +1,7 @@
 #include "rules/package_installers.h"
 
 #include "rules/rule_support.h"
+#include "tools/tool_run.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -33,16 +34,18 @@ std::optional<PackageIdentity> checked(PackageIdentity identity) {
 
 // The tool's answer about the file, opened here and handed over as /dev/fd/N: the tool reads
 // exactly the regular file that was checked, whatever bytes its name holds.
-std::optional<ToolResult> askAboutFile(int fd, const QString& tool, const QStringList& before,
-                                       const QStringList& after = {}) {
-    return runToolSharingFile(
-        tool, before + QStringList{QStringLiteral("/dev/fd/%1").arg(fd)} + after, fd);
+std::optional<Tools::ToolResult> askAboutFile(const Core::ScanContext& context, int fd,
+                                              const QString& tool, const QStringList& before,
+                                              const QStringList& after = {}) {
+    return Tools::runToolSharingFile(
+        context, tool, before + QStringList{QStringLiteral("/dev/fd/%1").arg(fd)} + after, fd);
 }
 
 // "Field: value" lines, as dpkg-deb prints more than one field.
-std::optional<PackageIdentity> debianIdentityFromArchive(int fd, const QString& tool) {
-    const std::optional<ToolResult> result = askAboutFile(
-        fd, tool, {QStringLiteral("-f")}, {QStringLiteral("Package"), QStringLiteral("Version")});
+std::optional<PackageIdentity> debianIdentityFromArchive(const Core::ScanContext& context, int fd) {
+    const std::optional<Tools::ToolResult> result =
+        askAboutFile(context, fd, context.tools().debianArchive, {QStringLiteral("-f")},
+                     {QStringLiteral("Package"), QStringLiteral("Version")});
     if (!result || result->status != 0)
         return std::nullopt;
     PackageIdentity identity;
@@ -55,9 +58,9 @@ std::optional<PackageIdentity> debianIdentityFromArchive(int fd, const QString& 
     return checked(identity);
 }
 
-std::optional<PackageIdentity> rpmIdentityFromArchive(int fd, const QString& tool) {
-    const std::optional<ToolResult> result =
-        askAboutFile(fd, tool,
+std::optional<PackageIdentity> rpmIdentityFromArchive(const Core::ScanContext& context, int fd) {
+    const std::optional<Tools::ToolResult> result =
+        askAboutFile(context, fd, context.tools().rpm,
                      {QStringLiteral("-qp"), QStringLiteral("--qf"),
                       QStringLiteral("%{NAME}\\n%{VERSION}-%{RELEASE}\\n")});
     if (!result || result->status != 0)
@@ -80,10 +83,11 @@ bool sameVersion(const PackageIdentity& wanted, const QByteArray& installed) {
 
 // dpkg keeps packages removed with their settings left behind, version and all; only the
 // status "installed" says the package is there.
-bool debianInstalled(const PackageIdentity& package, const QString& tool) {
-    const std::optional<ToolResult> result = runTool(
-        tool, {QStringLiteral("-W"), QStringLiteral("--showformat=${Status}\\t${Version}\\n"),
-               QString::fromUtf8(package.name)});
+bool debianInstalled(const Core::ScanContext& context, const PackageIdentity& package) {
+    const std::optional<Tools::ToolResult> result = Tools::runTool(
+        context, context.tools().debianQuery,
+        {QStringLiteral("-W"), QStringLiteral("--showformat=${Status}\\t${Version}\\n"),
+         QString::fromUtf8(package.name)});
     if (!result || result->status != 0)
         return false;
     for (QStringView line : QStringView(result->output).split(u'\n', Qt::SkipEmptyParts)) {
@@ -98,10 +102,11 @@ bool debianInstalled(const PackageIdentity& package, const QString& tool) {
     return false;
 }
 
-bool rpmInstalled(const PackageIdentity& package, const QString& tool) {
-    const std::optional<ToolResult> result = runTool(
-        tool, {QStringLiteral("-q"), QStringLiteral("--qf"),
-               QStringLiteral("%{VERSION}-%{RELEASE}\\n"), QString::fromUtf8(package.name)});
+bool rpmInstalled(const Core::ScanContext& context, const PackageIdentity& package) {
+    const std::optional<Tools::ToolResult> result = Tools::runTool(
+        context, context.tools().rpm,
+        {QStringLiteral("-q"), QStringLiteral("--qf"), QStringLiteral("%{VERSION}-%{RELEASE}\\n"),
+         QString::fromUtf8(package.name)});
     if (!result || result->status != 0)
         return false;
     for (QStringView line : QStringView(result->output).split(u'\n', Qt::SkipEmptyParts)) {
@@ -125,20 +130,20 @@ std::optional<Format> formatOf(const QByteArray& name) {
 }
 
 bool isInstalled(Format format, int fd, const QByteArray& fileName,
-                 const Core::OutsideTools& tools) {
+                 const Core::ScanContext& context) {
     // The package's own control data names it exactly (the epoch included); the file name is
     // the fallback for a package the reading tool is missing or cannot read.
     std::optional<PackageIdentity> package;
     if (format == Format::debian) {
-        package = debianIdentityFromArchive(fd, tools.debianArchive);
+        package = debianIdentityFromArchive(context, fd);
         if (!package)
             package = debianIdentityFromName(fileName);
-        return package && debianInstalled(*package, tools.debianQuery);
+        return package && debianInstalled(context, *package);
     }
-    package = rpmIdentityFromArchive(fd, tools.rpm);
+    package = rpmIdentityFromArchive(context, fd);
     if (!package)
         package = rpmIdentityFromName(fileName);
-    return package && rpmInstalled(*package, tools.rpm);
+    return package && rpmInstalled(context, *package);
 }
 
 } // namespace
@@ -173,7 +178,7 @@ std::optional<PackageIdentity> rpmIdentityFromName(const QByteArray& fileName) {
 }
 
 std::optional<Classification> packageInstaller(const ListedEntry& entry,
-                                               const Core::OutsideTools& tools) {
+                                               const Core::ScanContext& context) {
     const std::optional<Format> format = formatOf(entry.name);
     if (!format)
         return std::nullopt;
@@ -191,7 +196,7 @@ std::optional<Classification> packageInstaller(const ListedEntry& entry,
     std::optional<Classification> result;
     if (*format == Format::program)
         result = Classification{Risk::review, QStringLiteral("May be the application itself")};
-    else if (isInstalled(*format, fd, entry.name, tools))
+    else if (isInstalled(*format, fd, entry.name, context))
         result = Classification{
             Risk::safe, QStringLiteral("Installed package — download again if you ever need it")};
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 
 #include <optional>
@@ -9,9 +10,10 @@ namespace Rules {
 
 // How a downloaded package or program is offered: a .deb or .rpm whose package and version is
 // installed is safe, any other review; an AppImage or .run file is review. Nothing for other
-// names, and for anything but a regular file of at least 1 MiB.
+// names, and for anything but a regular file of at least 1 MiB. The package tools asked are
+// the context's.
 std::optional<Classification> packageInstaller(const ListedEntry& entry,
-                                               const Core::OutsideTools& tools);
+                                               const Core::ScanContext& context);
 
 struct PackageIdentity {
     QByteArray name;

@@ -2,6 +2,7 @@
 
 #include "core/scan_item.h"
 #include "rules/build_outputs.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 
 #include <QList>

@@ -3,12 +3,12 @@
 #include "core/folder_listing.h"
 #include "core/scan_item.h"
 #include "rules/fixed_locations.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 
 #include <QByteArray>
 #include <QList>
 
-#include <chrono>
 #include <optional>
 
 // Small pieces the rule families share.
@@ -31,12 +31,5 @@ std::optional<FilePath> realPath(const FilePath& path);
 std::optional<ScanItem> fixedFolderItem(const Core::ScanContext& context,
                                         const Locations::FixedFolder& row, CleanupCategory category,
                                         qint64 minimumBytes);
-
-// runTool, with the descriptor `sharedFd` left open in the tool so that an argument can name the
-// file as "/dev/fd/N": the way to hand a tool a path whose bytes are not valid UTF-8, which an
-// argument list of text cannot carry.
-std::optional<ToolResult>
-runToolSharingFile(const QString& executable, const QStringList& arguments, int sharedFd,
-                   std::chrono::milliseconds limit = std::chrono::hours(24));
 
 } // namespace Rules

@@ -1,4 +1,4 @@
-#include "rules/rules.h"
+#include "rules/rule_toolkit.h"
 
 #include "rules/rule_support.h"
 
@@ -15,8 +15,6 @@
 #include <unistd.h>
 
 namespace Rules {
-
-namespace {} // namespace
 
 QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category, qint64 minimumBytes,
                               const Classifier& classify) {

@@ -8,11 +8,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
-#include <chrono>
 #include <functional>
-#include <optional>
 
 // Where developer leftovers live. Everything here is stateless: where to look (the home, the
 // platform folders, the outside tools) comes from the scan context each rule is given.
@@ -31,44 +28,9 @@ QList<ScanItem> items(ScanUnit unit, const ProjectSurvey& survey);
 // A runner for one scan of the context's home: its units share one survey of the projects.
 std::function<QList<ScanItem>(ScanUnit)> runnerForOneScan(const Core::ScanContext& context);
 
-struct Classification {
-    Risk risk = Risk::safe;
-    QString note;
-};
-using Classifier = std::function<std::optional<Classification>(const FilePath& child)>;
-
-// The direct children of `folder` as items, in listing order.
-QList<ScanItem> topLevelItems(const FilePath& folder, CleanupCategory category, qint64 minimumBytes,
-                              const Classifier& classify);
-
-struct ToolResult {
-    int status = 0;
-    QString output;
-};
-// Runs an executable by its full path with the arguments (no shell), stderr discarded; nothing
-// when it cannot be started, or when it was stopped: by the scan's cancellation, or because it
-// had not ended within `limit`.
-std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments,
-                                  std::chrono::milliseconds limit = std::chrono::hours(24));
-
-// The path's own modification time (links not followed), whole seconds.
-std::optional<Timestamp> modificationDate(const FilePath& path);
-
-struct ListedEntry {
-    FilePath path;
-    QByteArray name;
-    bool isDirectory = false;
-    bool isSymbolicLink = false;
-};
-// A folder's direct children, hidden ones included; a folder that cannot be listed is empty.
-QList<ListedEntry> listFolder(const FilePath& folder);
-
-// Does a fixed location exist as a real folder (a link to a folder does not count)?
-bool folderExists(const FilePath& path);
-
 // Does the zip archive hold an application bundle (".app/Contents/" within the first 400 lines
 // of the listing that `tool`, the zip listing tool, prints)?
-bool zipContainsApp(const FilePath& archive, const QString& tool);
+bool zipContainsApp(const Core::ScanContext& context, const FilePath& archive, const QString& tool);
 
 // The rules. The outside tools they start are the context's.
 QList<ScanItem> derivedDataItems(const Core::ScanContext& context);

@@ -1,50 +1,50 @@
 #include "rules/rules.h"
 
+#include "core/enum_table.h"
 #include "rules/container_engines.h"
 #include "rules/project_survey.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace Rules {
 
 namespace {
 
+// The rule of each scan unit, in the order of the units: a unit without its row does not compile.
+struct UnitRule {
+    ScanUnit unit;
+    QList<ScanItem> (*items)(const ProjectSurvey& survey);
+};
+
+constexpr UnitRule unitRules[] = {
+    {ScanUnit::derivedData, [](const ProjectSurvey& s) { return derivedDataItems(s.context()); }},
+    {ScanUnit::deviceSupport,
+     [](const ProjectSurvey& s) { return deviceSupportItems(s.context()); }},
+    {ScanUnit::simulators,
+     [](const ProjectSurvey& s) { return unavailableSimulatorItems(s.context()); }},
+    {ScanUnit::xcodeExtras, [](const ProjectSurvey& s) { return xcodeExtraItems(s.context()); }},
+    {ScanUnit::archives, [](const ProjectSurvey& s) { return archiveItems(s.context()); }},
+    {ScanUnit::devCaches, [](const ProjectSurvey& s) { return devCacheItems(s.context()); }},
+    {ScanUnit::appCaches, [](const ProjectSurvey& s) { return appCacheItems(s.context()); }},
+    {ScanUnit::projects, [](const ProjectSurvey& s) { return projectItems(s); }},
+    {ScanUnit::installers,
+     [](const ProjectSurvey& s) { return installerItems(s.context(), s.now()); }},
+    {ScanUnit::logs, [](const ProjectSurvey& s) { return logItems(s.context()); }},
+    {ScanUnit::backups, [](const ProjectSurvey& s) { return backupItems(s.context()); }},
+    {ScanUnit::buildCaches, [](const ProjectSurvey& s) { return buildCacheItems(s); }},
+    {ScanUnit::toolchains, [](const ProjectSurvey& s) { return toolchainItems(s); }},
+    {ScanUnit::trash, [](const ProjectSurvey& s) { return trashItems(s.context()); }},
+    {ScanUnit::containers, [](const ProjectSurvey& s) { return containerItems(s.context()); }},
+};
+
+static_assert(std::size(unitRules) == scanUnitCount, "one rule per scan unit");
+
+static_assert(rowsFollowEnum(unitRules, &UnitRule::unit), "rules follow the units");
+
 QList<ScanItem> runRule(ScanUnit unit, const ProjectSurvey& survey) {
-    const Core::ScanContext& context = survey.context();
-    switch (unit) {
-    case ScanUnit::derivedData:
-        return derivedDataItems(context);
-    case ScanUnit::deviceSupport:
-        return deviceSupportItems(context);
-    case ScanUnit::simulators:
-        return unavailableSimulatorItems(context);
-    case ScanUnit::xcodeExtras:
-        return xcodeExtraItems(context);
-    case ScanUnit::archives:
-        return archiveItems(context);
-    case ScanUnit::devCaches:
-        return devCacheItems(context);
-    case ScanUnit::appCaches:
-        return appCacheItems(context);
-    case ScanUnit::projects:
-        return projectItems(survey);
-    case ScanUnit::installers:
-        return installerItems(context, survey.now());
-    case ScanUnit::logs:
-        return logItems(context);
-    case ScanUnit::backups:
-        return backupItems(context);
-    case ScanUnit::buildCaches:
-        return buildCacheItems(survey);
-    case ScanUnit::toolchains:
-        return toolchainItems(survey);
-    case ScanUnit::trash:
-        return trashItems(context);
-    case ScanUnit::containers:
-        return containerItems(context);
-    }
-    return {};
+    return unitRules[static_cast<int>(unit)].items(survey);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "rules/rules.h"
 
+#include "core/category_record.h"
 #include "rules/fixed_locations.h"
 #include "scan/disk_sizer.h"
+#include "tools/simulator_tool.h"
+#include "tools/tool_run.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,10 +54,10 @@ std::optional<QList<Device>> decodeDevices(const QByteArray& json) {
 } // namespace
 
 QList<ScanItem> unavailableSimulatorItems(const Core::ScanContext& context) {
-    const std::optional<ToolResult> listing =
-        runTool(context.tools().simulatorControl,
-                {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
-                 QStringLiteral("unavailable"), QStringLiteral("-j")});
+    const std::optional<Tools::ToolResult> listing =
+        Tools::runTool(context, context.tools().simulatorControl,
+                       {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"),
+                        QStringLiteral("unavailable"), QStringLiteral("-j")});
     if (!listing || listing->status != 0)
         return {};
     const std::optional<QList<Device>> devices = decodeDevices(listing->output.toUtf8());
@@ -84,9 +87,9 @@ QList<ScanItem> unavailableSimulatorItems(const Core::ScanContext& context) {
     item.links = HardLinks::joined(links);
     item.category = CleanupCategory::simulators;
     item.risk = Risk::safe;
-    item.kind = ScanItem::Kind::unavailableSimulators;
-    item.note = names.mid(0, 4).join(QStringLiteral(", ")) +
-                QStringLiteral(" — removed with `xcrun simctl delete unavailable` (permanent)");
+    item.kind = categoryRecord(item.category).removal;
+    item.note = names.mid(0, 4).join(QStringLiteral(", ")) + QStringLiteral(" — removed with `") +
+                Tools::simulatorDeleteCommandText() + QStringLiteral("` (permanent)");
     return {item};
 }
 

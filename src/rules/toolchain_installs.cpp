@@ -1,5 +1,6 @@
 #include "rules/toolchain_tools.h"
 
+#include "rules/rule_toolkit.h"
 #include "rules/small_file.h"
 #include "rules/toolchain_settings.h"
 #include "scan/cancellation.h"

@@ -3,6 +3,7 @@
 #include "core/scan_context.h"
 #include "core/toml_document.h"
 #include "rules/project_survey.h"
+#include "rules/rule_toolkit.h"
 #include "rules/small_file.h"
 #include "rules/toolchain_settings.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/scan_context.h"
 #include "rules/project_survey.h"
+#include "rules/rule_toolkit.h"
 #include "rules/small_file.h"
 #include "scan/cancellation.h"
 #include "scan/unreadable_folders.h"

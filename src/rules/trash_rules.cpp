@@ -1,4 +1,5 @@
 #include "rules/abbreviated_date.h"
+#include "rules/rule_toolkit.h"
 #include "rules/rules.h"
 #include "rules/small_file.h"
 #include "scan/cancellation.h"

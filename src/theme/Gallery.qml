@@ -9,14 +9,7 @@ Item {
     width: 1240
     height: 800
 
-    readonly property var categories: ["derivedData", "deviceSupport", "simulators", "xcodeExtras",
-        "archives", "devCaches", "appCaches", "nodeModules", "installers", "logs", "oldProjects",
-        "backups", "buildCaches", "toolchains", "trash", "containers"]
-    readonly property var categorySymbols: ["hammer.fill", "iphone.gen3", "ipad.and.iphone.slash",
-        "wrench.and.screwdriver.fill", "archivebox.fill", "shippingbox.fill",
-        "square.stack.3d.up.fill", "cube.transparent.fill", "arrow.down.app.fill", "doc.text.fill",
-        "moon.zzz.fill", "externaldrive.fill.badge.timemachine", "cpu.fill",
-        "clock.arrow.circlepath"]
+    readonly property var categories: Colors.categories
     readonly property var uiSymbols: ["dot.radiowaves.left.and.right", "sparkles",
         "arrow.uturn.backward", "arrow.clockwise", "exclamationmark.triangle.fill",
         "checkmark.shield.fill", "lock.shield", "square.and.arrow.up", "chevron.right",
@@ -111,7 +104,7 @@ Item {
                             color: Colors.opacity(Colors.tint(category), 0.14)
                             SymbolIcon {
                                 anchors.centerIn: parent
-                                symbol: gallery.categorySymbols[index * 3]
+                                symbol: Symbols.categorySymbol(category)
                                 color: Colors.tint(category)
                             }
                         }
@@ -161,7 +154,7 @@ Item {
                     color: Colors.opacity(Colors.tint(gallery.categories[index]), 0.14)
                     SymbolIcon {
                         anchors.centerIn: parent
-                        symbol: gallery.categorySymbols[index]
+                        symbol: Symbols.categorySymbol(gallery.categories[index])
                         color: Colors.tint(gallery.categories[index])
                     }
                 }

@@ -27,6 +27,13 @@ QColor PaletteSingleton::textSecondary() const {
     return Palette::textSecondary();
 }
 
+QStringList PaletteSingleton::categories() const {
+    QStringList raw;
+    for (CleanupCategory category : allCategories())
+        raw.append(rawValue(category));
+    return raw;
+}
+
 QColor PaletteSingleton::tint(const QString& categoryRawValue) const {
     const auto category = categoryFromRawValue(categoryRawValue);
     return category ? Palette::tint(*category) : Palette::textSecondary();

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // The palette and the category tints for QML: `Colors.lime`, `Colors.tint("derivedData")`.
@@ -18,6 +19,8 @@ class PaletteSingleton : public QObject {
     Q_PROPERTY(QColor rose READ rose CONSTANT)
     Q_PROPERTY(QColor textPrimary READ textPrimary CONSTANT)
     Q_PROPERTY(QColor textSecondary READ textSecondary CONSTANT)
+    // Every category's raw value, in the order the window lists them: the names tint() knows.
+    Q_PROPERTY(QStringList categories READ categories CONSTANT)
 
 public:
     using QObject::QObject;
@@ -30,6 +33,7 @@ public:
     QColor rose() const;
     QColor textPrimary() const;
     QColor textSecondary() const;
+    QStringList categories() const;
 
     // A category's tint by its raw value ("derivedData", ...); textSecondary for an unknown name.
     Q_INVOKABLE QColor tint(const QString& categoryRawValue) const;

@@ -1,5 +1,9 @@
 #include "symbols.h"
 
+#include "core/category_table.h"
+
+#include <string_view>
+
 namespace {
 
 struct SymbolEntry {
@@ -56,6 +60,19 @@ constexpr SymbolEntry entries[] = {
     {"checkmark", "check", 0xe5ca},
 };
 
+// Every category's icon is drawn; the records name them.
+constexpr bool drawsEveryCategory() {
+    for (const CategoryRecord& record : CategoryTable::categoryTable) {
+        bool drawn = false;
+        for (const SymbolEntry& entry : entries)
+            drawn = drawn || std::string_view(entry.symbol) == std::string_view(record.symbol);
+        if (!drawn)
+            return false;
+    }
+    return true;
+}
+static_assert(drawsEveryCategory(), "a category's symbol has no glyph here");
+
 const SymbolEntry* find(const QString& symbolName) {
     for (const auto& e : entries) {
         if (symbolName == QLatin1String(e.symbol))
@@ -92,4 +109,9 @@ QStringList knownSymbols() {
 
 QString SymbolGlyphs::glyph(const QString& symbolName) const {
     return SymbolTable::glyph(symbolName);
+}
+
+QString SymbolGlyphs::categorySymbol(const QString& categoryRawValue) const {
+    const std::optional<CleanupCategory> category = categoryFromRawValue(categoryRawValue);
+    return category ? symbolName(*category) : QString();
 }

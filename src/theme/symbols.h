@@ -27,4 +27,6 @@ public:
     using QObject::QObject;
     QString fontFamily() const { return QStringLiteral("Material Icons"); }
     Q_INVOKABLE QString glyph(const QString& symbolName) const;
+    // A category's symbol name by its raw value ("derivedData", ...); empty for an unknown name.
+    Q_INVOKABLE QString categorySymbol(const QString& categoryRawValue) const;
 };

@@ -5,7 +5,6 @@
 #include "core/byte_text.h"
 #include "core/category_record.h"
 #include "core/log_name.h"
-#include "rules/rules.h"
 #include "words/clean_words.h"
 
 #include <algorithm>
@@ -70,8 +69,8 @@ void ConfirmationModel::refresh() {
         // Only a file named as a log is ever emptied; other items of the category are removed.
         logs = logs || isEmptiableLog(item);
         onlyLogs = onlyLogs && isEmptiableLog(item);
-        simulators = simulators || item.kind == ScanItem::Kind::unavailableSimulators;
-        enginePrunes = enginePrunes || item.kind == ScanItem::Kind::containerEngine;
+        simulators = simulators || record.removal == ScanItem::Kind::unavailableSimulators;
+        enginePrunes = enginePrunes || record.removal == ScanItem::Kind::containerEngine;
         trashEntries = trashEntries || record.trashEntries;
         onlyTrashEntries = onlyTrashEntries && record.trashEntries;
     }

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace Rules {
+namespace Core {
 
 // The text under `key` in a property list (XML or binary) whose top level is a dictionary;
 // nothing for anything else, including malformed or truncated data and lists nested too deep
@@ -18,4 +18,4 @@ std::optional<QString> propertyListString(const QByteArray& data, const char* ke
 // a size no real description reaches, so a pipe or a device in its place cannot stall the scan.
 std::optional<QString> propertyListFileString(const FilePath& file, const char* key);
 
-} // namespace Rules
+} // namespace Core

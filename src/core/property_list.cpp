@@ -1,6 +1,6 @@
-#include "rules/property_list.h"
+#include "core/property_list.h"
 
-#include "rules/property_list_nesting.h"
+#include "core/property_list_nesting.h"
 
 #include <plist/plist.h>
 
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Rules {
+namespace Core {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::optional<QString> propertyListFileString(const FilePath& file, const char* 
     return propertyListString(data, key);
 }
 
-} // namespace Rules
+} // namespace Core

@@ -1,5 +1,4 @@
-#include "rules/rule_support.h"
-#include "rules/rules.h"
+#include "tools/tool_run.h"
 
 #include "core/unique_fd.h"
 #include "scan/cancellation.h"
@@ -21,23 +20,39 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
-namespace Rules {
+namespace Tools {
 
 namespace {
 
+// "NAME=value" for every variable, as a new program's environment.
+QList<QByteArray> environmentEntries(const Core::Variables& variables) {
+    QList<QByteArray> entries;
+    entries.reserve(variables.size());
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        entries.append(it.key() + '=' + it.value());
+    return entries;
+}
+
+std::vector<char*> pointersTo(QList<QByteArray>& words) {
+    std::vector<char*> pointers;
+    pointers.reserve(size_t(words.size()) + 1);
+    for (QByteArray& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // The tool with standard input and error on /dev/null and standard output on `outputFd`; -1
 // when it cannot be started (missing, not executable).
-pid_t spawnTool(const QString& executable, const QStringList& arguments, int outputFd,
-                int sharedFd) {
+pid_t spawnTool(const Core::ScanContext& context, const QString& executable,
+                const QStringList& arguments, int outputFd, int sharedFd) {
     QList<QByteArray> words{QFile::encodeName(executable)};
     for (const QString& argument : arguments)
         words.append(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = pointersTo(words);
+    // What the context was made with, not this process's environment as it is now.
+    QList<QByteArray> entries = environmentEntries(context.environment());
+    const std::vector<char*> envp = pointersTo(entries);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -59,7 +74,7 @@ pid_t spawnTool(const QString& executable, const QStringList& arguments, int out
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
@@ -82,12 +97,13 @@ bool drain(int fd, QByteArray& output) {
 
 } // namespace
 
-std::optional<ToolResult> runTool(const QString& executable, const QStringList& arguments,
-                                  std::chrono::milliseconds limit) {
-    return runToolSharingFile(executable, arguments, -1, limit);
+std::optional<ToolResult> runTool(const Core::ScanContext& context, const QString& executable,
+                                  const QStringList& arguments, std::chrono::milliseconds limit) {
+    return runToolSharingFile(context, executable, arguments, -1, limit);
 }
 
-std::optional<ToolResult> runToolSharingFile(const QString& executable,
+std::optional<ToolResult> runToolSharingFile(const Core::ScanContext& context,
+                                             const QString& executable,
                                              const QStringList& arguments, int sharedFd,
                                              std::chrono::milliseconds limit) {
     if (isCancelled())
@@ -106,7 +122,7 @@ std::optional<ToolResult> runToolSharingFile(const QString& executable,
         [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
     });
 
-    const pid_t pid = spawnTool(executable, arguments, input.get(), sharedFd);
+    const pid_t pid = spawnTool(context, executable, arguments, input.get(), sharedFd);
     input.reset();
     if (pid < 0)
         return std::nullopt;
@@ -164,4 +180,4 @@ std::optional<ToolResult> runToolSharingFile(const QString& executable,
     return result;
 }
 
-} // namespace Rules
+} // namespace Tools

@@ -1,4 +1,4 @@
-#include "rules/property_list_nesting.h"
+#include "core/property_list_nesting.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Rules {
+namespace Core {
 
 namespace {
 
@@ -246,4 +246,4 @@ bool nestingWithinReach(const QByteArray& data, int deepest, quint64 mostNodes) 
     return xmlWithinReach(data.constData(), data.constData() + data.size(), deepest);
 }
 
-} // namespace Rules
+} // namespace Core

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace Rules {
+namespace Core {
 
 // Could the property-list parser build this data without running out of stack or memory? The
 // parser recurses once per nested array or dictionary and copies a binary list's shared parts
@@ -13,4 +13,4 @@ namespace Rules {
 // malformed in a way the look notices is refused as well; the parser would reject it anyway.
 bool nestingWithinReach(const QByteArray& data, int deepest, quint64 mostNodes);
 
-} // namespace Rules
+} // namespace Core
