@@ -22,6 +22,7 @@ QtObject {
     readonly property int spacingRoomy: 22 // the deck's lower parts where there is height
     readonly property int panelInset: 28 // the cards and their header from the panel's sides
     readonly property int panelTop: 40 // the panel's header from the top; the divider's fade
+    readonly property int panelHeaderGap: 16 // the cards from the panel's header
 
     // Paddings inside surfaces and controls.
     readonly property int dialogPadding: 22 // dialogs, alerts and the update notice
@@ -33,13 +34,14 @@ QtObject {
     readonly property int buttonPaddingV: 12
     readonly property int buttonPaddingCompactH: 14 // a small or crowded button
     readonly property int buttonPaddingCompactV: 6
+    readonly property int buttonPaddingDialogV: 8 // the buttons of an information dialog
     readonly property int scrollGutter: 10 // a list's rows left of its scroll bar
 
     // Corner radii.
     readonly property int radiusSmall: 4 // small buttons and their focus rings
     readonly property int radiusRow: 6 // the highlight and focus ring of a row or a command
     readonly property int radiusMenu: 8 // menus and framed lists
-    readonly property int radiusNotice: 10 // notice lines and the sheet's symbol
+    readonly property int radiusNotice: 10 // notice lines
     readonly property int radiusDialog: 12 // dialogs and alerts; the sheet's list of items
     readonly property int radiusSheet: 14 // the confirmation sheet; a card header's focus ring
     readonly property int radiusCard: 16 // a glass card
@@ -66,8 +68,8 @@ QtObject {
     readonly property int textHeadline: 20 // the sheet's title
     readonly property int textPanelTitle: 22 // the panel's header
     readonly property int textDisplay: 60 // the big byte number
-    // Code in a note, a hair smaller than the text around it.
-    readonly property real textCodeShrink: 0.5
+    // Monospaced text (code in a note, an item's folder), a hair smaller than the text beside it.
+    readonly property real textMonoShrink: 0.5
 
     // Letter spacing of small capitals and labels, for font.letterSpacing.
     readonly property real trackingButton: 0.6
@@ -104,16 +106,23 @@ QtObject {
     readonly property int menuHintGap: 40 // a command's label from its key hint
     readonly property int menuButtonSize: 28 // the window's menu button
     readonly property int fieldWidth: 72 // a number field in the settings
-    readonly property int searchWidth: 120 // the list tools' widest count
+    readonly property int countWidth: 120 // the list tools' widest count
     readonly property int badgePaddingH: 6 // a risk badge's label from its ends
     readonly property int badgePaddingV: 2
     readonly property int progressHeight: 4 // a thin progress bar
     readonly property int gaugeHeight: 5 // the disk gauge's bar
     readonly property int gaugeMinimumSelected: 2 // the selected part, however small
     readonly property int gaugeLabelRoom: 80 // the gauge's caption beside its figures
-    readonly property int statusDot: 12 // a card's status light
+    readonly property int spinnerSize: 12 // a card's busy indicator
     readonly property int sizeColumn: 78 // an item row's size
     readonly property int separatorGap: 6 // the space under a card's separator
+    readonly property int cardSlide: 12 // how far an opening card's list slides down into place
+
+    // An item row: its check under the card's check, its name's top, its columns' gap.
+    readonly property int rowIndent: 46
+    readonly property int itemNameTop: 7
+    readonly property int rowColumnGap: 20 // the texts from the date or size column
+    readonly property int sheetItemIndent: 22 // an item under its heading in the sheet
 
     // A card's header.
     readonly property int headerPaddingV: 13 // its row from its top and bottom
@@ -158,7 +167,7 @@ QtObject {
     readonly property int glowLarge: 14 // a blip's halo, a plasma button
     readonly property int shadowCard: 18 // a lit card's shadow
     readonly property int shadowLift: 6 // how far below a lit card its shadow falls
-    readonly property int glowSheet: 22 // the sheet's symbol
+    readonly property int glowSheet: 10 // the sheet's symbol
     readonly property int glowRadar: 30 // the radar's dish
     readonly property int nebulaBlur: 110 // the fallback nebula's clouds
     readonly property int dishGradient: 200 // the fallback dish's gradient, from its centre
