@@ -135,6 +135,7 @@ QtObject {
     readonly property int deckWidth: 420 // where there is room
     readonly property int deckMinimumWidth: 300
     readonly property int deckNarrowWidth: 400 // below this the side margins tighten
+    readonly property int deckCompactHeight: 660 // below this the deck's gaps tighten
     readonly property int deckMargin: 30
     readonly property int deckMarginNarrow: 24
     readonly property int deckTop: 40
@@ -150,7 +151,7 @@ QtObject {
     readonly property int emblemOrbitHeight: 12
     readonly property int emblemDot: 7
     readonly property int radarDot: 6 // the radar's centre
-    readonly property int blipLabelHeight: 36 // a blip's place for its label
+    readonly property int blipSize: 36 // a blip's square, room for its widest halo
     readonly property int readoutDetailHeight: 36 // the least height of the readout's detail line
     readonly property int burstWidth: 700 // the burst behind the number
     readonly property int burstHeight: 500
