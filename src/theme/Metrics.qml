@@ -152,6 +152,9 @@ QtObject {
     readonly property int emblemDot: 7
     readonly property int radarDot: 6 // the radar's centre
     readonly property int blipSize: 36 // a blip's square, room for its widest halo
+    // How far a blip's stack sits below its point, so that the dot rather than the stack's
+    // middle marks it.
+    readonly property int blipDrop: 8
     readonly property int readoutDetailHeight: 36 // the least height of the readout's detail line
     readonly property int burstWidth: 700 // the burst behind the number
     readonly property int burstHeight: 500
