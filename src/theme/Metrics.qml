@@ -127,6 +127,9 @@ QtObject {
     // A card's header.
     readonly property int headerPaddingV: 13 // its row from its top and bottom
     readonly property int headerSymbol: 34 // the disc of the category's symbol
+    // Its title and blurb: kept off the spacing scale, as it sets the height of every card and
+    // so the rhythm of the whole list.
+    readonly property int headerLineGap: 3
     readonly property int headerTitleRoom: 8 // the least room between the title and the share
     readonly property int shareBarWidth: 90 // the category's share of the offer
     readonly property int shareBarHeight: 3

@@ -18,7 +18,7 @@ Column {
     property real visibleBottom: height
     readonly property real buildMargin: 300
     // Every row is as high as a name line and a detail line with their padding.
-    readonly property real rowHeight: Math.ceil(nameMetrics.height) + 2
+    readonly property real rowHeight: Math.ceil(nameMetrics.height) + Metrics.spacingLine
                                       + Math.ceil(detailMetrics.height) + 14
 
     FontMetrics {

@@ -102,7 +102,7 @@ Item {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: Metrics.spacingLine
+            spacing: Metrics.headerLineGap
 
             // The title at its own width, cut only where the badge would not fit beside it
             // (placed by hand: a row layout gave the title a share of the row instead, and cut

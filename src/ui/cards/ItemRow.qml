@@ -69,7 +69,7 @@ Item {
     FocusRing {
         tint: row.tint
         radius: Metrics.radiusRow
-        offset: -2
+        offset: -Metrics.spacingLine
     }
 
     Rectangle {

@@ -22,7 +22,8 @@ Popup {
         line.path = items.homePathAt(position)
         line.error = ""
         const place = row.mapToItem(Overlay.overlay, 0, row.height)
-        y = Math.min(place.y + 4, Overlay.overlay.height - implicitHeight - 12)
+        y = Math.min(place.y + Metrics.spacingTiny,
+                     Overlay.overlay.height - implicitHeight - Metrics.spacingLarge)
         open()
     }
 

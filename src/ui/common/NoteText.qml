@@ -59,7 +59,7 @@ Item {
                 }
                 objectName: modelData.code ? "codeSpan" : "textSpan"
                 width: Math.min(implicitWidth, room)
-                visible: room > 4
+                visible: room > Metrics.spacingTiny
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData.text
                 color: note.color
