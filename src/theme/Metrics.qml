@@ -3,9 +3,11 @@ import QtQuick
 
 // The measures of the window, in points (one point is one device-independent pixel): the steps
 // of its spacing, the corner radii of its surfaces, the sizes of its text, symbols and controls,
-// and the few measures of its larger parts. Every size in the window's QML comes from here, the
-// way a Kirigami app takes its sizes from Units; what stays literal is 0, the 1-point hairline
-// and layout arithmetic (halves for round ends, sums of paddings).
+// and the measures of its larger parts. The window's QML takes its sizes from here and its
+// colours from Colors, the way a Kirigami app uses Units and Theme. Literal are only 0, the
+// 1-point hairline and layout arithmetic: halves for round ends, twice an inset, ratios of
+// another size (a blip's halo, the deck's share of the window), and where the theme gallery
+// places its specimens.
 QtObject {
     // Spacing steps.
     readonly property int spacingLine: 2 // a title and the line beneath it
