@@ -48,25 +48,19 @@ void TreeWalk::run(const FilePath& path, Visitor& visitor) {
 }
 
 void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
+    UniqueFd given(openFolder); // taken over: every early return below closes it
     start_ = trimmedPath(path);
     // A rule that measures folder after folder goes on calling after an abort; each call then
     // ends here.
-    if (start_.isEmpty() || isCancelled()) {
-        if (openFolder >= 0)
-            ::close(openFolder);
+    if (start_.isEmpty() || isCancelled())
         return;
-    }
     struct stat status {};
     std::uint64_t startMount = 0;
     const bool found =
-        (openFolder >= 0
-             ? MountPoints::statEntry(openFolder, "", AT_EMPTY_PATH, status, startMount) == 0
-             : MountPoints::statEntry(AT_FDCWD, start_.constData(), 0, status, startMount) == 0);
-    if (!found) {
-        if (openFolder >= 0)
-            ::close(openFolder);
+        (given ? MountPoints::statEntry(given.get(), "", AT_EMPTY_PATH, status, startMount) == 0
+               : MountPoints::statEntry(AT_FDCWD, start_.constData(), 0, status, startMount) == 0);
+    if (!found)
         return;
-    }
     if (!started_) {
         started_ = true;
         firstDevice_ = status.st_dev;
@@ -75,44 +69,36 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
     const FilePath startName = lastComponent(start_);
     Entry start{startName.constData(), std::size_t(startName.size()), status, 0};
     if (!S_ISDIR(status.st_mode)) {
-        if (openFolder >= 0)
-            ::close(openFolder);
+        given.reset();
         visitFile(start, visitor);
         return;
     }
     visitor.visit(*this, start);
-    if (status.st_dev != firstDevice_ || startMount != firstMount_) {
-        if (openFolder >= 0)
-            ::close(openFolder);
+    if (status.st_dev != firstDevice_ || startMount != firstMount_)
         return;
-    }
 
-    int fd = openFolder;
-    if (fd >= 0) {
+    UniqueFd fd = std::move(given);
+    if (fd) {
         // Listed before by its owner: read it again from the start.
-        if (::lseek(fd, 0, SEEK_SET) != 0) {
-            ::close(fd);
+        if (::lseek(fd.get(), 0, SEEK_SET) != 0)
             return;
-        }
     } else {
-        fd = ::open(start_.constData(), folderFlags);
-        if (fd < 0) {
+        fd.reset(::open(start_.constData(), folderFlags));
+        if (!fd) {
             if (isReadRefusal(errno))
                 noteUnreadableFolder(status.st_dev, status.st_ino, start_);
             return;
         }
         struct stat opened {};
         std::uint64_t openedMount = 0;
-        if (MountPoints::statEntry(fd, "", AT_EMPTY_PATH, opened, openedMount) != 0 ||
+        if (MountPoints::statEntry(fd.get(), "", AT_EMPTY_PATH, opened, openedMount) != 0 ||
             opened.st_dev != status.st_dev || opened.st_ino != status.st_ino ||
-            openedMount != startMount) {
-            ::close(fd); // replaced between the two calls; it is not the folder that was counted
-            return;
-        }
+            openedMount != startMount)
+            return; // replaced between the two calls; it is not the folder that was counted
     }
     const dev_t startDevice = status.st_dev;
     path_ = start_;
-    frames_.push_back({fd, status.st_dev, status.st_ino, 0, 0, 0, path_.size()});
+    frames_.push_back({std::move(fd), status.st_dev, status.st_ino, 0, 0, 0, path_.size()});
     firstOpen_ = 0;
     readEntries(frames_.back());
 
@@ -135,7 +121,7 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
         }
         struct stat child {};
         std::uint64_t childMount = 0;
-        if (const int error = MountPoints::statEntry(frame.fd, name, 0, child, childMount)) {
+        if (const int error = MountPoints::statEntry(frame.fd.get(), name, 0, child, childMount)) {
             // A folder that can be listed but not searched hides what its entries are.
             if (isReadRefusal(error))
                 noteUnreadableFolder(frame.dev, frame.ino, path_.left(frame.pathLength));
@@ -154,7 +140,7 @@ void TreeWalk::run(const FilePath& path, int openFolder, Visitor& visitor) {
             continue;
         }
         visitor.visit(*this, entry);
-        enter(frame.fd, child, name, length); // invalidates `frame` and `name`
+        enter(frame.fd.get(), child, name, length); // invalidates `frame` and `name`
     }
     closeAll();
 }
@@ -211,8 +197,8 @@ void TreeWalk::visitFile(Entry& entry, Visitor& visitor) {
 
 bool TreeWalk::enter(int parentFd, const struct stat& status, const char* name,
                      std::size_t length) {
-    const int fd = ::openat(parentFd, name, folderFlags);
-    if (fd < 0) {
+    UniqueFd fd(::openat(parentFd, name, folderFlags));
+    if (!fd) {
         // Unreadable: its own blocks were counted, its contents are left out.
         if (isReadRefusal(errno)) {
             FilePath refused = path_;
@@ -226,44 +212,36 @@ bool TreeWalk::enter(int parentFd, const struct stat& status, const char* name,
     if (!path_.endsWith('/'))
         path_ += '/';
     path_.append(name, qsizetype(length));
-    frames_.push_back({fd, status.st_dev, status.st_ino, arenaUsed_, 0, 0, path_.size()});
+    frames_.push_back(
+        {std::move(fd), status.st_dev, status.st_ino, arenaUsed_, 0, 0, path_.size()});
     readEntries(frames_.back());
     if (frames_.size() - firstOpen_ > maxOpenFolders) {
-        ::close(frames_[firstOpen_].fd);
-        frames_[firstOpen_].fd = -1;
+        frames_[firstOpen_].fd.reset();
         ++firstOpen_;
     }
     return true;
 }
 
 bool TreeWalk::leave() {
-    const Frame child = frames_.back();
+    const Frame child = std::move(frames_.back());
     frames_.pop_back();
     arenaUsed_ = child.begin;
-    if (frames_.empty()) {
-        ::close(child.fd);
+    if (frames_.empty())
         return false;
-    }
     Frame& parent = frames_.back();
     path_.truncate(parent.pathLength);
-    if (parent.fd < 0) {
-        const int fd = ::openat(child.fd, "..", folderFlags);
+    if (!parent.fd) {
+        UniqueFd fd(::openat(child.fd.get(), "..", folderFlags));
         struct stat status {};
-        const bool same = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_dev == parent.dev &&
-                          status.st_ino == parent.ino;
-        ::close(child.fd);
-        if (!same) {
+        if (!fd || ::fstat(fd.get(), &status) != 0 || status.st_dev != parent.dev ||
+            status.st_ino != parent.ino) {
             // The folder was moved while we were below it; its remaining entries cannot be
             // reached safely, so the walk ends with what it has.
-            if (fd >= 0)
-                ::close(fd);
             return false;
         }
-        parent.fd = fd;
+        parent.fd = std::move(fd);
         firstOpen_ = frames_.size() - 1;
-        return true;
     }
-    ::close(child.fd);
     return true;
 }
 
@@ -271,7 +249,7 @@ void TreeWalk::readEntries(Frame& frame) {
     frame.begin = arenaUsed_;
     while (reserve(readChunk)) {
         const FolderRecords::ReadResult got =
-            FolderRecords::read(frame.fd, arena_ + arenaUsed_, arenaCapacity_ - arenaUsed_);
+            FolderRecords::read(frame.fd.get(), arena_ + arenaUsed_, arenaCapacity_ - arenaUsed_);
         if (got.error != 0)
             noteUnreadableFolder(frame.dev, frame.ino, path_.left(frame.pathLength));
         if (got.bytes == 0)
@@ -299,9 +277,6 @@ bool TreeWalk::reserve(std::size_t bytes) {
 }
 
 void TreeWalk::closeAll() {
-    for (const Frame& frame : frames_)
-        if (frame.fd >= 0)
-            ::close(frame.fd);
     frames_.clear();
     arenaUsed_ = 0;
 }

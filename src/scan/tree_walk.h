@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/unique_fd.h"
 #include "scan/disk_sizer.h"
 
 #include <QByteArray>
@@ -71,8 +72,8 @@ public:
 
 private:
     struct Frame {
-        int fd;    // -1 while closed to keep descriptors bounded on deep trees
-        dev_t dev; // identity, for cycles and for checking a re-opened ".."
+        UniqueFd fd; // closed (invalid) while far below, to keep descriptors bounded on deep trees
+        dev_t dev;   // identity, for cycles and for checking a re-opened ".."
         ino_t ino;
         std::size_t begin; // the folder's getdents64 records in the arena: [begin, end)
         std::size_t next;  // the record to visit next

@@ -11,7 +11,7 @@ Item {
     property color tint: Colors.lime
     property real radius: height / 2
     // How far the outline stands off the control.
-    property real offset: 3
+    property real offset: Metrics.focusRingOffset
 
     objectName: "focusRing"
     anchors.fill: target
@@ -22,14 +22,15 @@ Item {
     // The glow: wider, fainter outlines around the line (a filled soft shadow would tint the
     // whole of a large control such as a card).
     Repeater {
-        model: [{spread: 4, alpha: 0.12}, {spread: 2, alpha: 0.28}]
+        model: [{spread: Metrics.focusGlowFar, alpha: 0.12},
+                {spread: Metrics.focusGlowNear, alpha: 0.28}]
         Rectangle {
             required property var modelData
             anchors.fill: parent
             anchors.margins: -modelData.spread
             radius: ring.radius + modelData.spread
             color: "transparent"
-            border.width: 2
+            border.width: Metrics.focusRingWidth
             border.color: Colors.opacity(ring.tint, modelData.alpha)
         }
     }
@@ -37,7 +38,7 @@ Item {
         anchors.fill: parent
         radius: ring.radius
         color: "transparent"
-        border.width: 1.5
+        border.width: Metrics.lineBold
         border.color: ring.tint
     }
 }

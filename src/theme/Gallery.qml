@@ -6,8 +6,8 @@ import Halcyra.Theme
 Item {
     id: gallery
 
-    width: 1240
-    height: 800
+    width: Metrics.windowWidth
+    height: Metrics.windowHeight
 
     readonly property var categories: Colors.categories
     readonly property var uiSymbols: ["dot.radiowaves.left.and.right", "sparkles",
@@ -19,9 +19,9 @@ Item {
     component Caption: Text {
         color: Colors.textSecondary
         font.family: Fonts.monospaced
-        font.pixelSize: 9
+        font.pixelSize: Metrics.textMicro
         font.weight: Font.DemiBold
-        font.letterSpacing: 2
+        font.letterSpacing: Metrics.trackingCaps
     }
 
     NebulaBackground {
@@ -36,15 +36,15 @@ Item {
     Column {
         x: 40
         y: 32
-        spacing: 14
+        spacing: Metrics.spacingSection
 
         Text {
             text: "HALCYRA"
             color: Colors.textPrimary
             font.family: Fonts.rounded
-            font.pixelSize: 19
+            font.pixelSize: Metrics.textWordmark
             font.weight: Font.Black
-            font.letterSpacing: 5
+            font.letterSpacing: Metrics.trackingWordmark
         }
 
         Caption { text: "PLASMA BUTTONS — NORMAL · HOVER · PRESSED · DISABLED" }
@@ -77,7 +77,7 @@ Item {
         Caption { text: "GLASS CARDS — UNLIT · LIT" }
         Grid {
             columns: 2
-            spacing: 14
+            spacing: Metrics.spacingSection
             Repeater {
                 model: 4
                 GlassCard {
@@ -90,17 +90,17 @@ Item {
                     lit: index % 2 === 1
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        x: 16
-                        spacing: 12
+                        x: Metrics.cardInset
+                        spacing: Metrics.spacingLarge
                         GlowCheck {
                             anchors.verticalCenter: parent.verticalCenter
                             checkState: index % 3
                             tint: Colors.tint(category)
                         }
                         Rectangle {
-                            width: 34
-                            height: 34
-                            radius: 17
+                            width: Metrics.headerSymbol
+                            height: Metrics.headerSymbol
+                            radius: width / 2
                             color: Colors.opacity(Colors.tint(category), 0.14)
                             SymbolIcon {
                                 anchors.centerIn: parent
@@ -113,7 +113,7 @@ Item {
                             text: category
                             color: Colors.textPrimary
                             font.family: Fonts.system
-                            font.pixelSize: 14
+                            font.pixelSize: Metrics.textTitle
                             font.weight: Font.DemiBold
                         }
                         RiskBadge {
@@ -127,7 +127,7 @@ Item {
 
         Caption { text: "GLOW CHECKS — NONE · SOME · ALL     RISK BADGES" }
         Row {
-            spacing: 14
+            spacing: Metrics.spacingSection
             Repeater {
                 model: 12
                 GlowCheck {
@@ -143,14 +143,14 @@ Item {
 
         Caption { text: "CATEGORY TINTS AND SYMBOLS" }
         Row {
-            spacing: 12
+            spacing: Metrics.spacingLarge
             Repeater {
                 model: 12
                 Rectangle {
                     required property int index
-                    width: 34
-                    height: 34
-                    radius: 17
+                    width: Metrics.headerSymbol
+                    height: Metrics.headerSymbol
+                    radius: width / 2
                     color: Colors.opacity(Colors.tint(gallery.categories[index]), 0.14)
                     SymbolIcon {
                         anchors.centerIn: parent
@@ -161,13 +161,13 @@ Item {
             }
         }
         Row {
-            spacing: 14
+            spacing: Metrics.spacingSection
             Repeater {
                 model: gallery.uiSymbols
                 SymbolIcon {
                     required property string modelData
                     symbol: modelData
-                    size: 18
+                    size: Metrics.iconLarge
                     color: Colors.textPrimary
                 }
             }
@@ -178,7 +178,7 @@ Item {
         x: 820
         y: 32
         width: 380
-        spacing: 12
+        spacing: Metrics.spacingLarge
 
         Caption { text: Shaders.available ? "RADAR SHADER" : "NO SHADERS — DRAWN FALLBACKS" }
         Item {
@@ -208,8 +208,8 @@ Item {
             BurstView {
                 objectName: "burst"
                 anchors.centerIn: parent
-                width: 700
-                height: 500
+                width: Metrics.burstWidth
+                height: Metrics.burstHeight
                 lifetime: 2.2
                 Timer {
                     interval: 900
@@ -226,7 +226,7 @@ Item {
                     width: 380
                     text: "48.2 GB"
                     font.family: Fonts.rounded
-                    font.pixelSize: 60
+                    font.pixelSize: Metrics.textDisplay
                     font.weight: Font.Bold
                     minimumScale: 0.5
                 }

@@ -25,11 +25,11 @@ Item {
         objectName: "shadow"
         anchors.fill: parent
         anchors.margins: -padding
-        anchors.topMargin: -padding + 6
-        anchors.bottomMargin: -padding - 6
+        anchors.topMargin: -padding + Metrics.shadowLift
+        anchors.bottomMargin: -padding - Metrics.shadowLift
         color: card.tint
-        radius: 18
-        cornerRadius: 16
+        radius: Metrics.shadowCard
+        cornerRadius: Metrics.radiusCard
         opacity: 0.18 * card.litAmount
         visible: opacity > 0.001
     }
@@ -37,7 +37,7 @@ Item {
     GlassPlate {
         objectName: "plate"
         anchors.fill: parent
-        radius: 16
+        radius: Metrics.radiusCard
         tint: card.tint
         lit: card.litAmount
     }

@@ -12,8 +12,8 @@ Item {
     // 0 when none, 1 otherwise, moved by the spring (it overshoots a little).
     property real on: checkState !== 0 ? 1 : 0
 
-    implicitWidth: 18
-    implicitHeight: 18
+    implicitWidth: Metrics.checkSize
+    implicitHeight: Metrics.checkSize
 
     SpringBehavior on on {
         response: 0.25
@@ -25,7 +25,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -padding
         color: check.tint
-        radius: 6
+        radius: Metrics.glowMedium
         cornerRadius: width / 2
         opacity: 0.7 * Math.max(0, check.on)
         visible: opacity > 0
@@ -36,7 +36,7 @@ Item {
         anchors.fill: parent
         radius: width / 2
         color: "transparent"
-        border.width: 1.5
+        border.width: Metrics.lineBold
         border.color: check.tint
         opacity: 0.45 + 0.45 * check.on
     }
@@ -56,11 +56,11 @@ Item {
         anchors.centerIn: parent
         text: Symbols.glyph(check.checkState === 1 ? "minus" : "checkmark")
         font.family: Fonts.icons
-        font.pixelSize: 9
+        font.pixelSize: Metrics.iconMicro
         // The icon font has one weight; an outline in the same colour gives the heavy stroke.
         style: Text.Outline
         styleColor: color
-        color: Qt.rgba(0, 0, 0, 0.8)
+        color: Colors.inkOnTint
         opacity: check.on
     }
 }

@@ -15,8 +15,8 @@ Item {
 
     Item {
         id: glitchLayer
-        x: -18
-        width: root.width + 36
+        x: -Metrics.hologramGlitch
+        width: root.width + 2 * Metrics.hologramGlitch
         height: root.height
         layer.enabled: root.glitching
         layer.effect: ShaderEffect {
@@ -26,12 +26,12 @@ Item {
         }
 
         Text {
-            x: 18
+            x: Metrics.hologramGlitch
             width: root.width
             height: root.height
             text: root.text
             font: root.font
-            color: "white"
+            color: Colors.white
             horizontalAlignment: root.horizontalAlignment
             verticalAlignment: Text.AlignVCenter
             fontSizeMode: Text.HorizontalFit

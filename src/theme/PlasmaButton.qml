@@ -37,18 +37,18 @@ T.Button {
     Keys.onEnterPressed: control.clicked()
     // Tab reaches it; a click does not take the focus (and so leaves no ring).
     focusPolicy: Qt.TabFocus
-    leftPadding: 22
-    rightPadding: 22
-    topPadding: 12
-    bottomPadding: 12
-    spacing: 7
+    leftPadding: Metrics.buttonPaddingH
+    rightPadding: Metrics.buttonPaddingH
+    topPadding: Metrics.buttonPaddingV
+    bottomPadding: Metrics.buttonPaddingV
+    spacing: Metrics.spacingSmall
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     font.family: Fonts.rounded
-    font.pixelSize: 14
+    font.pixelSize: Metrics.textTitle
     font.weight: Font.DemiBold
-    font.letterSpacing: 0.6
+    font.letterSpacing: Metrics.trackingButton
 
     scale: 1.0 - 0.04 * pressAmount
     opacity: enabled ? 1.0 : 0.35
@@ -59,15 +59,15 @@ T.Button {
     }
 
     background: Item {
-        implicitWidth: 44
-        implicitHeight: 40
+        implicitWidth: Metrics.controlMinimumWidth
+        implicitHeight: Metrics.controlHeight
 
         SoftShadow {
             objectName: "glow"
             anchors.fill: parent
             anchors.margins: -padding
             color: control.tint
-            radius: 14 + 8 * control.hoverAmount
+            radius: Metrics.glowLarge + Metrics.glowDisc * control.hoverAmount
             cornerRadius: (height - 2 * padding) / 2
             opacity: control.glowOpacity
             visible: opacity > 0
@@ -101,7 +101,7 @@ T.Button {
             visible: control.symbol !== ""
             anchors.verticalCenter: parent.verticalCenter
             symbol: control.symbol
-            size: 16
+            size: Metrics.iconButton
             color: label.color
         }
         Text {
@@ -109,7 +109,7 @@ T.Button {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font
-            color: control.prominent ? Qt.rgba(0, 0, 0, 0.85) : control.tint
+            color: control.prominent ? Colors.inkOnProminent : control.tint
         }
     }
 
@@ -125,7 +125,7 @@ T.Button {
         z: 2
         readonly property real amount: -0.06 * control.pressAmount
                                        + 0.05 * control.hoverAmount * (1 - control.pressAmount)
-        color: amount < 0 ? "black" : "white"
+        color: amount < 0 ? Colors.black : Colors.white
         opacity: Math.abs(amount)
         visible: opacity > 0.001
     }

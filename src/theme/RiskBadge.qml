@@ -8,11 +8,11 @@ Rectangle {
     property string risk: "safe" // "safe" or "review"
     readonly property color riskColor: risk === "review" ? Colors.amber : Colors.lime
 
-    implicitWidth: label.implicitWidth + 12
-    implicitHeight: label.implicitHeight + 4
+    implicitWidth: label.implicitWidth + 2 * Metrics.badgePaddingH
+    implicitHeight: label.implicitHeight + 2 * Metrics.badgePaddingV
     radius: height / 2
     color: Colors.opacity(riskColor, 0.12)
-    border.width: 0.5
+    border.width: Metrics.lineFine
     border.color: Colors.opacity(riskColor, 0.4)
 
     Text {
@@ -21,8 +21,8 @@ Rectangle {
         text: badge.risk === "review" ? "REVIEW" : "SAFE"
         color: badge.riskColor
         font.family: Fonts.monospaced
-        font.pixelSize: 9
+        font.pixelSize: Metrics.textMicro
         font.weight: Font.Bold
-        font.letterSpacing: 1.2
+        font.letterSpacing: Metrics.trackingBadge
     }
 }

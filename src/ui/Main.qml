@@ -9,34 +9,34 @@ ApplicationWindow {
 
     objectName: "mainWindow"
     title: "Halcyra"
-    width: 1240
-    height: 800
+    width: Metrics.windowWidth
+    height: Metrics.windowHeight
     // Small enough for a 1920 by 1080 screen at 200 % with room for panels; everything still
     // fits and reads there (the deck narrows, the cards reflow, long texts elide).
-    minimumWidth: 800
-    minimumHeight: 560
+    minimumWidth: Metrics.windowMinimumWidth
+    minimumHeight: Metrics.windowMinimumHeight
     visible: true
     color: Colors.spaceBlack
 
     // Dark throughout, also in the controls and dialogs that draw from the palette.
-    palette.window: "#15171f"
-    palette.windowText: "#ebebf0"
-    palette.base: "#0e1016"
-    palette.alternateBase: "#181b24"
-    palette.text: "#ebebf0"
-    palette.button: "#232633"
-    palette.buttonText: "#ebebf0"
-    palette.brightText: "#ffffff"
+    palette.window: Colors.controlWindow
+    palette.windowText: Colors.controlText
+    palette.base: Colors.controlBase
+    palette.alternateBase: Colors.controlAlternateBase
+    palette.text: Colors.controlText
+    palette.button: Colors.controlButton
+    palette.buttonText: Colors.controlText
+    palette.brightText: Colors.controlBrightText
     palette.highlight: Colors.cyan
-    palette.highlightedText: "#05070d"
-    palette.light: "#2a2e3c"
-    palette.midlight: "#222533"
-    palette.mid: "#8a8d99"
-    palette.dark: "#0a0b10"
-    palette.shadow: "#000000"
-    palette.toolTipBase: "#20232e"
-    palette.toolTipText: "#ebebf0"
-    palette.placeholderText: "#6d7080"
+    palette.highlightedText: Colors.controlHighlightedText
+    palette.light: Colors.controlLight
+    palette.midlight: Colors.controlMidlight
+    palette.mid: Colors.controlMid
+    palette.dark: Colors.controlDark
+    palette.shadow: Colors.controlShadow
+    palette.toolTipBase: Colors.controlToolTipBase
+    palette.toolTipText: Colors.controlText
+    palette.placeholderText: Colors.controlPlaceholderText
 
     ContentView {
         objectName: "contentView"

@@ -18,7 +18,7 @@ Column {
     property real visibleBottom: height
     readonly property real buildMargin: 300
     // Every row is as high as a name line and a detail line with their padding.
-    readonly property real rowHeight: Math.ceil(nameMetrics.height) + 2
+    readonly property real rowHeight: Math.ceil(nameMetrics.height) + Metrics.spacingLine
                                       + Math.ceil(detailMetrics.height) + 14
 
     FontMetrics {
@@ -107,7 +107,7 @@ Column {
     opacity: 0
     transform: Translate {
         id: slide
-        y: -12
+        y: -Metrics.cardSlide
     }
 
     Component.onCompleted: {
@@ -141,8 +141,8 @@ Column {
         width: parent.width
         height: 1
         Rectangle {
-            x: 16
-            width: parent.width - 32
+            x: Metrics.cardInset
+            width: parent.width - 2 * Metrics.cardInset
             height: 1
             color: Colors.opacity(body.tint, 0.15)
         }
@@ -150,7 +150,7 @@ Column {
 
     Item {
         width: parent.width
-        height: 6
+        height: Metrics.separatorGap
     }
 
     // A list long enough to search gets its tools: they stay at the top of the visible part of
@@ -207,9 +207,9 @@ Column {
     PlainButton {
         objectName: "noMatches"
         visible: itemModel.listedCount === 0 && itemModel.totalCount > 0
-        x: 46
-        topPadding: 10
-        bottomPadding: 10
+        x: Metrics.rowIndent
+        topPadding: Metrics.spacingMedium
+        bottomPadding: Metrics.spacingMedium
         text: "No path here holds \u201c" + itemModel.filterText.trim() + "\u201d \u2014 clear the filter"
         font.family: Fonts.system
         font.pixelSize: Metrics.textCaption
@@ -271,6 +271,6 @@ Column {
 
     Item {
         width: parent.width
-        height: 6
+        height: Metrics.separatorGap
     }
 }

@@ -12,7 +12,7 @@ Item {
     required property Item card
 
     objectName: "cardHeader_" + card.raw
-    implicitHeight: row.implicitHeight + 26
+    implicitHeight: row.implicitHeight + 2 * Metrics.headerPaddingV
 
     // Keys: Space selects the category, Return opens or closes it, Right opens and Left closes;
     // Up and Down go on to the card above or below, or into this one's rows.
@@ -33,7 +33,7 @@ Item {
     }
     FocusRing {
         tint: header.card.tint
-        radius: 14
+        radius: Metrics.radiusSheet
         offset: -1
     }
 
@@ -48,13 +48,13 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: Metrics.cardInset
         anchors.rightMargin: Metrics.cardInset
-        anchors.topMargin: 13
-        anchors.bottomMargin: 13
+        anchors.topMargin: Metrics.headerPaddingV
+        anchors.bottomMargin: Metrics.headerPaddingV
         spacing: Metrics.spacingSection
 
         Item {
-            Layout.preferredWidth: 18
-            Layout.preferredHeight: 18
+            Layout.preferredWidth: Metrics.checkSize
+            Layout.preferredHeight: Metrics.checkSize
 
             GlowCheck {
                 objectName: "cardCheck"
@@ -68,41 +68,41 @@ Item {
             MouseArea {
                 objectName: "cardCheckArea"
                 anchors.fill: parent
-                anchors.margins: -4
+                anchors.margins: -Metrics.spacingTiny
                 enabled: header.card.hasItems
                 onClicked: App.toggleCategory(header.card.raw)
             }
         }
 
         Item {
-            Layout.preferredWidth: 34
-            Layout.preferredHeight: 34
+            Layout.preferredWidth: Metrics.headerSymbol
+            Layout.preferredHeight: Metrics.headerSymbol
 
             SoftShadow {
                 anchors.fill: parent
                 anchors.margins: -padding
                 visible: header.card.hasItems
                 color: header.card.tint
-                radius: 8
-                cornerRadius: 17
+                radius: Metrics.glowDisc
+                cornerRadius: Metrics.headerSymbol / 2
                 opacity: 0.5
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 17
+                radius: Metrics.headerSymbol / 2
                 color: Colors.opacity(header.card.tint, header.card.hasItems ? 0.14 : 0.06)
             }
             SymbolIcon {
                 anchors.centerIn: parent
                 symbol: header.card.symbol
-                size: 14
+                size: Metrics.iconTitle
                 color: header.card.tint
             }
         }
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 3
+            spacing: Metrics.headerLineGap
 
             // The title at its own width, cut only where the badge would not fit beside it
             // (placed by hand: a row layout gave the title a share of the row instead, and cut
@@ -115,8 +115,9 @@ Item {
                     id: title
                     objectName: "cardTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, Math.max(0, titleRow.width - (badge.visible
-                                                    ? badge.implicitWidth + 8 : 0)))
+                    width: Math.min(implicitWidth,
+                                    Math.max(0, titleRow.width - (badge.visible
+                                             ? badge.implicitWidth + Metrics.spacingTight : 0)))
                     elide: Text.ElideRight
                     text: header.card.title
                     color: Colors.textPrimary
@@ -126,7 +127,7 @@ Item {
                 }
                 RiskBadge {
                     id: badge
-                    x: title.width + 8
+                    x: title.width + Metrics.spacingTight
                     anchors.verticalCenter: parent.verticalCenter
                     visible: header.card.hasItems
                     risk: header.card.hasReview ? "review" : "safe"
@@ -144,11 +145,11 @@ Item {
         }
 
         Item {
-            Layout.minimumWidth: 8
+            Layout.minimumWidth: Metrics.headerTitleRoom
         }
 
         Column {
-            spacing: 5
+            spacing: Metrics.spacingIcon
 
             CardStatus {
                 anchors.right: parent.right
@@ -157,8 +158,8 @@ Item {
 
             Item {
                 objectName: "shareBar"
-                width: 90
-                height: 3
+                width: Metrics.shareBarWidth
+                height: Metrics.shareBarHeight
 
                 SpringFollower {
                     id: shareShown
@@ -167,25 +168,25 @@ Item {
 
                 Rectangle {
                     anchors.fill: parent
-                    radius: 1.5
+                    radius: Metrics.shareBarHeight / 2
                     color: Colors.opacity(header.card.tint, 0.12)
                 }
                 Item {
                     objectName: "shareFill"
-                    width: Math.max(0, shareShown.value) * 90
-                    height: 3
+                    width: Math.max(0, shareShown.value) * Metrics.shareBarWidth
+                    height: Metrics.shareBarHeight
                     opacity: header.card.bytes > 0 ? 1 : 0
 
                     SoftShadow {
                         anchors.fill: parent
                         anchors.margins: -padding
                         color: header.card.tint
-                        radius: 3
-                        cornerRadius: 1.5
+                        radius: Metrics.glowHairline
+                        cornerRadius: Metrics.shareBarHeight / 2
                     }
                     Rectangle {
                         anchors.fill: parent
-                        radius: 1.5
+                        radius: Metrics.shareBarHeight / 2
                         color: header.card.tint
                     }
                 }
@@ -195,7 +196,7 @@ Item {
         SymbolIcon {
             objectName: "chevron"
             symbol: "chevron.right"
-            size: 11
+            size: Metrics.iconSmall
             font.weight: Font.Bold
             color: Colors.textSecondary
             opacity: header.card.hasItems ? 1 : 0

@@ -50,12 +50,12 @@ Item {
         id: spinnerRow
         anchors.right: parent.right
         visible: status.scanning
-        spacing: 6
+        spacing: Metrics.spacingSmall
 
         BusyIndicator {
             anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: 12
-            implicitHeight: 12
+            implicitWidth: Metrics.spinnerSize
+            implicitHeight: Metrics.spinnerSize
             padding: 0
             running: status.scanning
         }
@@ -67,7 +67,7 @@ Item {
             font.family: Fonts.monospaced
             font.pixelSize: Metrics.textCaption
             font.weight: Font.Medium
-            font.letterSpacing: 1.2
+            font.letterSpacing: Metrics.trackingBadge
         }
     }
 
@@ -81,6 +81,6 @@ Item {
         font.family: Fonts.monospaced
         font.pixelSize: Metrics.textCaption
         font.weight: Font.Medium
-        font.letterSpacing: 1.2
+        font.letterSpacing: Metrics.trackingBadge
     }
 }

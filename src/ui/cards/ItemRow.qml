@@ -69,13 +69,13 @@ Item {
     FocusRing {
         tint: row.tint
         radius: Metrics.radiusRow
-        offset: -2
+        offset: -Metrics.spacingLine
     }
 
     Rectangle {
         anchors.fill: parent
         visible: row.hovering
-        color: Qt.rgba(1, 1, 1, 0.035)
+        color: Colors.fillRow
     }
 
     MouseArea {
@@ -93,7 +93,7 @@ Item {
     GlowCheck {
         id: check
         objectName: "itemCheck"
-        x: 46
+        x: Metrics.rowIndent
         anchors.verticalCenter: parent.verticalCenter
         checkState: row.selected ? 2 : 0
         tint: row.tint
@@ -110,8 +110,8 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: Metrics.cardInset
         anchors.verticalCenter: parent.verticalCenter
-        width: 16
-        height: 16
+        width: Metrics.revealSize
+        height: Metrics.revealSize
         enabled: row.canReveal
         activeFocusOnTab: enabled
         Keys.onSpacePressed: row.items.reveal(row.position)
@@ -130,7 +130,7 @@ Item {
         SymbolIcon {
             anchors.centerIn: parent
             symbol: "arrow.up.forward.square"
-            size: 12
+            size: Metrics.iconBody
             color: row.hovering ? row.tint : Colors.opacity(Colors.textSecondary, 0.6)
         }
         HoverHandler {
@@ -150,9 +150,9 @@ Item {
         id: sizeText
         objectName: "itemSize"
         anchors.right: reveal.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: Metrics.spacingLarge
         anchors.verticalCenter: parent.verticalCenter
-        width: 78
+        width: Metrics.sizeColumn
         horizontalAlignment: Text.AlignRight
         text: row.sizeText
         color: Colors.textPrimary
@@ -165,7 +165,7 @@ Item {
         id: dateText
         objectName: "itemDate"
         anchors.right: sizeText.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: Metrics.spacingLarge
         anchors.verticalCenter: parent.verticalCenter
         visible: row.relativeDate !== ""
         text: row.relativeDate
@@ -175,16 +175,17 @@ Item {
     }
 
     // The texts take what is left between the check and the date (at least 8 points from it).
-    readonly property real textLeft: check.x + check.width + 12
-    readonly property real textRight: (dateText.visible ? dateText.x : sizeText.x) - 20
+    readonly property real textLeft: check.x + check.width + Metrics.spacingLarge
+    readonly property real textRight: (dateText.visible ? dateText.x : sizeText.x)
+                                      - Metrics.rowColumnGap
 
     Text {
         id: nameText
         x: row.textLeft
-        y: 7
+        y: Metrics.itemNameTop
         height: Math.ceil(implicitHeight)
         width: Math.min(implicitWidth,
-                        row.textRight - x - (badge.active ? badge.width + 6 : 0))
+                        row.textRight - x - (badge.active ? badge.width + Metrics.spacingSmall : 0))
         text: row.name
         color: Colors.textPrimary
         font.family: Fonts.system
@@ -196,7 +197,7 @@ Item {
 
     Loader {
         id: badge
-        x: nameText.x + nameText.width + 6
+        x: nameText.x + nameText.width + Metrics.spacingSmall
         anchors.verticalCenter: nameText.verticalCenter
         active: row.review
         sourceComponent: RiskBadge {
@@ -210,13 +211,13 @@ Item {
         id: folderText
         objectName: "itemFolder"
         x: row.textLeft
-        y: nameText.y + nameText.height + 2
+        y: nameText.y + nameText.height + Metrics.spacingLine
         visible: row.hasNote && row.folder !== ""
         width: visible ? Math.min(implicitWidth, (row.textRight - x) * 0.5) : 0
         text: row.folder
         color: Colors.opacity(Colors.textSecondary, 0.9)
         font.family: Fonts.monospaced
-        font.pixelSize: Metrics.textSmall - 0.5
+        font.pixelSize: Metrics.textSmall - Metrics.textMonoShrink
         elide: Text.ElideMiddle
         maximumLineCount: 1
     }
@@ -224,8 +225,9 @@ Item {
     NoteText {
         id: detailText
         objectName: "itemDetail"
-        x: folderText.visible ? folderText.x + folderText.width + 8 : row.textLeft
-        y: nameText.y + nameText.height + 2
+        x: folderText.visible ? folderText.x + folderText.width + Metrics.spacingTight
+                              : row.textLeft
+        y: nameText.y + nameText.height + Metrics.spacingLine
         width: Math.max(0, row.textRight - x)
         height: folderText.implicitHeight
         text: row.detail

@@ -15,7 +15,7 @@ Rectangle {
     // Down from the filter goes to the first row.
     signal leaveDown()
 
-    implicitHeight: 40
+    implicitHeight: Metrics.controlHeight
     color: Colors.opacity(Colors.spaceBlack, 0.92)
 
     readonly property var sorts: [
@@ -35,10 +35,10 @@ Rectangle {
 
     SymbolIcon {
         id: glass
-        x: 46
+        x: Metrics.rowIndent
         anchors.verticalCenter: parent.verticalCenter
         symbol: "magnifyingglass"
-        size: 14
+        size: Metrics.iconTitle
         color: Colors.textSecondary
     }
 
@@ -46,7 +46,7 @@ Rectangle {
         id: field
         objectName: "filterField"
         anchors.left: glass.right
-        anchors.leftMargin: 6
+        anchors.leftMargin: Metrics.spacingSmall
         anchors.right: sortRow.left
         anchors.rightMargin: Metrics.spacingSection
         anchors.verticalCenter: parent.verticalCenter
@@ -56,17 +56,17 @@ Rectangle {
         selectByMouse: true
         font.family: Fonts.system
         font.pixelSize: Metrics.textBody
-        leftPadding: 8
-        rightPadding: 8
-        topPadding: 5
-        bottomPadding: 5
+        leftPadding: Metrics.fieldPaddingH
+        rightPadding: Metrics.fieldPaddingH
+        topPadding: Metrics.fieldPaddingV
+        bottomPadding: Metrics.fieldPaddingV
         text: tools.items ? tools.items.filterText : ""
         onTextEdited: tools.items.filterText = text
         background: Rectangle {
             radius: Metrics.radiusRow
-            color: Qt.rgba(1, 1, 1, 0.05)
+            color: Colors.fillField
             border.width: 1
-            border.color: field.activeFocus ? Colors.opacity(tools.tint, 0.7) : Qt.rgba(1, 1, 1, 0.1)
+            border.color: field.activeFocus ? Colors.opacity(tools.tint, 0.7) : Colors.edgeField
         }
         // Escape first empties the filter; an empty one lets the card close.
         Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape && text !== ""
@@ -120,7 +120,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: Metrics.cardInset
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(implicitWidth, 120)
+        width: Math.min(implicitWidth, Metrics.countWidth)
         elide: Text.ElideLeft
         text: !tools.items ? "" : tools.items.listedCount === tools.items.totalCount
                                   ? tools.items.totalCount + " items"

@@ -13,15 +13,15 @@ Item {
     property ItemListModel items
     readonly property int count: items ? items.selectedInCategory : 0
 
-    implicitHeight: layout.implicitHeight + 12
+    implicitHeight: layout.implicitHeight + Metrics.spacingTight + Metrics.spacingTiny
 
     RowLayout {
         id: layout
         anchors.fill: parent
         anchors.leftMargin: Metrics.cardInset
         anchors.rightMargin: Metrics.cardInset
-        anchors.topMargin: 8
-        anchors.bottomMargin: 4
+        anchors.topMargin: Metrics.spacingTight
+        anchors.bottomMargin: Metrics.spacingTiny
         spacing: Metrics.spacingMedium
 
         SymbolIcon {
@@ -47,10 +47,10 @@ Item {
             tint: footer.tint
             prominent: false
             enabled: footer.count > 0 && !App.model.busy
-            leftPadding: 14
-            rightPadding: 14
-            topPadding: 6
-            bottomPadding: 6
+            leftPadding: Metrics.buttonPaddingCompactH
+            rightPadding: Metrics.buttonPaddingCompactH
+            topPadding: Metrics.buttonPaddingCompactV
+            bottomPadding: Metrics.buttonPaddingCompactV
             font.pixelSize: Metrics.textBody
             onClicked: App.moveToDrive(footer.raw)
         }

@@ -22,7 +22,8 @@ Popup {
         line.path = items.homePathAt(position)
         line.error = ""
         const place = row.mapToItem(Overlay.overlay, 0, row.height)
-        y = Math.min(place.y + 4, Overlay.overlay.height - implicitHeight - 12)
+        y = Math.min(place.y + Metrics.spacingTiny,
+                     Overlay.overlay.height - implicitHeight - Metrics.spacingLarge)
         open()
     }
 
@@ -41,20 +42,20 @@ Popup {
     objectName: "neverOfferLine"
     parent: Overlay.overlay
     x: Math.round((parent.width - width) / 2)
-    width: Math.min(parent.width - 80, 640)
-    padding: 12
-    leftPadding: 18
+    width: Math.min(parent.width - 2 * Metrics.noticeMargin, Metrics.noticeMaxWidth)
+    padding: Metrics.spacingLarge
+    leftPadding: Metrics.spacingWide
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.35)
+        color: Colors.shade
     }
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.97)
-        radius: 10
+        radius: Metrics.radiusNotice
         border.width: 1
         border.color: Colors.opacity(line.error !== "" ? Colors.amber : Colors.cyan, 0.45)
     }
@@ -69,7 +70,7 @@ Popup {
         spacing: Metrics.spacingLarge
         SymbolIcon {
             symbol: line.error !== "" ? "exclamationmark.triangle.fill" : "eye.slash"
-            size: 14
+            size: Metrics.iconTitle
             color: line.error !== "" ? Colors.amber : Colors.cyan
         }
         Text {

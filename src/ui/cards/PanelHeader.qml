@@ -16,7 +16,7 @@ Item {
     Column {
         id: titles
         width: parent.width
-        spacing: 4
+        spacing: Metrics.spacingTiny
 
         Text {
             text: "SIGNALS"
@@ -24,7 +24,7 @@ Item {
             font.family: Fonts.monospaced
             font.pixelSize: Metrics.textBody
             font.weight: Font.Bold
-            font.letterSpacing: 4
+            font.letterSpacing: Metrics.trackingPanel
         }
         Text {
             id: countLine
@@ -38,7 +38,7 @@ Item {
                     + (App.model.scanStopped ? " · incomplete" : "")
             color: Colors.textPrimary
             font.family: Fonts.rounded
-            font.pixelSize: 22
+            font.pixelSize: Metrics.textPanelTitle
             font.weight: Font.DemiBold
         }
     }
@@ -47,7 +47,8 @@ Item {
         id: bulk
         objectName: "bulkButtons"
         x: header.besides ? header.width - width : 0
-        y: header.besides ? titles.height - height - 4 : titles.height + Metrics.spacingMedium
+        y: header.besides ? titles.height - height - Metrics.spacingTiny
+                          : titles.height + Metrics.spacingMedium
         visible: header.bulkShown
         spacing: Metrics.spacingSection
 

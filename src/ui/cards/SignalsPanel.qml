@@ -9,21 +9,21 @@ Item {
 
     PanelHeader {
         id: header
-        x: 28
-        y: 40
-        width: parent.width - 56
+        x: Metrics.panelInset
+        y: Metrics.panelTop
+        width: parent.width - 2 * Metrics.panelInset
     }
 
     ListView {
         id: list
         objectName: "cardList"
         anchors.top: header.bottom
-        anchors.topMargin: 16
+        anchors.topMargin: Metrics.panelHeaderGap
         anchors.bottom: parent.bottom
         width: parent.width
         clip: true
         spacing: Metrics.spacingMedium
-        bottomMargin: 28
+        bottomMargin: Metrics.panelInset
         boundsBehavior: Flickable.StopAtBounds
         // Cards are cheap; their open item lists are not, so only those near the view are kept.
         cacheBuffer: 400
@@ -42,8 +42,8 @@ Item {
         }
 
         delegate: CategoryCard {
-            x: 28
-            width: list.width - 56
+            x: Metrics.panelInset
+            width: list.width - 2 * Metrics.panelInset
             onLeaveUp: panel.focusCard(index - 1, true)
             onLeaveDown: panel.focusCard(index + 1, false)
         }

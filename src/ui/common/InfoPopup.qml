@@ -20,9 +20,11 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 60 : 560, 560)
-    height: Math.min(parent ? parent.height - 60 : implicitHeight, implicitHeight)
-    padding: 22
+    width: Math.min(parent ? parent.width - 2 * Metrics.dialogMargin : Metrics.dialogWidth,
+                    Metrics.dialogWidth)
+    height: Math.min(parent ? parent.height - 2 * Metrics.dialogMargin : implicitHeight,
+                     implicitHeight)
+    padding: Metrics.dialogPadding
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -30,14 +32,14 @@ Popup {
     onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: Colors.scrim
     }
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.97)
         radius: Metrics.radiusDialog
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: Colors.edge
     }
 
     contentItem: ColumnLayout {
@@ -47,7 +49,7 @@ Popup {
             spacing: Metrics.spacingLarge
             SymbolIcon {
                 symbol: panel.symbol
-                size: 22
+                size: Metrics.iconDialog
                 color: panel.tint
             }
             Text {
@@ -56,7 +58,7 @@ Popup {
                 text: panel.title
                 color: Colors.textPrimary
                 font.family: Fonts.system
-                font.pixelSize: Metrics.textTitle + 2
+                font.pixelSize: Metrics.textDialogTitle
                 font.weight: Font.Bold
                 wrapMode: Text.WordWrap
             }
@@ -83,8 +85,8 @@ Popup {
                 opacity: enabled ? 1 : 0.4
                 tint: panel.tint
                 prominent: false
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: Metrics.buttonPaddingDialogV
+                bottomPadding: Metrics.buttonPaddingDialogV
                 onClicked: panel.action()
             }
             PlasmaButton {
@@ -93,8 +95,8 @@ Popup {
                 text: "Close"
                 tint: Colors.textSecondary
                 prominent: false
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: Metrics.buttonPaddingDialogV
+                bottomPadding: Metrics.buttonPaddingDialogV
                 onClicked: panel.close()
             }
         }

@@ -9,9 +9,9 @@ MenuItem {
     property string hint
     font.family: Fonts.system
     font.pixelSize: Metrics.textCallout
-    leftPadding: 12
-    rightPadding: 12
-    implicitHeight: 32
+    leftPadding: Metrics.spacingLarge
+    rightPadding: Metrics.spacingLarge
+    implicitHeight: Metrics.menuRowHeight
     background: Rectangle {
         objectName: "commandBackground"
         radius: Metrics.radiusRow
@@ -20,7 +20,8 @@ MenuItem {
     }
     contentItem: Item {
         objectName: "commandContent"
-        implicitWidth: label.implicitWidth + (command.hint !== "" ? 40 + key.implicitWidth : 0)
+        implicitWidth: label.implicitWidth
+                       + (command.hint !== "" ? Metrics.menuHintGap + key.implicitWidth : 0)
         implicitHeight: label.implicitHeight
         opacity: command.enabled ? 1 : 0.35
         Text {

@@ -59,12 +59,13 @@ Item {
                 }
                 objectName: modelData.code ? "codeSpan" : "textSpan"
                 width: Math.min(implicitWidth, room)
-                visible: room > 4
+                visible: room > Metrics.spacingTiny
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData.text
                 color: note.color
                 font.family: modelData.code ? Fonts.monospaced : note.family
-                font.pixelSize: modelData.code ? note.pixelSize - 0.5 : note.pixelSize
+                font.pixelSize: modelData.code ? note.pixelSize - Metrics.textMonoShrink
+                                               : note.pixelSize
                 elide: note.pieces.length === 1 ? note.elide : Text.ElideRight
                 maximumLineCount: 1
             }

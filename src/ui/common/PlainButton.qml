@@ -53,7 +53,7 @@ T.AbstractButton {
     FocusRing {
         tint: control.color
         radius: Metrics.radiusSmall
-        offset: 4
+        offset: Metrics.spacingTiny
     }
 
     ToolTip.visible: hovered && help !== ""

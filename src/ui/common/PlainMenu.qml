@@ -4,13 +4,13 @@ import Halcyra.Theme
 
 // A menu on the window's dark glass; its commands are MenuCommands.
 Menu {
-    padding: 4
+    padding: Metrics.spacingTiny
     font.family: Fonts.system
     background: Rectangle {
-        implicitWidth: 200
+        implicitWidth: Metrics.menuWidth
         color: Colors.opacity(Colors.spaceBlack, 0.97)
         radius: Metrics.radiusMenu
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: Colors.edge
     }
 }

@@ -11,14 +11,16 @@ Item {
     signal unreadableRequested()
 
     // A short window takes some of the air around the column.
-    readonly property bool compact: height < 660
+    readonly property bool compact: height < Metrics.deckCompactHeight
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: deck.compact ? 24 : 40
-        anchors.leftMargin: deck.width < 400 ? 24 : 30
-        anchors.rightMargin: deck.width < 400 ? 24 : 30
-        anchors.bottomMargin: deck.compact ? 14 : 22
+        anchors.topMargin: deck.compact ? Metrics.deckTopCompact : Metrics.deckTop
+        anchors.leftMargin: deck.width < Metrics.deckNarrowWidth ? Metrics.deckMarginNarrow
+                                                                   : Metrics.deckMargin
+        anchors.rightMargin: deck.width < Metrics.deckNarrowWidth ? Metrics.deckMarginNarrow
+                                                                   : Metrics.deckMargin
+        anchors.bottomMargin: deck.compact ? Metrics.deckBottomCompact : Metrics.deckBottom
         spacing: 0
 
         Wordmark {
@@ -28,11 +30,11 @@ Item {
         DiskGauge {
             objectName: "diskGauge"
             Layout.fillWidth: true
-            Layout.topMargin: 18
+            Layout.topMargin: Metrics.spacingWide
         }
         Item {
             Layout.fillHeight: true
-            Layout.minimumHeight: 14
+            Layout.minimumHeight: Metrics.spacingSection
         }
         RadarView {
             objectName: "radar"
@@ -41,22 +43,22 @@ Item {
             // column past the deck's edge, and the disk gauge with it.
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 330
-            Layout.maximumWidth: 330
-            Layout.preferredHeight: 330
-            Layout.maximumHeight: 330
-            Layout.minimumHeight: 90
+            Layout.preferredWidth: Metrics.radarSize
+            Layout.maximumWidth: Metrics.radarSize
+            Layout.preferredHeight: Metrics.radarSize
+            Layout.maximumHeight: Metrics.radarSize
+            Layout.minimumHeight: Metrics.radarMinimumSize
         }
         Item {
             Layout.fillHeight: true
-            Layout.minimumHeight: deck.compact ? 10 : 18
+            Layout.minimumHeight: deck.compact ? Metrics.deckGapCompact : Metrics.spacingWide
         }
         Readout {
             Layout.fillWidth: true
         }
         Item {
             Layout.fillHeight: true
-            Layout.minimumHeight: deck.compact ? 10 : 22
+            Layout.minimumHeight: deck.compact ? Metrics.deckGapCompact : Metrics.spacingRoomy
         }
         PhaseActions {
             id: actions
@@ -67,7 +69,7 @@ Item {
         }
         Item {
             Layout.fillHeight: true
-            Layout.minimumHeight: deck.compact ? 8 : 18
+            Layout.minimumHeight: deck.compact ? Metrics.deckGapTight : Metrics.spacingWide
         }
         DeckFooter {
             Layout.fillWidth: true

@@ -24,7 +24,7 @@ Column {
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             symbol: "arrow.uturn.backward"
-            size: 10
+            size: Metrics.iconCaption
             color: Colors.amber
         }
         Text {
@@ -51,7 +51,7 @@ Column {
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "exclamationmark.triangle.fill"
-                size: 11
+                size: Metrics.iconSmall
                 color: Colors.amber
             }
             Text {
@@ -78,7 +78,7 @@ Column {
         visible: !App.onMac && App.model.unreadableFolders > 0
         text: App.countedNoun(App.model.unreadableFolders, "folder") + " could not be read"
         symbol: "lock.shield"
-        symbolSize: 10
+        symbolSize: Metrics.iconCaption
         color: Colors.textSecondary
         font.family: Fonts.system
         font.pixelSize: Metrics.textCaption
@@ -97,7 +97,7 @@ Column {
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             symbol: "checkmark.shield.fill"
-            size: 10
+            size: Metrics.iconCaption
             color: Colors.opacity(Colors.lime, 0.7)
         }
         Text {

@@ -54,14 +54,14 @@ Column {
             font.family: Fonts.monospaced
             font.pixelSize: Metrics.textMicro
             font.weight: Font.DemiBold
-            font.letterSpacing: 2
+            font.letterSpacing: Metrics.trackingCaps
         }
         Item {
             Layout.fillWidth: true
         }
         Text {
             objectName: "diskFreeText"
-            Layout.maximumWidth: gauge.width - 80
+            Layout.maximumWidth: gauge.width - Metrics.gaugeLabelRoom
             elide: Text.ElideLeft
             text: gauge.freeText
             color: Colors.opacity(Colors.textPrimary, 0.8)
@@ -75,7 +75,7 @@ Column {
         id: bar
         objectName: "diskBar"
         width: parent.width
-        height: 5
+        height: Metrics.gaugeHeight
 
         readonly property real scale: width / Math.max(1, totalShown.value)
         // What is drawn stays on the bar: the used part within the bar, and the lit part within
@@ -88,7 +88,7 @@ Column {
         Rectangle {
             anchors.fill: parent
             radius: height / 2
-            color: Qt.rgba(1, 1, 1, 0.07)
+            color: Colors.fillTrack
         }
 
         Rectangle {
@@ -113,7 +113,7 @@ Column {
         Item {
             objectName: "diskReclaimable"
             visible: gauge.known && gauge.selected > 0
-            width: Math.min(bar.width, Math.max(2, bar.selectedWidth))
+            width: Math.min(bar.width, Math.max(Metrics.gaugeMinimumSelected, bar.selectedWidth))
             x: Math.max(0, bar.usedWidth - width)
             height: parent.height
             opacity: 0.9
@@ -122,8 +122,8 @@ Column {
                 anchors.fill: parent
                 anchors.margins: -padding
                 color: Colors.lime
-                radius: 4
-                cornerRadius: 2.5
+                radius: Metrics.glowSmall
+                cornerRadius: Metrics.gaugeHeight / 2
             }
             Rectangle {
                 anchors.fill: parent

@@ -6,34 +6,34 @@ import Halcyra.Theme
 Item {
     id: emblem
 
-    implicitWidth: 26
-    implicitHeight: 26
+    implicitWidth: Metrics.emblemSize
+    implicitHeight: Metrics.emblemSize
 
     Rectangle {
         anchors.fill: parent
         radius: width / 2
         color: "transparent"
-        border.width: 1.5
+        border.width: Metrics.lineBold
         border.color: Colors.opacity(Colors.lime, 0.7)
     }
 
     Shape {
         anchors.centerIn: parent
-        width: 34
-        height: 12
+        width: Metrics.emblemOrbitWidth
+        height: Metrics.emblemOrbitHeight
         rotation: -25
         // Multisampled so the thin orbit stays smooth on the hardware renderer.
         layer.enabled: true
         layer.samples: 4
         ShapePath {
             strokeColor: Colors.opacity(Colors.cyan, 0.7)
-            strokeWidth: 1.2
+            strokeWidth: Metrics.lineStroke
             fillColor: "transparent"
             PathAngleArc {
-                centerX: 17
-                centerY: 6
-                radiusX: 17 - 0.6
-                radiusY: 6 - 0.6
+                centerX: Metrics.emblemOrbitWidth / 2
+                centerY: Metrics.emblemOrbitHeight / 2
+                radiusX: (Metrics.emblemOrbitWidth - Metrics.lineStroke) / 2
+                radiusY: (Metrics.emblemOrbitHeight - Metrics.lineStroke) / 2
                 startAngle: 0
                 sweepAngle: 360
             }
@@ -42,17 +42,17 @@ Item {
 
     SoftShadow {
         anchors.centerIn: parent
-        width: 7 + 2 * padding
-        height: 7 + 2 * padding
+        width: Metrics.emblemDot + 2 * padding
+        height: Metrics.emblemDot + 2 * padding
         color: Colors.lime
-        radius: 6
-        cornerRadius: 3.5
+        radius: Metrics.glowMedium
+        cornerRadius: Metrics.emblemDot / 2
     }
     Rectangle {
         anchors.centerIn: parent
-        width: 7
-        height: 7
-        radius: 3.5
+        width: Metrics.emblemDot
+        height: Metrics.emblemDot
+        radius: Metrics.emblemDot / 2
         color: Colors.lime
     }
 }

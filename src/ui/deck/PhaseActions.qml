@@ -79,7 +79,7 @@ Item {
                 font.family: Fonts.monospaced
                 font.pixelSize: Metrics.textSmall
                 font.weight: Font.Medium
-                font.letterSpacing: 1.5
+                font.letterSpacing: Metrics.trackingAction
             }
             PlainButton {
                 objectName: "abortButton"
@@ -118,7 +118,7 @@ Item {
                 font.family: Fonts.monospaced
                 font.pixelSize: Metrics.textSmall
                 font.weight: Font.Medium
-                font.letterSpacing: 1.5
+                font.letterSpacing: Metrics.trackingAction
             }
             // What is done stays done; the rest stays selected.
             PlainButton {
@@ -155,7 +155,7 @@ Item {
             font.family: Fonts.monospaced
             font.pixelSize: Metrics.textSmall
             font.weight: Font.Medium
-            font.letterSpacing: 1.5
+            font.letterSpacing: Metrics.trackingAction
         }
     }
 
@@ -165,15 +165,17 @@ Item {
         id: settledRow
         readonly property bool crowded: actions.cleanShown && actions.undoShown
                                         || actions.emptyTrashShown
+        readonly property int buttonPadding: crowded ? Metrics.buttonPaddingCompactH
+                                                     : Metrics.buttonPaddingH
         anchors.centerIn: parent
         visible: actions.settled
-        spacing: crowded ? 8 : 12
+        spacing: crowded ? Metrics.spacingTight : Metrics.spacingLarge
         scale: Math.min(1, actions.width / Math.max(1, implicitWidth))
 
         PlasmaButton {
             objectName: "cleanButton"
-            leftPadding: settledRow.crowded ? 14 : 22
-            rightPadding: settledRow.crowded ? 14 : 22
+            leftPadding: settledRow.buttonPadding
+            rightPadding: settledRow.buttonPadding
             visible: actions.cleanShown
             enabled: App.selectedCount > 0
             text: App.selectedBytes < 1 ? "Select items to clean"
@@ -185,8 +187,8 @@ Item {
         }
         PlasmaButton {
             objectName: "undoButton"
-            leftPadding: settledRow.crowded ? 14 : 22
-            rightPadding: settledRow.crowded ? 14 : 22
+            leftPadding: settledRow.buttonPadding
+            rightPadding: settledRow.buttonPadding
             visible: actions.undoShown
             text: "Undo"
             symbol: "arrow.uturn.backward"
@@ -199,8 +201,8 @@ Item {
         }
         PlasmaButton {
             objectName: "emptyTrashButton"
-            leftPadding: settledRow.crowded ? 14 : 22
-            rightPadding: settledRow.crowded ? 14 : 22
+            leftPadding: settledRow.buttonPadding
+            rightPadding: settledRow.buttonPadding
             visible: actions.emptyTrashShown
             text: "Empty these from the Trash"
             symbol: "trash.fill"
@@ -213,8 +215,8 @@ Item {
         }
         PlasmaButton {
             objectName: "rescanButton"
-            leftPadding: settledRow.crowded ? 14 : 22
-            rightPadding: settledRow.crowded ? 14 : 22
+            leftPadding: settledRow.buttonPadding
+            rightPadding: settledRow.buttonPadding
             text: actions.phase === AppModel.Finished ? "Scan Again" : "Rescan"
             symbol: "arrow.clockwise"
             tint: Colors.cyan

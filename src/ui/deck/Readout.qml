@@ -68,7 +68,7 @@ Column {
         font.family: Fonts.monospaced
         font.pixelSize: Metrics.textSmall
         font.weight: Font.DemiBold
-        font.letterSpacing: 3
+        font.letterSpacing: Metrics.trackingReadout
     }
 
     Item {
@@ -79,8 +79,8 @@ Column {
         BurstView {
             objectName: "burst"
             anchors.centerIn: parent
-            width: 700
-            height: 500
+            width: Metrics.burstWidth
+            height: Metrics.burstHeight
             fired: App.window.burst
             lifetime: 2.2
         }
@@ -98,7 +98,7 @@ Column {
     CrossFadeText {
         objectName: "readoutDetail"
         width: parent.width
-        height: Math.max(36, implicitHeight)
+        height: Math.max(Metrics.readoutDetailHeight, implicitHeight)
         text: readout.detail
         color: Colors.textSecondary
         wrapMode: Text.WordWrap

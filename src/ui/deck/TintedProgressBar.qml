@@ -9,11 +9,11 @@ T.ProgressBar {
     property color tint: Colors.lime
 
     implicitWidth: Metrics.actionWidth
-    implicitHeight: 4
+    implicitHeight: Metrics.progressHeight
 
     background: Rectangle {
         radius: height / 2
-        color: Qt.rgba(1, 1, 1, 0.1)
+        color: Colors.edgeField
     }
 
     contentItem: Item {

@@ -18,9 +18,9 @@ Row {
             text: "HALCYRA"
             color: Colors.textPrimary
             font.family: Fonts.rounded
-            font.pixelSize: 19
+            font.pixelSize: Metrics.textWordmark
             font.weight: Font.ExtraBold
-            font.letterSpacing: 5
+            font.letterSpacing: Metrics.trackingWordmark
         }
         Text {
             text: "DEEP-SPACE STORAGE RECLAMATION"
@@ -28,7 +28,7 @@ Row {
             font.family: Fonts.monospaced
             font.pixelSize: Metrics.textMicro
             font.weight: Font.Medium
-            font.letterSpacing: 1.6
+            font.letterSpacing: Metrics.trackingTagline
         }
     }
 }

@@ -72,22 +72,24 @@ Popup {
     objectName: "folderDialog"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(700, parent ? parent.width - 40 : 700)
-    height: Math.min(480, parent ? parent.height - 40 : 480)
-    padding: 20
+    width: Math.min(Metrics.chooserWidth, parent ? parent.width - 2 * Metrics.chooserMargin
+                                                   : Metrics.chooserWidth)
+    height: Math.min(Metrics.chooserHeight, parent ? parent.height - 2 * Metrics.chooserMargin
+                                                     : Metrics.chooserHeight)
+    padding: Metrics.chooserPadding
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: Colors.scrim
     }
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.97)
         radius: Metrics.radiusDialog
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: Colors.edge
     }
 
     component Place: PlainButton {
@@ -96,30 +98,31 @@ Popup {
         property string detail: ""
         Layout.fillWidth: true
         // Its width comes from the list or the column, never from its texts (which fit it).
-        implicitWidth: 120
-        implicitHeight: 26
-        leftPadding: 8
-        rightPadding: 8
+        implicitWidth: Metrics.chooserPlaceWidth
+        implicitHeight: Metrics.chooserPlaceHeight
+        leftPadding: Metrics.fieldPaddingH
+        rightPadding: Metrics.fieldPaddingH
         font.family: Fonts.system
         font.pixelSize: Metrics.textBody
         color: current ? Colors.lime : Colors.textPrimary
         background: Rectangle {
             radius: Metrics.radiusRow
             color: parent.current ? Colors.opacity(Colors.lime, 0.12)
-                                  : parent.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                                  : parent.hovered ? Colors.fillHover : "transparent"
         }
         contentItem: Row {
-            spacing: 7
+            spacing: Metrics.spacingSmall
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: parent.parent.symbol
-                size: 13
+                size: Metrics.iconCallout
                 color: parent.parent.color
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.parent.availableWidth - 20
-                       - (placeDetail.visible ? placeDetail.implicitWidth + 6 : 0)
+                width: parent.parent.availableWidth - Metrics.iconCallout - Metrics.spacingSmall
+                       - (placeDetail.visible ? placeDetail.implicitWidth + Metrics.spacingSmall
+                                              : 0)
                 text: parent.parent.text
                 font: parent.parent.font
                 color: parent.parent.color
@@ -160,9 +163,9 @@ Popup {
             // The drives, removable ones first and the home's own drive last.
             ColumnLayout {
                 objectName: "driveList"
-                Layout.preferredWidth: 220
+                Layout.preferredWidth: Metrics.chooserSidebarWidth
                 Layout.fillHeight: true
-                spacing: 2
+                spacing: Metrics.spacingLine
 
                 Text {
                     text: "DRIVES"
@@ -170,8 +173,8 @@ Popup {
                     font.family: Fonts.monospaced
                     font.pixelSize: Metrics.textCaption
                     font.weight: Font.Bold
-                    font.letterSpacing: 2
-                    bottomPadding: 4
+                    font.letterSpacing: Metrics.trackingCaps
+                    bottomPadding: Metrics.spacingTiny
                 }
                 Repeater {
                     model: chooser.drives
@@ -194,17 +197,17 @@ Popup {
             Rectangle {
                 Layout.fillHeight: true
                 width: 1
-                color: Qt.rgba(1, 1, 1, 0.08)
+                color: Colors.edgeWell
             }
 
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                spacing: 6
+                spacing: Metrics.spacingSmall
 
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Metrics.spacingTight
                     PlainButton {
                         objectName: "upButton"
                         text: "\u2191 Up"
@@ -233,19 +236,19 @@ Popup {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     radius: Metrics.radiusMenu
-                    color: Qt.rgba(1, 1, 1, 0.04)
+                    color: Colors.fillWell
                     border.width: 1
-                    border.color: Qt.rgba(1, 1, 1, 0.08)
+                    border.color: Colors.edgeWell
 
                     ListView {
                         id: folderList
                         objectName: "folderList"
                         anchors.fill: parent
-                        anchors.margins: 6
+                        anchors.margins: Metrics.spacingSmall
                         clip: true
                         model: chooser.folders
                         footer: Column {
-                            width: folderList.width - 10
+                            width: folderList.width - Metrics.scrollGutter
                             Repeater {
                                 model: chooser.files
                                 Place {
@@ -267,7 +270,7 @@ Popup {
                             required property var modelData
                             required property int index
                             objectName: "folder_" + index
-                            width: folderList.width - 10
+                            width: folderList.width - Metrics.scrollGutter
                             text: modelData.name
                             symbol: "folder"
                             onClicked: chooser.selectedFolder = modelData.url
@@ -276,7 +279,7 @@ Popup {
                     Text {
                         objectName: "emptyFolderNote"
                         anchors.centerIn: parent
-                        width: parent.width - 32
+                        width: parent.width - 2 * Metrics.cardInset
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         visible: chooser.folders.length === 0 && chooser.files.length === 0
@@ -293,7 +296,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     visible: chooser.saving
-                    spacing: 8
+                    spacing: Metrics.spacingTight
                     Text {
                         text: "Name"
                         color: Colors.textSecondary
@@ -318,7 +321,7 @@ Popup {
                     id: newFolderRow
                     Layout.fillWidth: true
                     visible: false
-                    spacing: 8
+                    spacing: Metrics.spacingTight
                     TextField {
                         id: newName
                         objectName: "newFolderName"
@@ -335,10 +338,10 @@ Popup {
                         objectName: "createFolderButton"
                         text: "Create"
                         tint: Colors.lime
-                        topPadding: 6
-                        bottomPadding: 6
-                        leftPadding: 14
-                        rightPadding: 14
+                        topPadding: Metrics.buttonPaddingCompactV
+                        bottomPadding: Metrics.buttonPaddingCompactV
+                        leftPadding: Metrics.buttonPaddingCompactH
+                        rightPadding: Metrics.buttonPaddingCompactH
                         font.pixelSize: Metrics.textBody
                         onClicked: chooser.createFolder()
                     }

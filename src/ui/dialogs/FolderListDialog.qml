@@ -21,7 +21,8 @@ InfoPopup {
     symbol: "lock.shield"
     tint: Colors.amber
     actionText: "Copy Paths"
-    onAction: App.copyText(paths.join("\n"))
+    onAction: App.copyText(paths.join("
+"))
 
     Text {
         Layout.fillWidth: true
@@ -36,7 +37,8 @@ InfoPopup {
     ScrollView {
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Layout.preferredHeight: Math.min(260, pathsText.implicitHeight + 16)
+        Layout.preferredHeight: Math.min(Metrics.folderListHeight,
+                                         pathsText.implicitHeight + 2 * Metrics.spacingTight)
         clip: true
 
         TextArea {
@@ -45,7 +47,8 @@ InfoPopup {
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.NoWrap
-            text: dialog.paths.join("\n")
+            text: dialog.paths.join("
+")
             color: Colors.textPrimary
             selectionColor: Colors.opacity(Colors.cyan, 0.45)
             selectedTextColor: Colors.textPrimary
@@ -53,9 +56,9 @@ InfoPopup {
             font.pixelSize: Metrics.textSmall
             background: Rectangle {
                 radius: Metrics.radiusMenu
-                color: Qt.rgba(1, 1, 1, 0.04)
+                color: Colors.fillWell
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.08)
+                border.color: Colors.edgeWell
             }
         }
     }

@@ -24,17 +24,17 @@ Popup {
     objectName: "noticeLine"
     parent: Overlay.overlay
     x: Math.round((parent.width - width) / 2)
-    y: parent.height - height - 28
-    width: Math.min(parent.width - 80, implicitWidth)
-    padding: 12
-    leftPadding: 18
+    y: parent.height - height - Metrics.panelInset
+    width: Math.min(parent.width - 2 * Metrics.noticeMargin, implicitWidth)
+    padding: Metrics.spacingLarge
+    leftPadding: Metrics.spacingWide
     modal: false
     focus: false
     closePolicy: Popup.CloseOnEscape
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.95)
-        radius: 10
+        radius: Metrics.radiusNotice
         border.width: 1
         border.color: Colors.opacity(Colors.cyan, 0.45)
     }
@@ -49,7 +49,7 @@ Popup {
         spacing: Metrics.spacingLarge
         SymbolIcon {
             symbol: "info.circle"
-            size: 14
+            size: Metrics.iconTitle
             color: Colors.cyan
         }
         Text {
@@ -76,7 +76,7 @@ Popup {
         PlainButton {
             objectName: "noticeCloseButton"
             symbol: "xmark"
-            symbolSize: 13
+            symbolSize: Metrics.iconCallout
             help: "Dismiss"
             Accessible.name: "Dismiss"
             onClicked: notice.close()

@@ -30,21 +30,21 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     // Wide enough for both buttons side by side, whatever their titles.
-    width: Math.max(420, buttons.implicitWidth + leftPadding + rightPadding)
-    padding: 22
+    width: Math.max(Metrics.alertWidth, buttons.implicitWidth + leftPadding + rightPadding)
+    padding: Metrics.dialogPadding
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: Colors.scrim
     }
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.97)
         radius: Metrics.radiusDialog
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: Colors.edge
     }
 
     Shortcut {
@@ -61,7 +61,7 @@ Popup {
             SymbolIcon {
                 Layout.alignment: Qt.AlignTop
                 symbol: "exclamationmark.triangle.fill"
-                size: 26
+                size: Metrics.iconAlert
                 color: Colors.amber
             }
             ColumnLayout {
@@ -90,7 +90,7 @@ Popup {
             id: buttons
             objectName: "alertButtons"
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: Metrics.spacingTight
             spacing: Metrics.spacingMedium
             Item {
                 Layout.fillWidth: true

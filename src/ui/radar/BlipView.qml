@@ -40,12 +40,13 @@ Item {
     property bool labelShown: true
     // Where the dot and the label are drawn once the blip is fully in, in the dish's
     // coordinates: the radar compares them to keep the labels apart.
-    readonly property rect dotRect: Qt.rect(point.x - diameter / 2, stackTop + 18 - diameter / 2,
+    readonly property rect dotRect: Qt.rect(point.x - diameter / 2,
+                                            stackTop + Metrics.blipSize / 2 - diameter / 2,
                                             diameter, diameter)
     readonly property rect labelRect: Qt.rect(point.x - labelText.implicitWidth / 2,
-                                              stackTop + 36 + stack.spacing,
+                                              stackTop + Metrics.blipSize + stack.spacing,
                                               labelText.implicitWidth, labelText.implicitHeight)
-    readonly property real stackTop: point.y - height / 2 + 8
+    readonly property real stackTop: point.y - height / 2 + Metrics.blipDrop
 
     onBytesChanged: if (bytes > 0) label = App.byteText(bytes)
     Component.onCompleted: if (bytes > 0) label = App.byteText(bytes)
@@ -65,12 +66,12 @@ Item {
 
     Column {
         id: stack
-        spacing: 3
+        spacing: Metrics.spacingLine
 
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 36
-            height: 36
+            width: Metrics.blipSize
+            height: Metrics.blipSize
 
             Rectangle {
                 anchors.centerIn: parent
@@ -88,7 +89,7 @@ Item {
                 width: blip.diameter + 2 * padding
                 height: width
                 color: Colors.tint(blip.category)
-                radius: 4
+                radius: Metrics.glowSmall
                 cornerRadius: blip.diameter / 2
                 opacity: 0.9
             }
@@ -97,7 +98,7 @@ Item {
                 width: blip.diameter + 2 * padding
                 height: width
                 color: Colors.tint(blip.category)
-                radius: 14
+                radius: Metrics.glowLarge
                 cornerRadius: blip.diameter / 2
                 opacity: blip.glow
             }

@@ -18,16 +18,16 @@ Item {
             fillGradient: RadialGradient {
                 centerX: dish.width / 2
                 centerY: dish.height / 2
-                centerRadius: 200
+                centerRadius: Metrics.dishGradient
                 focalX: centerX
                 focalY: centerY
                 GradientStop {
                     position: 0
-                    color: Qt.rgba(0.02, 0.09, 0.07, 1)
+                    color: Colors.dishCenter
                 }
                 GradientStop {
                     position: 1
-                    color: Qt.rgba(0, 0.02, 0.02, 1)
+                    color: Colors.dishRim
                 }
             }
             PathAngleArc {

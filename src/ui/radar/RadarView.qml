@@ -98,7 +98,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: -padding
                     color: Colors.lime
-                    radius: 30
+                    radius: Metrics.glowRadar
                     cornerRadius: square.width / 2
                     opacity: 0.25 * radar.intensity
                 }
@@ -139,22 +139,22 @@ Item {
 
         Item {
             anchors.centerIn: parent
-            width: 6
-            height: 6
+            width: Metrics.radarDot
+            height: Metrics.radarDot
 
             SoftShadow {
                 anchors.centerIn: parent
-                width: 6 + 2 * padding
-                height: 6 + 2 * padding
+                width: Metrics.radarDot + 2 * padding
+                height: Metrics.radarDot + 2 * padding
                 color: Colors.lime
-                radius: 9
-                cornerRadius: 3
+                radius: Metrics.glowDot
+                cornerRadius: Metrics.radarDot / 2
                 // The pulse of the glow's radius, 3 to 9 points, as its strength.
                 opacity: (6 + 3 * Math.sin(3 * radar.time)) / 9
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 3
+                radius: Metrics.radarDot / 2
                 color: Colors.lime
             }
         }

@@ -33,21 +33,21 @@ Popup {
     objectName: "confirmationSheet"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: 580
-    padding: 26
+    width: Metrics.sheetWidth
+    padding: Metrics.sheetPadding
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: Colors.scrim
     }
 
     background: Rectangle {
         color: Colors.opacity(Colors.spaceBlack, 0.96)
-        radius: 14
+        radius: Metrics.radiusSheet
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.1)
+        border.color: Colors.edgeField
     }
 
     ConfirmationModel {
@@ -77,40 +77,40 @@ Popup {
     }
 
     contentItem: ColumnLayout {
-        spacing: 18
+        spacing: Metrics.spacingWide
 
         RowLayout {
             spacing: Metrics.spacingSection
 
             Item {
-                Layout.preferredWidth: 44
-                Layout.preferredHeight: 44
+                Layout.preferredWidth: Metrics.sheetSymbol
+                Layout.preferredHeight: Metrics.sheetSymbol
 
                 SoftShadow {
                     anchors.fill: parent
                     anchors.margins: -padding
                     color: sheet.accent
-                    radius: 10
-                    cornerRadius: 22
+                    radius: Metrics.glowSheet
+                    cornerRadius: Metrics.sheetSymbol / 2
                     opacity: 0.5
                 }
                 Rectangle {
                     anchors.fill: parent
-                    radius: 22
+                    radius: Metrics.sheetSymbol / 2
                     color: Colors.opacity(sheet.accent, 0.15)
                 }
                 SymbolIcon {
                     objectName: "sheetIcon"
                     anchors.centerIn: parent
                     symbol: sheet.permanent ? "flame.fill" : "trash.fill"
-                    size: 18
+                    size: Metrics.iconLarge
                     color: sheet.accent
                 }
             }
 
             Column {
                 Layout.fillWidth: true
-                spacing: 3
+                spacing: Metrics.spacingLine
                 // The question names every action the clean will take.
                 Text {
                     objectName: "sheetQuestion"
@@ -118,7 +118,7 @@ Popup {
                     text: sheet.question
                     color: Colors.textPrimary
                     font.family: Fonts.rounded
-                    font.pixelSize: 20
+                    font.pixelSize: Metrics.textHeadline
                     font.weight: Font.Bold
                     wrapMode: Text.WordWrap
                 }
@@ -136,17 +136,18 @@ Popup {
 
         Rectangle {
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(300, listView.contentHeight + 28)
-            radius: 12
-            color: Qt.rgba(1, 1, 1, 0.04)
+            Layout.preferredHeight: Math.min(Metrics.sheetListHeight,
+                                         listView.contentHeight + 2 * Metrics.spacingSection)
+            radius: Metrics.radiusDialog
+            color: Colors.fillWell
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            border.color: Colors.edgeWell
 
             ListView {
                 id: listView
                 objectName: "sheetList"
                 anchors.fill: parent
-                anchors.margins: 14
+                anchors.margins: Metrics.spacingSection
                 clip: true
                 model: list
                 boundsBehavior: Flickable.StopAtBounds
@@ -169,9 +170,11 @@ Popup {
                     required property string text
                     required property string sizeText
 
-                    readonly property real gap: index === 0 ? 0 : heading ? 14 : 6
+                    readonly property real gap: index === 0 ? 0
+                                                : heading ? Metrics.spacingSection
+                                                          : Metrics.spacingSmall
 
-                    width: listView.width - 10
+                    width: listView.width - Metrics.scrollGutter
                     height: gap + (heading ? headingRow.implicitHeight : itemRow.implicitHeight)
 
                     RowLayout {
@@ -181,7 +184,7 @@ Popup {
                         width: parent.width
                         SymbolIcon {
                             symbol: entry.symbol
-                            size: 13
+                            size: Metrics.iconCallout
                             color: Colors.tint(entry.raw)
                         }
                         Text {
@@ -205,8 +208,8 @@ Popup {
                         id: itemRow
                         visible: !entry.heading
                         y: entry.gap
-                        x: 22
-                        width: parent.width - 22
+                        x: Metrics.sheetItemIndent
+                        width: parent.width - Metrics.sheetItemIndent
                         Text {
                             objectName: "sheetItemText"
                             Layout.fillWidth: true
@@ -260,7 +263,7 @@ Popup {
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "info.circle"
-                size: 11
+                size: Metrics.iconSmall
                 color: Colors.amber
             }
             Text {
@@ -291,7 +294,7 @@ Popup {
                 spacing: Metrics.spacingIcon
                 SymbolIcon {
                     symbol: "info.circle"
-                    size: 11
+                    size: Metrics.iconSmall
                     color: Colors.amber
                 }
                 Text {

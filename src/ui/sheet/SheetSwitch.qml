@@ -13,7 +13,7 @@ T.Switch {
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight)
-    leftPadding: indicator.width + 12
+    leftPadding: indicator.width + Metrics.spacingLarge
     padding: 0
     focusPolicy: Qt.TabFocus
     // Return and Enter press the focused button as Space does (and before the window's own
@@ -37,20 +37,20 @@ T.Switch {
             visible: control.activeFocus
         }
         anchors.verticalCenter: control.verticalCenter
-        implicitWidth: 34
-        implicitHeight: 20
+        implicitWidth: Metrics.switchWidth
+        implicitHeight: Metrics.switchHeight
         radius: height / 2
-        color: control.checked ? control.tint : Qt.rgba(1, 1, 1, 0.12)
+        color: control.checked ? control.tint : Colors.edge
         border.width: 1
-        border.color: control.checked ? control.tint : Qt.rgba(1, 1, 1, 0.18)
+        border.color: control.checked ? control.tint : Colors.edgeStrong
 
         Rectangle {
-            width: 16
-            height: 16
-            radius: 8
-            y: 2
-            x: control.checked ? parent.width - width - 2 : 2
-            color: "white"
+            width: Metrics.switchKnob
+            height: Metrics.switchKnob
+            radius: Metrics.switchKnob / 2
+            y: (parent.height - height) / 2
+            x: control.checked ? parent.width - width - y : y
+            color: Colors.white
 
             Behavior on x {
                 enabled: !control.reduceMotion

@@ -27,7 +27,8 @@ Item {
             id: deck
             objectName: "commandDeck"
             // 420 points where there is room; narrower windows give the panel the difference.
-            width: Math.round(Math.max(300, Math.min(420, content.width * 0.34)))
+            width: Math.round(Math.max(Metrics.deckMinimumWidth,
+                                           Math.min(Metrics.deckWidth, content.width * 0.34)))
             height: parent.height
             keysEnabled: !content.modalOpen
             onUnreadableRequested: unreadable.showFolders()
@@ -40,8 +41,8 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                anchors.topMargin: 40
-                anchors.bottomMargin: 40
+                anchors.topMargin: Metrics.panelTop
+                anchors.bottomMargin: Metrics.panelTop
                 gradient: Gradient {
                     GradientStop { position: 0; color: "transparent" }
                     GradientStop { position: 1 / 3; color: Colors.opacity(Colors.lime, 0.22) }
@@ -61,8 +62,8 @@ Item {
     ShellMenu {
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 10
-        anchors.rightMargin: 12
+        anchors.topMargin: Metrics.menuButtonTop
+        anchors.rightMargin: Metrics.menuButtonRight
         keysEnabled: !content.modalOpen
         onAboutRequested: about.open()
         onHelpRequested: help.open()

@@ -16,7 +16,8 @@ InfoPopup {
     ScrollView {
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Layout.preferredHeight: Math.min(420, helpText.implicitHeight + 8)
+        Layout.preferredHeight: Math.min(Metrics.helpHeight,
+                                         helpText.implicitHeight + Metrics.spacingTight)
         clip: true
         contentWidth: availableWidth
 

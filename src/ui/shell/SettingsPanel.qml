@@ -34,7 +34,7 @@ InfoPopup {
         property int lowest: 1
         property int highest: 120
         signal chosen(int value)
-        Layout.preferredWidth: 72
+        Layout.preferredWidth: Metrics.fieldWidth
         text: value
         validator: IntValidator {
             bottom: number.lowest
@@ -45,17 +45,17 @@ InfoPopup {
         selectByMouse: true
         font.family: Fonts.monospaced
         font.pixelSize: Metrics.textBody
-        leftPadding: 8
-        rightPadding: 8
-        topPadding: 5
-        bottomPadding: 5
+        leftPadding: Metrics.fieldPaddingH
+        rightPadding: Metrics.fieldPaddingH
+        topPadding: Metrics.fieldPaddingV
+        bottomPadding: Metrics.fieldPaddingV
         enabled: editor.editable
         onTextEdited: if (acceptableInput) chosen(parseInt(text))
         background: Rectangle {
             radius: Metrics.radiusRow
-            color: Qt.rgba(1, 1, 1, 0.05)
+            color: Colors.fillField
             border.width: 1
-            border.color: number.activeFocus ? Colors.opacity(Colors.cyan, 0.7) : Qt.rgba(1, 1, 1, 0.1)
+            border.color: number.activeFocus ? Colors.opacity(Colors.cyan, 0.7) : Colors.edgeField
         }
     }
 
@@ -102,7 +102,7 @@ InfoPopup {
                 PlainButton {
                     objectName: list.name + "Remove_" + index
                     symbol: "xmark"
-                    symbolSize: 12
+                    symbolSize: Metrics.iconBody
                     color: Colors.textSecondary
                     enabled: editor.editable
                     help: "Remove " + modelData
@@ -120,7 +120,7 @@ InfoPopup {
         }
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 4
+            Layout.topMargin: Metrics.spacingTiny
             spacing: Metrics.spacingMedium
             TextField {
                 id: entry
@@ -133,16 +133,16 @@ InfoPopup {
                 enabled: editor.editable
                 font.family: Fonts.monospaced
                 font.pixelSize: Metrics.textBody
-                leftPadding: 8
-                rightPadding: 8
-                topPadding: 5
-                bottomPadding: 5
+                leftPadding: Metrics.fieldPaddingH
+                rightPadding: Metrics.fieldPaddingH
+                topPadding: Metrics.fieldPaddingV
+                bottomPadding: Metrics.fieldPaddingV
                 background: Rectangle {
                     radius: Metrics.radiusRow
-                    color: Qt.rgba(1, 1, 1, 0.05)
+                    color: Colors.fillField
                     border.width: 1
                     border.color: entry.activeFocus ? Colors.opacity(Colors.cyan, 0.7)
-                                                    : Qt.rgba(1, 1, 1, 0.1)
+                                                    : Colors.edgeField
                 }
                 Keys.onReturnPressed: add.clicked()
                 Keys.onEnterPressed: add.clicked()
@@ -253,7 +253,7 @@ InfoPopup {
             }
 
             Caption {
-                Layout.topMargin: 6
+                Layout.topMargin: Metrics.spacingSmall
                 text: "Project folders beside the usual ones"
             }
             PathList {
@@ -265,7 +265,7 @@ InfoPopup {
             }
 
             Caption {
-                Layout.topMargin: 6
+                Layout.topMargin: Metrics.spacingSmall
                 text: "Never offered"
             }
             PathList {

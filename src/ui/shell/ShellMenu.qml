@@ -16,8 +16,8 @@ Item {
     signal helpRequested()
     signal settingsRequested()
 
-    implicitWidth: 28
-    implicitHeight: 28
+    implicitWidth: Metrics.menuButtonSize
+    implicitHeight: Metrics.menuButtonSize
 
     Shortcut {
         sequence: "Ctrl+R"
@@ -45,7 +45,7 @@ Item {
             // "more_vert" from the icon font.
             text: "\ue5d4"
             font.family: Fonts.icons
-            font.pixelSize: 18
+            font.pixelSize: Metrics.textMenuButton
             color: button.color
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -55,7 +55,7 @@ Item {
     PlainMenu {
         id: menu
         objectName: "shellMenu"
-        y: button.height + 4
+        y: button.height + Metrics.spacingTiny
         x: button.width - width
 
         MenuCommand {

@@ -16,8 +16,8 @@ Popup {
     objectName: "updateNotice"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: 400
-    padding: 22
+    width: Metrics.noticeWidth
+    padding: Metrics.dialogPadding
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -26,7 +26,7 @@ Popup {
         color: Colors.opacity(Colors.spaceBlack, 0.97)
         radius: Metrics.radiusDialog
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: Colors.edge
     }
 
     Connections {
@@ -73,7 +73,7 @@ Popup {
             wrapMode: Text.WordWrap
         }
         RowLayout {
-            Layout.topMargin: 8
+            Layout.topMargin: Metrics.spacingTight
             Item {
                 Layout.fillWidth: true
             }
