@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -114,15 +115,28 @@ int main(int argc, char** argv) {
     QObject* sheet = window.object(QStringLiteral("confirmationSheet"));
     if (!QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000))
         return 1;
-    int frames = 0;
-    QObject::connect(window.window(), &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+    // All frames of the clean, and those after its first half second: the sheet closing and the
+    // readout changing words are drawn at the full rate; the rest should be its progress alone.
+    std::atomic<int> frames = 0;
+    std::atomic<int> settledFrames = 0;
+    std::atomic<qint64> cleanStartMs = -1;
+    QElapsedTimer wall; // read by the render thread, which draws the frames
+    wall.start();
+    QObject::connect(window.window(), &QQuickWindow::frameSwapped, [&] {
+        ++frames;
+        const qint64 start = cleanStartMs;
+        if (start >= 0 && wall.elapsed() - start >= 500)
+            ++settledFrames;
+    });
     QElapsedTimer cleanClock;
     cleanClock.start();
+    cleanStartMs = wall.elapsed();
     window.key(Qt::Key_Backspace, Qt::ControlModifier);
     if (!cleaned.wait(600000))
         return 1;
     const double cleanSeconds = cleanClock.nsecsElapsed() / 1e9;
     const int cleanFrames = frames;
+    const int cleanSettledFrames = settledFrames;
     // Until the window has drawn its outcome.
     if (!QTest::qWaitForWindowExposed(window.window()))
         return 1;
@@ -132,6 +146,9 @@ int main(int argc, char** argv) {
                 qPrintable(window.state()->summary()));
     std::printf("frames drawn during the clean: %d (%.0f a second)\n", cleanFrames,
                 cleanFrames / cleanSeconds);
+    if (cleanSeconds > 1)
+        std::printf("after its first half second: %d (%.0f a second)\n", cleanSettledFrames,
+                    cleanSettledFrames / (cleanSeconds - 0.5));
     std::printf("ratio window / terminal: %.2f\n", windowSeconds / terminalSeconds);
     return 0;
 }

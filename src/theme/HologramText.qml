@@ -13,6 +13,15 @@ Item {
     property int horizontalAlignment: Text.AlignHCenter
     property real time: 0
 
+    // The text changes many times a second while a number rolls or a clean counts down; each
+    // change is drawn in one frame, not two.
+    SameFrameLayer {
+        source: face
+    }
+    SameFrameLayer {
+        source: glitchLayer
+    }
+
     Item {
         id: glitchLayer
         x: -Metrics.hologramGlitch
@@ -26,6 +35,7 @@ Item {
         }
 
         Text {
+            id: face
             x: Metrics.hologramGlitch
             width: root.width
             height: root.height

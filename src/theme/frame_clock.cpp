@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QJSEngine>
 
+#include <algorithm>
+
 FrameClock* FrameClock::instance() {
     static FrameClock* clock = new FrameClock; // lives as long as the process
     return clock;
@@ -24,9 +26,9 @@ FrameClock::FrameClock() : now_(double(QDateTime::currentMSecsSinceEpoch())) {
 int FrameClock::interval() const {
     switch (pace_) {
     case Lively:
-        return backdropRests_ ? calmMs : livelyMs;
+        return backdropRests_ ? calmIntervalMs_ : livelyMs;
     case Calm:
-        return calmMs;
+        return calmIntervalMs_;
     case Still:
         break;
     }
@@ -51,6 +53,16 @@ void FrameClock::setBackdropRests(bool rests) {
     if (rests == backdropRests_)
         return;
     backdropRests_ = rests;
+    if (timer_.isActive())
+        timer_.start(interval());
+    emit paceChanged();
+}
+
+void FrameClock::setCalmInterval(int ms) {
+    ms = std::max(ms, int(calmMs));
+    if (ms == calmIntervalMs_)
+        return;
+    calmIntervalMs_ = ms;
     if (timer_.isActive())
         timer_.start(interval());
     emit paceChanged();

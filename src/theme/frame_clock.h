@@ -34,6 +34,7 @@ public:
     Q_ENUM(Pace)
 
     static constexpr int livelyMs = 33;
+    // The calm interval of a window of ordinary size at 100 %; larger frames tick more slowly.
     static constexpr int calmMs = 1000;
 
     static FrameClock* instance();
@@ -43,6 +44,9 @@ public:
     void setPace(Pace pace);
     bool backdropMoves() const { return pace_ == Lively && !backdropRests_; }
     void setBackdropRests(bool rests);
+    // Milliseconds between calm ticks (and while the backdrop rests), at least calmMs.
+    int calmInterval() const { return calmIntervalMs_; }
+    void setCalmInterval(int ms);
     bool fullRate() const { return pace_ == Lively && !backdropRests_; }
     // Milliseconds between ticks: the calm interval while the backdrop rests; 0 while still.
     int interval() const;
@@ -61,5 +65,6 @@ private:
     QTimer timer_;
     Pace pace_ = Lively;
     bool backdropRests_ = false;
+    int calmIntervalMs_ = calmMs;
     double now_ = 0;
 };

@@ -40,5 +40,5 @@ void SameFrameLayer::afterSync() {
     texture_ = texture;
     connect(
         texture, &QObject::destroyed, this, [this] { texture_ = nullptr; }, Qt::DirectConnection);
-    disconnect(texture, SIGNAL(updateRequested()), source_.data(), SLOT(update()));
+    disconnect(texture, SIGNAL(updateRequested()), nullptr, nullptr);
 }

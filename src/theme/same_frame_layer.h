@@ -7,17 +7,19 @@
 
 class QSGTexture;
 
-// A ShaderEffectSource over a source that changes on the theme's clock costs two frames per
+// A ShaderEffectSource (or an item's layer) over a source that changes costs two frames per
 // change: the texture is redrawn in the frame that brings the change, and then the effect source
 // asks for one more frame that shows nothing new. Where each frame redraws the whole window (the
-// software renderer) that doubles what the layer costs at rest. This drops that second request:
-// the scene graph already marks the effect source's node dirty in the frame itself, so the
-// texture still follows its source in the same frame. Should Qt name the request differently, it
-// is left in place and the layer simply costs its extra frame again.
+// software renderer) that doubles what the layer costs: at rest on the theme's clock, and during a
+// clean, whose every progress update would be drawn twice. This drops that second request: the
+// scene graph already marks the effect source's node dirty in the frame itself, so the texture
+// still follows its source in the same frame. Should Qt name the request differently, it is left
+// in place and the layer simply costs its extra frame again.
 class SameFrameLayer : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // A live ShaderEffectSource.
+    // A live ShaderEffectSource, or an item whose layer is enabled (its layer's effect source
+    // is Qt's own, so the request is dropped whoever receives it).
     Q_PROPERTY(QQuickItem* source READ source WRITE setSource NOTIFY sourceChanged)
 
 public:

@@ -5,6 +5,7 @@
 #include "ui/cards/category_list_model.h"
 #include "ui/cards/item_list_model.h"
 #include "ui/cards/relative_date.h"
+#include "ui/common/throttled_update.h"
 #include "ui/dialogs/file_reveal.h"
 #include "ui/dialogs/quick_dialogs.h"
 #include "ui/sheet/confirm_texts.h"
@@ -231,6 +232,37 @@ private slots:
         QCOMPARE(bridge.counterText(0.99), QStringLiteral("0 bytes"));
         QCOMPARE(bridge.counterText(-5), QStringLiteral("0 bytes"));
         QCOMPARE(bridge.counterText(1234567890.9), byteText(1234567890));
+    }
+
+    // While deferring, an update runs at most once per interval and then with the change that
+    // comes after it, in the same call (so in the frame that change is drawn in), not on a timer
+    // of its own; a change left pending runs when the deferring ends. Outside it runs each time.
+    void throttledUpdatesRunWithTheNextChange() {
+        int runs = 0;
+        bool defer = true;
+        ThrottledUpdate slow([&runs] { ++runs; }, [&defer] { return defer; }, 600000);
+        slow.request(); // nothing ran yet: the first change runs at once
+        QCOMPARE(runs, 1);
+        slow.request();
+        slow.request();
+        QCOMPARE(runs, 1);
+        slow.flush();
+        QCOMPARE(runs, 2);
+        slow.flush(); // nothing pending
+        QCOMPARE(runs, 2);
+        defer = false;
+        slow.request();
+        slow.request();
+        QCOMPARE(runs, 4);
+
+        int quickRuns = 0;
+        ThrottledUpdate quick([&quickRuns] { ++quickRuns; }, [] { return true; }, 50);
+        quick.request();
+        QTest::qWait(100);
+        quick.request(); // the interval is over: at once
+        QCOMPARE(quickRuns, 2);
+        quick.request();
+        QTRY_COMPARE(quickRuns, 3); // no change follows: the timer runs the last one
     }
 
     void categoriesMoveAsTotalsChange() {

@@ -2,6 +2,7 @@
 
 #include "rules/rules.h"
 #include "theme/frame_clock.h"
+#include "ui/shell/window_pace.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,21 @@ class WindowRestTest : public QObject {
     FrameClock::Pace paceNow() const { return FrameClock::instance()->pace(); }
     bool radarEveryFrame() const {
         return window_->object(QStringLiteral("radarFrames"))->property("running").toBool();
+    }
+    // The followers whose spring is under way, anywhere in the window.
+    QStringList runningSprings() const {
+        QStringList running;
+        std::function<void(QObject*)> visit = [&](QObject* object) {
+            if (QByteArray(object->metaObject()->className()).startsWith("SpringFollower")) {
+                const auto* spring = object->property("animation").value<QObject*>();
+                if (spring && spring->property("running").toBool())
+                    running << (object->parent() ? object->parent()->objectName() : QString());
+            }
+            for (QObject* child : object->children())
+                visit(child);
+        };
+        visit(window_->window());
+        return running;
     }
     // How long a change keeps the window lively, and the focus may be away before it stops.
     void setSettle(int ms) { QVERIFY(pace()->setProperty("settleMs", ms)); }
@@ -190,6 +206,43 @@ private slots:
         verifyDriven(FrameClock::Lively);
     }
 
+    // A calm frame costs about as much as the window has device pixels: larger frames tick as
+    // much less often, never faster than once a second, nor slower than the slowest.
+    void calmTicksSlowWithTheDevicePixels_data() {
+        QTest::addColumn<qint64>("pixels");
+        QTest::addColumn<int>("minMs");
+        QTest::addColumn<int>("maxMs");
+        QTest::newRow("800x560 at 100 %") << qint64(800 * 560) << 1000 << 1000;
+        QTest::newRow("1240x800 at 100 %") << qint64(1240 * 800) << 1000 << 1000;
+        QTest::newRow("1240x800 at 150 %") << qint64(1860 * 1200) << 1700 << 1800;
+        QTest::newRow("1240x800 at 200 %") << qint64(2480 * 1600) << 3000 << 3300;
+        QTest::newRow("3840x2160 at 200 %") << qint64(7680 * 4320) << 8000 << 8000;
+    }
+    void calmTicksSlowWithTheDevicePixels() {
+        QFETCH(qint64, pixels);
+        QFETCH(int, minMs);
+        QFETCH(int, maxMs);
+        const int ms = WindowPace::calmIntervalFor(pixels);
+        QVERIFY2(ms >= minMs && ms <= maxMs, qPrintable(QString::number(ms)));
+    }
+
+    // The window's own size sets the calm interval, and follows it when it is resized.
+    void theCalmIntervalFollowsTheWindow() {
+        QQuickWindow* window = window_->window();
+        const qreal ratio = window->devicePixelRatio();
+        auto expected = [&] {
+            return WindowPace::calmIntervalFor(qint64(window->width() * ratio) *
+                                               qint64(window->height() * ratio));
+        };
+        QCOMPARE(FrameClock::instance()->calmInterval(), expected());
+        window->resize(2400, 1500);
+        QTRY_COMPARE(window->width(), 2400);
+        QVERIFY(expected() > FrameClock::calmMs);
+        QTRY_COMPARE(FrameClock::instance()->calmInterval(), expected());
+        letSettle(FrameClock::Calm);
+        QCOMPARE(FrameClock::instance()->interval(), expected());
+    }
+
     void busyPhasesStayLively_data() {
         QTest::addColumn<bool>("cleaning");
         QTest::newRow("scanning") << false;
@@ -209,6 +262,11 @@ private slots:
                 window_->object(QStringLiteral("confirmationSheet"))->property("opened").toBool());
             window_->key(Qt::Key_Backspace, Qt::ControlModifier);
             QCOMPARE(model_->phase(), Session::Phase::Cleaning);
+            // Nothing springs while it runs, not even what the sheet set off as it opened.
+            QCOMPARE(runningSprings(), QStringList());
+            steps_->release(1);
+            QTRY_VERIFY(model_->cleanDone() >= 1);
+            QCOMPARE(runningSprings(), QStringList());
         } else {
             model_->startScan();
             QCOMPARE(model_->phase(), Session::Phase::Scanning);

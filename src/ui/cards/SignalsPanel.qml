@@ -40,6 +40,10 @@ Item {
             property real fadeBottom: 0.95
             fragmentShader: "qrc:/qt/qml/Halcyra/UI/cards/shaders/fade_mask.frag.qsb"
         }
+        // A clean updates a card's totals a few times a second: one frame each, not two.
+        SameFrameLayer {
+            source: list
+        }
 
         delegate: CategoryCard {
             x: Metrics.panelInset

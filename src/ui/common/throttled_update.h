@@ -2,6 +2,7 @@
 
 #include "model/session.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -18,22 +19,27 @@ inline bool busyPhase(Session::Phase phase) {
 // once per item, and each batch of a scan changes results and selection in turn; recomputing a
 // selection-wide total for each would cost the square of the count, while nobody can read a
 // total faster than a few times a second.
+// A deferred update runs with the first change that comes once the interval has passed, rather
+// than on a timer of its own: the model changes in steps, and an update made in the same pass as
+// a step is drawn in that step's frame. Updates on timers of their own drift apart from the steps
+// and from each other, and each costs the window a frame of its own. The timer only catches the
+// last change, when no step follows it.
 class ThrottledUpdate : public QObject {
     Q_OBJECT
 public:
     ThrottledUpdate(std::function<void()> update, std::function<bool()> deferNow, int intervalMs,
                     QObject* parent = nullptr)
-        : QObject(parent), update_(std::move(update)), deferNow_(std::move(deferNow)) {
+        : QObject(parent), update_(std::move(update)), deferNow_(std::move(deferNow)),
+          intervalMs_(intervalMs) {
         timer_.setSingleShot(true);
-        timer_.setInterval(intervalMs);
+        // Long enough that a step arriving on time runs the update first.
+        timer_.setInterval(2 * intervalMs);
         connect(&timer_, &QTimer::timeout, this, [this] { flush(); });
     }
 
     void request() {
-        if (!deferNow_()) {
-            timer_.stop();
-            pending_ = false;
-            update_();
+        if (!deferNow_() || !lastRun_.isValid() || lastRun_.hasExpired(intervalMs_)) {
+            run();
             return;
         }
         pending_ = true;
@@ -43,16 +49,22 @@ public:
 
     // Runs a pending update now (when the reason to defer has gone).
     void flush() {
-        if (!pending_)
-            return;
-        pending_ = false;
-        timer_.stop();
-        update_();
+        if (pending_)
+            run();
     }
 
 private:
+    void run() {
+        timer_.stop();
+        pending_ = false;
+        lastRun_.start();
+        update_();
+    }
+
     std::function<void()> update_;
     std::function<bool()> deferNow_;
+    int intervalMs_;
     QTimer timer_;
+    QElapsedTimer lastRun_;
     bool pending_ = false;
 };

@@ -311,16 +311,17 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
 
-            // The confirm button's key, in plain sight rather than only in its help.
+            // The confirm button's key, in plain sight rather than only in its help. It takes what
+            // the buttons leave, on two lines beside a long title (thousands of items), so the
+            // buttons stay inside the sheet.
             Text {
                 objectName: "confirmShortcut"
+                Layout.fillWidth: true
                 text: "Ctrl+Backspace confirms"
                 color: Colors.textSecondary
                 font.family: Fonts.monospaced
                 font.pixelSize: Metrics.textCaption
-            }
-            Item {
-                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
             }
             PlasmaButton {
                 id: cancelButton

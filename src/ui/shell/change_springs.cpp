@@ -12,8 +12,9 @@ std::optional<Spring> springFor(WindowState::Motion motion) {
     case Motion::turn:
         return Spring{0.4, 1.0};
     case Motion::step:
-        // A few updates a second while a clean or an undo runs: each one springing would keep
-        // the window redrawing whole without pause, taking the processor from the work.
+        // A few updates a second while a clean or an undo runs: each one springing (its start
+        // included, which moved the totals, the gauge and the blips for most of a second) would
+        // keep the window redrawing whole without pause, taking the processor from the work.
         return Spring{0.0, 1.0};
     case Motion::finale:
         return Spring{0.6, 0.75};

@@ -2,9 +2,16 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int defaultSettleMs = 3000;
+// The device pixels whose calm frames once a second cost a few percent of a core on llvmpipe:
+// a 1400 by 900 window at 100 %.
+constexpr qint64 calmPixels = 1400 * 900;
+// However large the frame, the layers still move now and then.
+constexpr int slowestCalmMs = 8000;
 
 } // namespace
 
@@ -23,6 +30,19 @@ WindowPace::~WindowPace() {
         window_->removeEventFilter(this);
 }
 
+int WindowPace::calmIntervalFor(qint64 devicePixels) {
+    const qint64 ms = FrameClock::calmMs * devicePixels / calmPixels;
+    return int(std::clamp<qint64>(ms, FrameClock::calmMs, slowestCalmMs));
+}
+
+void WindowPace::updateCalmInterval() {
+    if (!window_)
+        return;
+    const qreal ratio = window_->devicePixelRatio();
+    const qint64 pixels = qint64(window_->width() * ratio) * qint64(window_->height() * ratio);
+    FrameClock::instance()->setCalmInterval(calmIntervalFor(pixels));
+}
+
 void WindowPace::setWindow(QQuickWindow* window) {
     if (window == window_)
         return;
@@ -36,7 +56,9 @@ void WindowPace::setWindow(QQuickWindow* window) {
         window_->installEventFilter(this);
         connect(window_, &QWindow::activeChanged, this, &WindowPace::activeChanged);
         connect(window_, &QWindow::visibilityChanged, this, &WindowPace::update);
+        connect(window_, &QWindow::screenChanged, this, &WindowPace::updateCalmInterval);
     }
+    updateCalmInterval();
     emit windowChanged();
     // A window that has just opened is calm: it becomes lively when something happens to it, the
     // focus coming back included, and stops if it never gets the focus.
@@ -111,6 +133,9 @@ bool WindowPace::eventFilter(QObject* watched, QEvent* event) {
         // Not Enter: a window opening under the pointer gets one, and a pointer that really
         // comes in moves.
         wake();
+        break;
+    case QEvent::Resize:
+        updateCalmInterval();
         break;
     case QEvent::Expose:
         // The window records whether it is exposed only after its filters have seen the event.

@@ -13,7 +13,9 @@
 // focus comes back, the phase changes); calm once nothing has changed for that moment; still
 // while the window is minimized, hidden or covered, and once it has been without focus for as
 // long. The endless layers are most of what the window costs to draw: at rest it should cost
-// next to nothing.
+// next to nothing. Each frame redraws the whole window, so a calm frame costs about as much as
+// the window has device pixels (four times as much at 200 %): the calm ticks come as much less
+// often, and a calm window costs about the same at any size and scale.
 class WindowPace : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -44,6 +46,9 @@ public:
     void setSettleMs(int ms);
     FrameClock::Pace pace() const { return pace_; }
 
+    // Milliseconds between calm ticks for a window of that many device pixels.
+    static int calmIntervalFor(qint64 devicePixels);
+
     // Something changed: lively for a moment.
     Q_INVOKABLE void wake();
 
@@ -60,6 +65,7 @@ protected:
 private:
     void activeChanged();
     void update();
+    void updateCalmInterval();
     bool seen() const;
 
     QPointer<QQuickWindow> window_;

@@ -89,9 +89,9 @@ WindowState::Motion WindowState::motion() const {
     case Event::batchMerged:
         return Motion::batch;
     case Event::scanCancelled:
+        return Motion::turn;
     case Event::cleanStarting:
     case Event::restoreStarting:
-        return Motion::turn;
     case Event::itemsCleaned:
     case Event::itemsRestored:
         return Motion::step;

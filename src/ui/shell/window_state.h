@@ -30,8 +30,8 @@ public:
         none,   // outside any change: nothing animates
         settle, // a scan begins or settles
         batch,  // a scan's batch arrives
-        turn,   // a scan is abandoned, a clean or an undo begins
-        step,   // a running clean's or undo's items go or come back
+        turn,   // a scan is abandoned
+        step,   // a clean or an undo begins, or its items go or come back
         finale, // a clean ends
     };
 
