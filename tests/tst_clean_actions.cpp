@@ -354,8 +354,8 @@ private slots:
                                                              {"empty", CleanAction::emptyFile()},
                                                              {"move", CleanAction::moveTo({})}};
         for (const auto& [name, action] : actions) {
-            for (const char* change :
-                 {"link to the canary", "made again", "file for folder", "folder for file"})
+            for (const char* change : {"link to the canary", "made again", "made again at once",
+                                       "file for folder", "folder for file"})
                 QTest::addRow("%s, %s", name, change) << action << QByteArray(change) << true;
             QTest::addRow("%s, unchanged", name) << action << QByteArray("unchanged") << false;
         }
@@ -379,12 +379,17 @@ private slots:
         const ScanItem scanned = Fixture::measuredItem(item, CleanupCategory::nodeModules);
         QVERIFY(scanned.seen);
 
-        // The scanned entry is kept aside, so that its inode cannot be handed out again.
-        QVERIFY(change == "unchanged" ||
-                ::rename(item.constData(), (item + "-scanned").constData()) == 0);
+        // The scanned entry is kept aside, so that its inode cannot be handed out again, except
+        // where the new entry is made right after the old one went, as `rm -r` and `mkdir` do:
+        // the file system then often gives it the same inode number.
+        if (change == "made again at once")
+            QVERIFY(Fixture::removeTree(item));
+        else
+            QVERIFY(change == "unchanged" ||
+                    ::rename(item.constData(), (item + "-scanned").constData()) == 0);
         if (change == "link to the canary")
             QVERIFY(Fixture::makeSymlink(canary, item));
-        else if (change == "made again")
+        else if (change == "made again" || change == "made again at once")
             QVERIFY(file ? Fixture::writeFile(item, "new\n")
                          : Fixture::writeFile(item + "/pkg/index.js", "y"));
         else if (change == "file for folder")

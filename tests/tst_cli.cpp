@@ -251,10 +251,31 @@ private slots:
     }
 
     // A window where none can open: one line that says what to do instead.
+    // No display server to open the window on: none named, or the one named does not answer
+    // (a forwarded X display whose SSH session ended, a Wayland socket left in the environment).
+    void noDisplayIsOneLine_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("none named") << QByteArray() << QByteArray();
+        // A local display number nobody serves, and a port on this host nobody listens on.
+        int free = 4242;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free)))
+            ++free;
+        QTest::newRow("local X display not served")
+            << QByteArray("DISPLAY") << QByteArray(":" + QByteArray::number(free));
+        QTest::newRow("forwarded X display gone")
+            << QByteArray("DISPLAY") << QByteArray("localhost:" + QByteArray::number(free));
+        QTest::newRow("Wayland socket missing")
+            << QByteArray("WAYLAND_DISPLAY") << QByteArray("halcyra-test-no-such-socket");
+    }
     void noDisplayIsOneLine() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
             env.remove(QLatin1String(name));
+        if (!variable.isEmpty())
+            env.insert(QString::fromLatin1(variable), QString::fromLatin1(value));
         const Run r = run({}, env);
         QCOMPARE(r.code, 1);
         if (r.err.contains("without its window"))

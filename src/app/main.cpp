@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #ifdef HALCYRA_HAS_WINDOW
+#include "app/display_probe.h"
 #include "model/session.h"
 #include "theme/allocator_tuning.h"
 #include "ui/dialogs/quick_dialogs.h"
@@ -26,18 +27,9 @@ namespace {
 
 #ifdef HALCYRA_HAS_WINDOW
 
-// Whether a window can open: a platform that needs no display server (offscreen, a VNC or
-// framebuffer one) named in QT_QPA_PLATFORM, or the address of an X or Wayland display. Asked
-// before Qt starts, which would otherwise abort the process over SSH.
-bool displayAvailable() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM").split(':').first().split(';').first();
-    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
-        return true;
-    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
-}
-
 int runWindow(int argc, char** argv) {
-    if (!displayAvailable()) {
+    if (!displayAvailable(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                          qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_RUNTIME_DIR"))) {
         std::fprintf(stderr, "No display: use `halcyra scan` or `halcyra clean` in a terminal\n");
         return 1;
     }

@@ -165,9 +165,9 @@ CleanOutcome apply(const CleanAction& action, const ScanItem& item,
     status.st_nlink = entry.stx_nlink;
     status.st_dev = makedev(entry.stx_dev_major, entry.stx_dev_minor);
     status.st_ino = entry.stx_ino;
-    // A folder swapped for a link, or a file put where a folder was, is not what the user chose.
-    if (item.seen && *item.seen != SeenEntry{quint32(entry.stx_mode & S_IFMT),
-                                             quint64(status.st_dev), quint64(entry.stx_ino)})
+    // A folder swapped for a link, a file put where a folder was or a folder made again under
+    // its name is not what the user chose.
+    if (item.seen && *item.seen != seenEntryOf(entry))
         return CleanOutcome::failure(OutcomeCode::changedSinceScan);
     if (action.kind != CleanAction::Kind::emptyFile && holdsMountPoint(location, entry))
         return CleanOutcome::failure(OutcomeCode::holdsMount);

@@ -1,6 +1,8 @@
 #include "core/scan_item.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <array>
 
@@ -41,10 +43,20 @@ FilePath lastComponent(const FilePath& path) {
     return trimmed.mid(slash + 1);
 }
 
+SeenEntry seenEntryOf(const struct statx& status) {
+    SeenEntry seen;
+    seen.type = quint32(status.stx_mode & S_IFMT);
+    seen.device = quint64(makedev(status.stx_dev_major, status.stx_dev_minor));
+    seen.inode = quint64(status.stx_ino);
+    if (status.stx_mask & STATX_BTIME)
+        seen.born = qint64(status.stx_btime.tv_sec) * 1'000'000'000 + status.stx_btime.tv_nsec;
+    return seen;
+}
+
 std::optional<SeenEntry> seenEntryAt(const QByteArray& path) {
-    struct stat status {};
-    if (::lstat(path.constData(), &status) != 0)
+    struct statx status {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_BTIME, &status) != 0)
         return std::nullopt;
-    return SeenEntry{quint32(status.st_mode & S_IFMT), quint64(status.st_dev),
-                     quint64(status.st_ino)};
+    return seenEntryOf(status);
 }

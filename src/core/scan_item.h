@@ -18,14 +18,22 @@ using Timestamp = qint64;
 // measured, cleaned and restored exactly; text is made from them only for display.
 using FilePath = QByteArray;
 
+struct statx;
+
 // The entry a scan found at an item's path: its type (the S_IFMT bits) and the entry itself.
 // A clean acts only on that same entry, never on whatever took its name since.
 struct SeenEntry {
     quint32 type = 0;
     quint64 device = 0;
     quint64 inode = 0;
+    // Nanoseconds since the epoch, 0 where the file system keeps no birth time. A name removed
+    // and made again at once often gets the freed inode number back; its birth time differs.
+    qint64 born = 0;
     friend bool operator==(const SeenEntry&, const SeenEntry&) = default;
 };
+
+// From a statx answer that asked for at least STATX_TYPE | STATX_INO | STATX_BTIME.
+SeenEntry seenEntryOf(const struct statx& status);
 
 // The entry at `path` itself (a link is not followed); nothing when there is none.
 std::optional<SeenEntry> seenEntryAt(const QByteArray& path);
