@@ -58,7 +58,7 @@ public:
     // Scans, then goes on from the loop; `finish` hears the command's status.
     void start(const Cli::Finish& finish) {
         finish_ = finish;
-        Cli::scan(session_, !options_.quiet, [this](bool whole) {
+        Cli::scan(terminal_, !options_.quiet, [this](bool whole) {
             if (!whole) {
                 std::fprintf(stderr, "Scan stopped \u2014 nothing was cleaned.\n");
                 finish_(130);
@@ -147,14 +147,14 @@ private:
     }
 
     void clean() {
-        watch_ = new InterruptWatch(&session_);
+        scope_ = new QObject(&session_);
         showProgress_ = !options_.quiet && ::isatty(STDERR_FILENO) == 1;
-        QObject::connect(&session_, &Session::stepFailed, watch_,
+        QObject::connect(&session_, &Session::stepFailed, scope_,
                          [this](const ScanItem& item, const Failure& failure) {
                              failed_.append({item, failure});
                          });
         QObject::connect(
-            &session_, &Session::stepTaken, watch_,
+            &session_, &Session::stepTaken, scope_,
             [this](const ScanItem& item, CleanAction::Kind action, const CleanOutcome& outcome,
                    qint64 freed) {
                 taken_.insert(item.id());
@@ -167,14 +167,14 @@ private:
                         outcome.error ? outcomeText(*outcome.error) : QString()),
                     stdout);
             });
-        QObject::connect(&session_, &Session::cleanDoneChanged, watch_, [this] {
+        QObject::connect(&session_, &Session::cleanDoneChanged, scope_, [this] {
             if (showProgress_)
                 std::fprintf(stderr, "\33[2KCleaning\u2026 %lld/%lld\r",
                              static_cast<long long>(session_.cleanDone()),
                              static_cast<long long>(session_.cleanTotal()));
         });
-        QObject::connect(&session_, &Session::planFinished, watch_, [this] { cleaned(); });
-        QObject::connect(watch_, &InterruptWatch::interrupted, watch_, [this] {
+        QObject::connect(&session_, &Session::planFinished, scope_, [this] { cleaned(); });
+        terminal_.onInterrupt([this] {
             stopped_ = true;
             session_.stopPlan();
         });
@@ -215,7 +215,7 @@ private:
             session_.trashedCount() > 0) {
             if (!options_.json)
                 std::printf("%s\n", summary_.toUtf8().constData());
-            QObject::connect(&session_, &Session::trashEmptied, watch_, [this] { emptied(); });
+            QObject::connect(&session_, &Session::trashEmptied, scope_, [this] { emptied(); });
             session_.emptyTrashed();
             if (!session_.isBusy())
                 emptied();
@@ -248,7 +248,8 @@ private:
             finalLine(emptiedSummary_, extra);
         }
         std::fflush(stdout);
-        watch_->deleteLater();
+        terminal_.onInterrupt({});
+        scope_->deleteLater();
         if (stopped_ && notAttempted_ > 0)
             finish_(130);
         else
@@ -261,7 +262,7 @@ private:
     Cli::Finish finish_;
     QList<ScanItem> plan_;
     ListTotals totals_;
-    InterruptWatch* watch_ = nullptr; // while the clean and the emptying run; owns their links
+    QObject* scope_ = nullptr; // holds the links of the clean and the emptying while they run
     bool showProgress_ = false;
     bool stopped_ = false;
     bool cleanEnded_ = false;

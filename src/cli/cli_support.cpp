@@ -30,22 +30,24 @@ std::optional<Core::ScanContext> commandContext(const FilePath& home) {
     return home.isEmpty() ? Core::ScanContext::forThisProcess() : homeFolderContext(home);
 }
 
-void scan(Session& session, bool progress, std::function<void(bool whole)> done) {
-    // Kept until the scan has ended; either way of ending it ends it once.
-    auto* watch = new InterruptWatch(&session);
+void scan(Terminal& terminal, bool progress, std::function<void(bool whole)> done) {
+    Session& session = terminal.session();
+    // Holds this scan's connections until it has ended; either way of ending it ends it once.
+    auto* scope = new QObject(&session);
     auto status = std::make_shared<ScanProgress>(progress && ::isatty(STDERR_FILENO) == 1,
                                                  session.context().home());
     auto ended = std::make_shared<bool>(false);
-    const auto end = [watch, status, ended, done = std::move(done)](bool whole) {
+    const auto end = [&terminal, scope, status, ended, done = std::move(done)](bool whole) {
         if (*ended)
             return;
         *ended = true;
+        terminal.onInterrupt({});
         status->end();
-        watch->deleteLater();
+        scope->deleteLater();
         done(whole);
     };
-    QObject::connect(&session, &Session::scanFinished, watch, [end] { end(true); });
-    QObject::connect(watch, &InterruptWatch::interrupted, watch, [end, &session] {
+    QObject::connect(&session, &Session::scanFinished, scope, [end] { end(true); });
+    terminal.onInterrupt([end, &session] {
         session.cancelScan();
         end(false);
     });
@@ -53,7 +55,7 @@ void scan(Session& session, bool progress, std::function<void(bool whole)> done)
     session.startScan();
     // Connected after the session's own connection: the batch is merged when the line is drawn.
     if (ScanStream* stream = session.scanTask()) {
-        QObject::connect(stream, &ScanStream::batchArrived, watch,
+        QObject::connect(stream, &ScanStream::batchArrived, scope,
                          [status, ended, &session](const ScanBatch& batch) {
                              if (!*ended)
                                  status->unitDone(batch.unit, session.foundCount(),
@@ -113,7 +115,17 @@ QList<ScanItem> Terminal::items() const {
 int Terminal::exec(const std::function<void(const Finish&)>& start) {
     // Outlives the loop: whatever `start` sets going may keep it and call it later.
     const Finish finish = [](int status) { QCoreApplication::exit(status); };
-    QTimer::singleShot(0, &app_, [&start, &finish] { start(finish); });
+    QTimer::singleShot(0, &app_, [this, &start, &finish] {
+        start(finish);
+        // Heard from the next turn on, when the stage `start` began has said what Ctrl+C does;
+        // one that came earlier waits in the pipe until then.
+        auto* watch = new InterruptWatch(&app_);
+        QObject::connect(watch, &InterruptWatch::interrupted, &app_, [this] {
+            // A copy: the handler may replace itself while it runs.
+            if (const std::function<void()> handler = interrupt_)
+                handler();
+        });
+    });
     return QCoreApplication::exec();
 }
 

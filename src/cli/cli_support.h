@@ -20,12 +20,6 @@ std::optional<Core::ScanContext> homeFolderContext(const FilePath& dir);
 // The context a command scans: this process's home, or the --home folder when given.
 std::optional<Core::ScanContext> commandContext(const FilePath& home);
 
-// Scans the home folder with `session` and calls `done` from the event loop when the scan
-// ended; with `progress`, the status line goes to standard error when it is a terminal. `done`
-// hears false when Ctrl+C stopped the scan: what it found so far is in the session, which says
-// what it did not scan. Needs the event loop of Terminal::exec and InterruptWatch::install().
-void scan(Session& session, bool progress, std::function<void(bool whole)> done);
-
 // Has the session's scans read the settings file of --config (when given) and ignore the
 // --exclude patterns too.
 void useSettingsOptions(Session& session, const std::optional<FilePath>& config,
@@ -49,10 +43,14 @@ public:
     explicit Terminal(const Core::ScanContext& context) : app_(argc_, argv_), session_(context) {}
 
     Session& session() { return session_; }
+    // What Ctrl+C does now: the stage under way sets it, and clears it when it ends. An
+    // interrupt that comes while the loop is busy with something else waits for the loop.
+    void onInterrupt(std::function<void()> handler) { interrupt_ = std::move(handler); }
     // Every item of the finished scan, whatever its category, in listing order.
     QList<ScanItem> items() const;
     // Runs the event loop, once: `start` on its first turn, then whatever it set going, until
-    // it or what it started calls its Finish. Answers the status given to Finish.
+    // it or what it started calls its Finish. Answers the status given to Finish. Ctrl+C is
+    // heard once InterruptWatch::install() has run.
     int exec(const std::function<void(const Finish&)>& start);
 
 private:
@@ -61,6 +59,13 @@ private:
     char* argv_[2] = {name_, nullptr};
     QCoreApplication app_;
     Session session_;
+    std::function<void()> interrupt_;
 };
+
+// Scans the home folder with the terminal's session and calls `done` from the event loop when
+// the scan ended; with `progress`, the status line goes to standard error when it is a
+// terminal. `done` hears false when Ctrl+C stopped the scan: what it found so far is in the
+// session, which says what it did not scan. Needs the event loop of Terminal::exec.
+void scan(Terminal& terminal, bool progress, std::function<void(bool whole)> done);
 
 } // namespace Cli

@@ -11,10 +11,9 @@
 #include <cstdio>
 
 // The records of --json, one JSON object a line. Each carries "format" (raised only when a field
-// changes meaning or goes away) and "record": "unreadable", "item", "outcome" or "totals"; the
-// output ends with the totals. A path is given twice: "path" as text to read (a byte that is not
-// UTF-8 becomes U+FFFD) and "path_bytes", its exact bytes in base64, which `clean --path-bytes`
-// takes.
+// changes meaning or goes away) and "record": "unreadable", "item", "outcome" or "totals"; the output ends
+// with the totals. A path is given twice: "path" as text to read (a byte that is not UTF-8
+// becomes U+FFFD) and "path_bytes", its exact bytes in base64, which `clean --path-bytes` takes.
 namespace JsonLines {
 
 inline constexpr int formatVersion = 1;

@@ -74,7 +74,7 @@ int runScanCommand(const Cli::Options& options) {
     // Stopped by Ctrl+C, the scan still reports what it found, marked incomplete.
     Cli::useSettingsOptions(session, options.config, options.excludes);
     return run.exec([&](const Cli::Finish& finish) {
-        Cli::scan(session, !options.quiet,
+        Cli::scan(run, !options.quiet,
                   [&](bool whole) { finish(report(options, session, run.items(), whole)); });
     });
 }
