@@ -94,6 +94,29 @@ Item {
             verify(part("permanentSwitch").visible)
         }
 
+        // However many actions the button names, the sheet holds its words, and it keeps its
+        // width while the switches change them.
+        function test_wordsStayInsideTheSheet() {
+            select(["logs", "buildCaches"])
+            const confirm = part("confirmButton")
+            tryCompare(confirm, "text", "Move 3 Items (" + App.byteText(logBytes + cacheBytes)
+                       + ") to Trash")
+            const width = sheet.width
+            mouseClick(part("emptyLogsSwitch"))
+            mouseClick(part("permanentSwitch"))
+            tryCompare(confirm, "text", "Empty 2 Logs (" + App.byteText(logBytes)
+                       + ") and Delete 1 Item (" + App.byteText(cacheBytes) + ") Permanently")
+            waitForRendering(sheet.contentItem)
+            compare(sheet.width, width)
+            verify(sheet.width <= root.width)
+            const inner = sheet.width - sheet.rightPadding
+            for (const name of ["confirmButton", "sheetQuestion", "sheetList"]) {
+                const item = part(name)
+                const right = item.mapToItem(sheet.background, item.width, 0).x
+                verify(right <= inner + 0.5, name + " ends at " + right + ", past " + inner)
+            }
+        }
+
         // Escape closes the sheet, and the model hears of it; nothing is cleaned.
         function test_escapeCloses() {
             select(["logs"])

@@ -30,10 +30,35 @@ Popup {
         App.model.clean()
     }
 
+    // The confirm button's words for each way this selection can go (the two switches): the
+    // sheet is made wide enough for the longest once, so it keeps its size as they change.
+    readonly property var titles: {
+        list.totalBytes, list.hasLogs, list.allLogs
+        const all = []
+        for (const permanent of [false, true]) {
+            for (const emptyLogs of [false, true])
+                all.push(list.confirmTitle(permanent || list.allTrashEntries, emptyLogs))
+        }
+        return all
+    }
+    readonly property real widestTitle: {
+        let widest = 0
+        for (let i = 0; i < titleTexts.count; ++i) {
+            const text = titleTexts.itemAt(i)
+            if (text)
+                widest = Math.max(widest, text.implicitWidth)
+        }
+        return widest
+    }
+    // The row of actions as it would be with the longest title in the button.
+    readonly property real widestActions: actionsRow.implicitWidth - currentTitle.implicitWidth
+                                          + widestTitle
+
     objectName: "confirmationSheet"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Metrics.sheetWidth
+    width: Math.min(parent ? parent.width - 2 * Metrics.spacingSection : Metrics.sheetWidth,
+                    Math.max(Metrics.sheetWidth, Math.ceil(widestActions - 0.001) + leftPadding + rightPadding))
     padding: Metrics.sheetPadding
     modal: true
     focus: true
@@ -308,20 +333,43 @@ Popup {
             }
         }
 
+        // Measures the titles with the button's font, laid out as its label is; unseen.
+        Item {
+            visible: false
+            Repeater {
+                id: titleTexts
+                model: sheet.titles
+                Text {
+                    required property string modelData
+                    text: modelData
+                    font: confirmButton.font
+                }
+            }
+            Text {
+                id: currentTitle
+                text: confirmButton.text
+                font: confirmButton.font
+            }
+        }
+
         RowLayout {
+            id: actionsRow
             Layout.fillWidth: true
 
-            // The confirm button's key, in plain sight rather than only in its help. It takes what
-            // the buttons leave, on two lines beside a long title (thousands of items), so the
-            // buttons stay inside the sheet.
+            // The confirm button's key, in plain sight rather than only in its help. In a
+            // window too small for it beside the buttons it gives them its room and steps
+            // aside; the button's tooltip still names the key.
             Text {
+                id: shortcutHint
                 objectName: "confirmShortcut"
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.rightMargin: Metrics.spacingMedium
                 text: "Ctrl+Backspace confirms"
                 color: Colors.textSecondary
                 font.family: Fonts.monospaced
                 font.pixelSize: Metrics.textCaption
-                wrapMode: Text.WordWrap
+                opacity: width + 0.5 >= implicitWidth ? 1 : 0
             }
             PlasmaButton {
                 id: cancelButton
@@ -332,6 +380,7 @@ Popup {
                 onClicked: sheet.close()
             }
             PlasmaButton {
+                id: confirmButton
                 objectName: "confirmButton"
                 text: sheet.confirmTitle
                 tint: sheet.accent
