@@ -482,6 +482,9 @@ private slots:
             python, unusedPython);
         row("Pipenv virtual environment",
             {{".local/share/virtualenvs/app-Xy12/pyvenv.cfg", venvHome}}, python, unusedPython);
+        // Made with `python -m venv` among pyenv's versions, where pyenv runs it as a version.
+        row("virtual environment among pyenv's versions",
+            {{".pyenv/versions/tools/pyvenv.cfg", venvHome}}, python, unusedPython);
 
         // What cannot be read keeps every version of the tools it could have pinned.
         row("unreadable folder under a project root", {{"work/locked/x", ""}},

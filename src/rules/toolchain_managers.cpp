@@ -119,20 +119,34 @@ QList<ScanItem> pyenvItems(const Core::ScanContext& context, const PinnedVersion
     if (!files || !asdf)
         return {};
     QSet<QByteArray> inUse;
-    for (const VersionFile& file : *files) {
-        if (file.name == ".python-version") {
-            names += parsePyenvVersionFile(file.text);
-            continue;
-        }
-        // A virtual environment made from one of pyenv's interpreters runs it.
-        for (const QByteArray& base : pyvenvBases(file.text)) {
+    // A virtual environment made from one of pyenv's interpreters runs it; false when which
+    // version that is cannot be told.
+    const auto addBases = [&](const QByteArray& config) {
+        for (const QByteArray& base : pyvenvBases(config)) {
             const QList<QByteArray> holding = versionsHolding(base, versionsFolder);
-            // Made from pyenv's shims or another place of pyenv's: which version cannot be told.
+            // Made from pyenv's shims or another place of pyenv's.
             if (holding.isEmpty() && !versionsHolding(base, root).isEmpty())
-                return {};
-            for (const QByteArray& version : holding)
-                names.append(version);
+                return false;
+            names += holding;
         }
+        return true;
+    };
+    for (const VersionFile& file : *files) {
+        if (file.name == ".python-version")
+            names += parsePyenvVersionFile(file.text);
+        else if (!addBases(file.text))
+            return {};
+    }
+    // One made among the versions themselves (`python -m venv ~/.pyenv/versions/tools`) is a
+    // version pyenv can run: its interpreter stays while it is there.
+    for (const ListedEntry& version : versions) {
+        if (!version.isDirectory || version.isSymbolicLink)
+            continue;
+        const SmallFile config = readSmallFile(version.path + "/pyvenv.cfg");
+        if (config.state == SmallFile::State::missing)
+            continue;
+        if (config.state != SmallFile::State::read || !addBases(config.text))
+            return {};
     }
     for (const QByteArray& word : *asdf) {
         switch (kindOfVersionWord(word)) {
