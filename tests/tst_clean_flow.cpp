@@ -543,6 +543,28 @@ private slots:
         QCOMPARE(model->phase(), Session::Phase::Finished);
     }
 
+    // The readout counts an emptying up as it goes, as it does a clean.
+    void emptyingCountsWhatItFreesAsItGoes() {
+        const ScanItem first = make("one/first/", 64 * 1024, CleanupCategory::appCaches);
+        const ScanItem second = make("two/second/", 64 * 1024, CleanupCategory::appCaches);
+        auto model = modelWith({first, second});
+        runClean(*model);
+        QVERIFY(model->cleanReclaimed() > 0); // what went to the Trash
+        auto gate = std::make_shared<QSemaphore>(0);
+        model->setStepGate([gate] { gate->acquire(); });
+        const auto release = qScopeGuard([&] { gate->release(100); });
+
+        QSignalSpy emptied(model.get(), &Session::trashEmptied);
+        model->emptyTrashed();
+        QCOMPARE(model->cleanReclaimed(), 0);
+        gate->release(1);
+        QTRY_COMPARE(model->cleanDone(), 1);
+        QCOMPARE(model->cleanReclaimed(), model->restorable().at(0).size);
+        gate->release(1);
+        QVERIFY(emptied.wait(30000));
+        QCOMPARE(model->lastFreed(), model->cleanReclaimed());
+    }
+
     void exportWritesTheReportWhereChosen() {
         auto model = modelWith({make("r.log", 4096, CleanupCategory::logs)});
         ScriptedDialogs dialogs;

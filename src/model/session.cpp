@@ -64,8 +64,9 @@ void Session::setPhase(Phase phase) {
     phase_ = phase;
     // A clean counts what it frees from the session's total at its start; views that react to
     // the new phase already read the fresh count.
-    if (phase_ == Phase::Cleaning && reclaimedBefore_ != reclaimed_) {
+    if (phase_ == Phase::Cleaning && (reclaimedBefore_ != reclaimed_ || emptiedBytes_ != 0)) {
         reclaimedBefore_ = reclaimed_;
+        emptiedBytes_ = 0;
         emit reclaimedChanged();
     }
     emit phaseChanged();

@@ -119,7 +119,11 @@ public:
     qint64 cleanTotal() const { return cleanTotal_; }
     qint64 reclaimed() const { return reclaimed_; }
     // What the running clean (or the last one) freed, where `reclaimed` counts the session.
-    qint64 cleanReclaimed() const { return std::max<qint64>(0, reclaimed_ - reclaimedBefore_); }
+    // Emptying the Trash counts what it gives back here as it goes, not in `reclaimed`, which
+    // already counted those entries when they went to the Trash.
+    qint64 cleanReclaimed() const {
+        return std::max<qint64>(0, reclaimed_ - reclaimedBefore_) + emptiedBytes_;
+    }
     // What the last run that ended did: a clean or move, an undo, or emptying the Trash.
     const RunOutcome& lastOutcome() const { return lastOutcome_; }
     // What the last clean or move did, item by item (emptying its entries from the Trash later
@@ -379,6 +383,7 @@ private:
     qint64 cleanTotal_ = 0;
     qint64 reclaimed_ = 0;
     qint64 reclaimedBefore_ = 0; // the session's total when the running clean began
+    qint64 emptiedBytes_ = 0;    // what the running (or last) emptying of the Trash freed
     RunOutcome lastOutcome_;
     CleanTally lastClean_;
     std::optional<RestoreTally> lastUndo_;

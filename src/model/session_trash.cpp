@@ -59,12 +59,19 @@ void Session::takeEmptySteps() {
     const std::shared_ptr<EmptyRun> run = emptyRun_;
     bool ended = false;
     const auto steps = run->work->take(ended);
+    qint64 freed = 0;
     for (const auto& step : steps) {
         const Restorable& entry = run->entries.at(step.index);
-        if (step.outcome)
+        if (step.outcome) {
             run->failures.append({QString::fromUtf8(lastComponent(entry.original)), *step.outcome});
-        else
+        } else {
             run->emptied.append(entry);
+            freed += entry.size;
+        }
+    }
+    if (freed > 0) {
+        emptiedBytes_ += freed;
+        emit reclaimedChanged();
     }
     setCleanDone(cleanDone_ + steps.size());
     if (ended)
