@@ -115,6 +115,12 @@ class WindowTest : public QObject {
         return window_->state()->expanded().contains(category);
     }
 
+    // The sector count while one unit of the shown categories is held.
+    QString allSectorsButOne() const {
+        const int shown = model_->categoryCount();
+        return QStringLiteral("SECTOR %1/%2").arg(shown - 1).arg(shown);
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
@@ -176,7 +182,8 @@ private slots:
         QCOMPARE(readoutDetail(),
                  QStringLiteral("Sweeps your home folder for caches, build debris and forgotten "
                                 "downloads. Nothing is removed without your confirmation."));
-        QCOMPARE(window_->text(QStringLiteral("countLine")), QStringLiteral("16 sectors on watch"));
+        QCOMPARE(window_->text(QStringLiteral("countLine")),
+                 QStringLiteral("%1 sectors on watch").arg(model_->categoryCount()));
         QVERIFY(!window_->find(QStringLiteral("bulkButtons"))->isVisible());
         QVERIFY(window_->find(QStringLiteral("initiateScanButton"))->isVisible());
         QCOMPARE(window_->find(QStringLiteral("radar"))->property("accessibleName").toString(),
@@ -191,8 +198,8 @@ private slots:
     void scanningThenReady() {
         window_->key(Qt::Key_Return);
         QCOMPARE(model_->phase(), Session::Phase::Scanning);
-        // Every unit but the held one reports: 15 of the 16 categories.
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 15/16"));
+        // Every unit but the held one reports: all the categories but one.
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), allSectorsButOne());
         QCOMPARE(readoutLabel(), QStringLiteral("SIGNAL MASS DETECTED"));
         QCOMPARE(readoutDetail(), QStringLiteral("3 objects so far") + ellipsis);
         QCOMPARE(counter(), byteText(cache_.size + log_.size + project_.size));
@@ -232,7 +239,7 @@ private slots:
 
     void abortKeepsWhatWasFound() {
         window_->key(Qt::Key_Return);
-        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), QStringLiteral("SECTOR 15/16"));
+        QTRY_COMPARE(window_->text(QStringLiteral("sectorText")), allSectorsButOne());
         window_->key(Qt::Key_Escape);
         QCOMPARE(model_->phase(), Session::Phase::Ready);
         QCOMPARE(model_->foundCount(), 3);
