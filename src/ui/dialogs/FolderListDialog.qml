@@ -21,8 +21,7 @@ InfoPopup {
     symbol: "lock.shield"
     tint: Colors.amber
     actionText: "Copy Paths"
-    onAction: App.copyText(paths.join("
-"))
+    onAction: App.copyText(paths.join("\n"))
 
     Text {
         Layout.fillWidth: true
@@ -47,8 +46,7 @@ InfoPopup {
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.NoWrap
-            text: dialog.paths.join("
-")
+            text: dialog.paths.join("\n")
             color: Colors.textPrimary
             selectionColor: Colors.opacity(Colors.cyan, 0.45)
             selectedTextColor: Colors.textPrimary
