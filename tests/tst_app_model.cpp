@@ -279,7 +279,8 @@ private slots:
         model->startScan();
         QPointer<ScanStream> first = model->scanTask();
         QTRY_COMPARE_WITH_TIMEOUT(first->deliveredCount(), scanUnitCount - 1, 20000);
-        QVERIFY(held->load());
+        // The other units may all deliver before the held one's thread has even started.
+        QTRY_VERIFY_WITH_TIMEOUT(held->load(), 20000);
 
         if (then == "destroy") {
             model.reset();
