@@ -457,6 +457,8 @@ private slots:
             python, unusedPython);
         row("project outside the project roots", {{"scratch/tool/.python-version", "3.10.0\n"}},
             python, unusedPython);
+        row("beside a link back up", {{"scratch/up", "@link:.."}, {"scratch/tool/.nvmrc", "16\n"}},
+            {"nvm v16.20.2"}, {"nvm v20.11.0"});
         row("hidden folder in the home", {{".hidden/tool/.python-version", "3.10.0\n"}}, python,
             unusedPython);
         row("deeper than the project search",
