@@ -455,6 +455,16 @@ private slots:
         row("folder without a marker",
             {{"work/notes/.python-version", "3.10.0\n"}, {"work/notes/site/package.json", "{}"}},
             python, unusedPython);
+        row("project outside the project roots", {{"scratch/tool/.python-version", "3.10.0\n"}},
+            python, unusedPython);
+        row("beside a link back up", {{"scratch/up", "@link:.."}, {"scratch/tool/.nvmrc", "16\n"}},
+            {"nvm v16.20.2"}, {"nvm v20.11.0"});
+        row("hidden folder in the home", {{".hidden/tool/.python-version", "3.10.0\n"}}, python,
+            unusedPython);
+        row("deeper than the project search",
+            {{"work/a/b/c/d/e/f/g/requirements.txt", ""},
+             {"work/a/b/c/d/e/f/g/.python-version", "3.10.0\n"}},
+            python, unusedPython);
         row("project root itself", {{"work/.nvmrc", "v16.20.2\n"}}, {"nvm v16.20.2"},
             {"nvm v20.11.0"});
         row("deep inside a project", {{"work/app/a/b/c/d/e/f/.python-version", "3.10.0\n"}}, python,
@@ -493,6 +503,13 @@ private slots:
         row("unreadable folder inside a project", {{"work/app/secret/x", ""}},
             {"pyenv 3.10.0", "nvm v16.20.2", rust170, "SDKMAN java 11.0.20-tem"},
             {"Android system image android-30/google_apis/x86_64"}, {"work/app/secret"}, {}, 1);
+        // Outside the projects only a folder the user can pass through can hold a pin of theirs.
+        row("unreadable folder outside the project roots", {{"scratch/locked/x", ""}},
+            {"pyenv 3.10.0", "pyenv 3.11.7", "nvm v16.20.2", rust170, "SDKMAN java 11.0.20-tem"},
+            {"Android system image android-30/google_apis/x86_64"}, {"scratch/locked:passable"}, {},
+            1);
+        row("closed folder outside the project roots", {{"scratch/locked/x", ""}}, {}, unusedPython,
+            {"scratch/locked"}, {}, 1);
         row("unreadable home version file", {{".python-version", "3.10.0\n"}},
             {"pyenv 3.10.0", "pyenv 3.11.7"}, {"nvm v20.11.0"}, {".python-version"});
 
@@ -535,12 +552,16 @@ private slots:
         QFETCH(Names, offered);
         QFETCH(int, unreadable);
 
+        // A locked path is closed to all, or with ":passable" can still be passed through.
+        const auto lockedPath = [&](const QByteArray& path) {
+            return pinned_.at(path.split(':').front());
+        };
         // Everything the row adds or changes goes again afterwards.
         QMap<FilePath, QByteArray> saved;
         QList<FilePath> added;
         const auto restore = qScopeGuard([&] {
             for (const QByteArray& path : locked)
-                ::chmod(pinned_.at(path).constData(), 0755);
+                ::chmod(lockedPath(path).constData(), 0755);
             for (const FilePath& path : added)
                 Fixture::removeTree(path);
             for (auto it = saved.cbegin(); it != saved.cend(); ++it)
@@ -570,7 +591,8 @@ private slots:
                 QVERIFY(Fixture::writeFile(path, it.value()));
         }
         for (const QByteArray& path : locked)
-            QCOMPARE(::chmod(pinned_.at(path).constData(), 0), 0);
+            QCOMPARE(::chmod(lockedPath(path).constData(), path.endsWith(":passable") ? 0111 : 0),
+                     0);
         Core::Variables variables;
         for (auto it = environment.cbegin(); it != environment.cend(); ++it)
             variables.insert(it.key(), pinned_.at(it.value()));

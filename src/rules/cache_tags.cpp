@@ -53,21 +53,6 @@ void findHiddenTags(const Core::ScanContext& context, const FilePath& folder, in
     }
 }
 
-// Paths of the fixed folders other rules offer whole.
-QList<FilePath> fixedFolders(const Core::ScanContext& context) {
-    QList<FilePath> paths;
-    const auto add = [&](const auto& rows) {
-        for (const Locations::FixedFolder& row : rows) {
-            if (std::optional<FilePath> place = context.inBase(row.base, row.folder))
-                paths.append(*place);
-        }
-    };
-    add(Locations::devCaches);
-    add(Locations::buildCaches);
-    add(Locations::xcodeExtras);
-    return paths;
-}
-
 } // namespace
 
 bool holdsCacheTag(const FilePath& folder) {
@@ -95,7 +80,7 @@ QList<ScanItem> cacheTagItems(const ProjectSurvey& survey, const QList<ScanItem>
     QList<FilePath> taken;
     for (const ScanItem& item : offered)
         taken.append(trimmedPath(item));
-    taken += fixedFolders(context);
+    taken += fixedFolderPaths(context);
 
     QList<FilePath> candidates;
     const QList<SurveyedProject>& projects = survey.projects();

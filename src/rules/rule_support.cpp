@@ -17,6 +17,20 @@ std::optional<FilePath> realPath(const FilePath& path) {
     return result;
 }
 
+QList<FilePath> fixedFolderPaths(const Core::ScanContext& context) {
+    QList<FilePath> paths;
+    const auto add = [&](const auto& rows) {
+        for (const Locations::FixedFolder& row : rows) {
+            if (std::optional<FilePath> place = context.inBase(row.base, row.folder))
+                paths.append(*place);
+        }
+    };
+    add(Locations::devCaches);
+    add(Locations::buildCaches);
+    add(Locations::xcodeExtras);
+    return paths;
+}
+
 QByteArray pathExtension(const QByteArray& name) {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot <= 0)

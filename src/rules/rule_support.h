@@ -32,4 +32,8 @@ std::optional<ScanItem> fixedFolderItem(const Core::ScanContext& context,
                                         const Locations::FixedFolder& row, CleanupCategory category,
                                         qint64 minimumBytes);
 
+// The paths of the fixed folders other rules offer whole: the tool caches, the build caches and
+// Xcode's extras.
+QList<FilePath> fixedFolderPaths(const Core::ScanContext& context);
+
 } // namespace Rules

@@ -2,10 +2,12 @@
 
 #include "core/scan_context.h"
 #include "core/toml_document.h"
+#include "core/trash_folders.h"
 #include "rules/project_survey.h"
 #include "rules/rule_toolkit.h"
 #include "rules/small_file.h"
 #include "rules/toolchain_settings.h"
+#include "rules/version_file_search.h"
 
 namespace Rules::Toolchains {
 
@@ -123,6 +125,39 @@ PinnedVersionFiles::PinnedVersionFiles(const ProjectSurvey& survey) {
         for (const ListedEntry& environment : *listed)
             read(environment.path + "/pyvenv.cfg", "pyvenv.cfg");
     }
+}
+
+bool PinnedVersionFiles::addRestOfHome(const ProjectSurvey& survey) {
+    const Core::ScanContext& context = survey.context();
+    // The project walks read their projects whole already.
+    QSet<FilePath> skipped;
+    for (const SurveyedProject& project : survey.projects())
+        skipped.insert(project.folder);
+    for (const FilePath& path : fixedFolderPaths(context))
+        skipped.insert(trimmedPath(path));
+    for (const Locations::PlatformPath& row : Locations::appCacheFolders) {
+        if (const std::optional<FilePath> path = context.inBase(row.base, row.folder))
+            skipped.insert(trimmedPath(*path));
+    }
+    skipped.insert(trimmedPath(Core::homeTrashFolder(context)));
+    // Rootless containers' and Flatpak's file trees, owned by other users in part.
+    skipped.insert(context.folders().data + "/containers");
+    skipped.insert(context.folders().data + "/flatpak");
+    // The version managers' installed versions are what the pins are checked against.
+    skipped.insert(toolFolder(context, "RUSTUP_HOME", ".rustup"));
+    skipped.insert(toolFolder(context, "PYENV_ROOT", ".pyenv") + "/versions");
+    skipped.insert(toolFolder(context, "NVM_DIR", ".nvm") + "/versions");
+    skipped.insert(toolFolder(context, "SDKMAN_DIR", ".sdkman") + "/candidates");
+
+    const FoundVersionFiles found = findVersionFiles(context.home(), skipped);
+    const qsizetype filesBefore = files_.size();
+    const qsizetype unreadableBefore = unreadable_.size();
+    for (const FilePath& path : found.files)
+        read(path, lastComponent(path));
+    const bool changed =
+        !found.complete || files_.size() != filesBefore || unreadable_.size() != unreadableBefore;
+    complete_ = complete_ && found.complete;
+    return changed;
 }
 
 void PinnedVersionFiles::read(const FilePath& path, const QByteArray& name) {

@@ -76,6 +76,12 @@ public:
     // one of the files cannot be read.
     std::optional<QList<QByteArray>> toolVersions(const QSet<QByteArray>& tools) const;
 
+    // Adds the version files of the rest of the home, which a project outside the project roots,
+    // in a hidden folder or deeper than the search can hold: every folder below the home that
+    // the search and walks did not cover, except the stores of installed versions, packages
+    // and caches. True when that changed what the files answer.
+    bool addRestOfHome(const ProjectSurvey& survey);
+
 private:
     void read(const FilePath& path, const QByteArray& name);
 
