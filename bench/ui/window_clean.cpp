@@ -2,7 +2,8 @@
 // projects, each with a node_modules folder of 1 MiB. The terminal runs `halcyra clean --category
 // nodeModules --yes` (scan and clean); the window, the real one on this display, scans the same
 // home afresh, has the node_modules chosen alone, and cleans them through its sheet. Both move
-// them to the Trash. Prints the times and the ratio; asserts nothing. Run it by hand:
+// them to the Trash, then the window undoes its clean. Prints the times, the ratio and the frames
+// drawn; asserts nothing. Run it by hand:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench/ui/bench_window_clean [projects] [halcyra]
 #include "support/fixture.h"
 #include "window_harness.h"
@@ -150,5 +151,26 @@ int main(int argc, char** argv) {
         std::printf("after its first half second: %d (%.0f a second)\n", cleanSettledFrames,
                     cleanSettledFrames / (cleanSeconds - 0.5));
     std::printf("ratio window / terminal: %.2f\n", windowSeconds / terminalSeconds);
+
+    // The undo, from the window's outcome: its frames should be its progress too.
+    QTest::qWait(1000);
+    QSignalSpy restored(&model, &AppModel::restoreFinished);
+    const int framesBefore = frames;
+    const int settledBefore = settledFrames;
+    QElapsedTimer undoClock;
+    undoClock.start();
+    cleanStartMs = wall.elapsed();
+    model.restore();
+    if (!restored.wait(600000))
+        return 1;
+    const double undoSeconds = undoClock.nsecsElapsed() / 1e9;
+    const int undoFrames = frames - framesBefore;
+    const int undoSettledFrames = settledFrames - settledBefore;
+    std::printf("undo:     %.2f s, %d frames (%.0f a second", undoSeconds, undoFrames,
+                undoFrames / undoSeconds);
+    if (undoSeconds > 1)
+        std::printf("; after its first half second %.0f a second",
+                    undoSettledFrames / (undoSeconds - 0.5));
+    std::printf("): %s\n", qPrintable(model.undoSummary()));
     return 0;
 }

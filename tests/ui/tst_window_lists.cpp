@@ -488,6 +488,40 @@ private slots:
             window_->text(QStringLiteral("itemFolder"), row).startsWith(u"~/large/nodeModules/"));
     }
 
+    // With thousands of items chosen the confirm button's title is long; it, Cancel and the
+    // shortcut line stay inside the sheet, at the usual size and the smallest.
+    void sheetHoldsALongConfirmTitle_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1240x800") << QSize(1240, 800);
+        QTest::newRow("800x560") << QSize(800, 560);
+    }
+    void sheetHoldsALongConfirmTitle() {
+        QFETCH(QSize, size);
+        openWindow(false);
+        window_->window()->resize(size);
+        scanToReady();
+        QSet<QByteArray> everything;
+        for (const QList<ScanItem>& items : model_->results())
+            for (const ScanItem& item : items)
+                everything.insert(item.id());
+        QVERIFY(everything.size() >= 1000);
+        model_->setSelection(everything);
+        model_->requestClean();
+        QObject* sheet = window_->object(QStringLiteral("confirmationSheet"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        window_->settle();
+        auto* panel = sheet->property("background").value<QQuickItem*>();
+        QVERIFY(panel);
+        const QRectF inside = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        for (const char* name : {"confirmButton", "cancelButton", "confirmShortcut"}) {
+            QQuickItem* item = window_->findVisible(QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(inside.contains(rect), name);
+        }
+        QVERIFY(window_->text(QStringLiteral("confirmShortcut")).contains(u"Ctrl+Backspace"));
+    }
+
     // The lit part of the gauge stays on the bar and within the used part, however large the
     // selection.
     void gaugeKeepsTheSelectionOnTheBar() {

@@ -243,6 +243,26 @@ private slots:
         QCOMPARE(FrameClock::instance()->interval(), expected());
     }
 
+    // Frames further apart than a second move the radar's beam as far as a second does, so the
+    // slow calm ticks of a large window step it evenly; closer frames follow the clock.
+    void theBeamStepsEvenlyOnSlowTicks() {
+        QObject* radar = window_->find(QStringLiteral("radar"));
+        QVERIFY(radar);
+        const double speed = radar->property("speed").toDouble();
+        QVERIFY(speed > 0);
+        // How far one frame at `ms` moves the beam (NaN when there is no such function).
+        auto stepTo = [&](double ms) {
+            const double before = radar->property("sweep").toDouble();
+            if (!QMetaObject::invokeMethod(radar, "advance", Q_ARG(QVariant, QVariant(ms))))
+                return qQNaN();
+            return radar->property("sweep").toDouble() - before;
+        };
+        const double now = radar->property("now").toDouble();
+        QCOMPARE(stepTo(now + 3200), speed);
+        QCOMPARE(stepTo(now + 3200 + 500), speed * 0.5);
+        QCOMPARE(stepTo(now + 3200 + 500 + 8000), speed);
+    }
+
     void busyPhasesStayLively_data() {
         QTest::addColumn<bool>("cleaning");
         QTest::newRow("scanning") << false;

@@ -17,7 +17,12 @@ Item {
     property double activityChanged: -Infinity
 
     readonly property real time: (now - start) / 1000
-    readonly property real sweep: reduceMotion ? -Math.PI / 4 : time * (isActive ? 2.2 : 0.9)
+    readonly property real speed: isActive ? 2.2 : 0.9
+    // How far the beam is behind its clock: frames further apart than a second (the calm ticks
+    // of a large window, or the first frame after them) move it as far as a second would, so at
+    // rest it steps evenly rather than leaping to wherever the clock has got to.
+    property real lag: 0
+    readonly property real sweep: reduceMotion ? -Math.PI / 4 : time * speed - lag
     readonly property real ramp: Math.min((now - activityChanged) / 1000 / 0.8, 1) * 0.65
     // A paused clock cannot ramp: under reduce motion the dish shows its settled brightness.
     readonly property real intensity: reduceMotion ? (isActive ? 1.0 : 0.35)
@@ -67,15 +72,21 @@ Item {
     FrameAnimation {
         objectName: "radarFrames"
         running: !radar.reduceMotion && radar.visible && FrameClock.fullRate
-        onTriggered: radar.now = Date.now()
+        onTriggered: radar.advance(Date.now())
     }
     Connections {
         target: FrameClock
         enabled: !radar.reduceMotion && radar.visible && FrameClock.pace !== FrameClock.Still
                  && !FrameClock.fullRate
         function onTicked() {
-            radar.now = FrameClock.now
+            radar.advance(FrameClock.now)
         }
+    }
+    function advance(to) {
+        const seconds = (to - now) / 1000
+        if (seconds > 1)
+            lag += (seconds - 1) * speed
+        now = to
     }
 
     Item {
