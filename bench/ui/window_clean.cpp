@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
 
     // The undo, from the window's outcome: its frames should be its progress too.
     QTest::qWait(1000);
-    QSignalSpy restored(&model, &AppModel::restoreFinished);
+    QSignalSpy restored(&model, &Session::restoreFinished);
     const int framesBefore = frames;
     const int settledBefore = settledFrames;
     QElapsedTimer undoClock;
@@ -171,6 +171,6 @@ int main(int argc, char** argv) {
     if (undoSeconds > 1)
         std::printf("; after its first half second %.0f a second",
                     undoSettledFrames / (undoSeconds - 0.5));
-    std::printf("): %s\n", qPrintable(model.undoSummary()));
+    std::printf("): %s\n", qPrintable(window.state()->undoSummary()));
     return 0;
 }

@@ -506,7 +506,7 @@ private slots:
                 everything.insert(item.id());
         QVERIFY(everything.size() >= 1000);
         model_->setSelection(everything);
-        model_->requestClean();
+        window_->state()->requestClean();
         QObject* sheet = window_->object(QStringLiteral("confirmationSheet"));
         QTRY_VERIFY(sheet->property("opened").toBool());
         window_->settle();
