@@ -51,7 +51,10 @@ AppBridge::AppBridge(Session* model, QuickDialogs* dialogs, Updater* updater, QO
     connect(model_, &Session::phaseChanged, progressUpdate_, &ThrottledUpdate::flush);
     connect(model_, &Session::phaseChanged, this, &AppBridge::updateProgress);
     connect(model_, &Session::cleanDoneChanged, progressUpdate_, &ThrottledUpdate::request);
-    connect(model_, &Session::reclaimedChanged, progressUpdate_, &ThrottledUpdate::request);
+    // A step moves what was freed before its count: taken at once, the count would still be the
+    // last step's, and the readout would show bytes the count had not yet reached.
+    connect(model_, &Session::reclaimedChanged, progressUpdate_, &ThrottledUpdate::request,
+            Qt::QueuedConnection);
     updateSelected();
     updateProgress();
     categories_ = new CategoryListModel(model_, window_, this);
