@@ -57,17 +57,19 @@ class ContainerRulesTest : public QObject, private Fixture::TempHome {
 
     FilePath bin() const { return root() + "/bin"; }
 
-    // A stand-in engine in the test's bin folder: it prints `answer` to `system df`, records
-    // every other call's arguments in <name>.calls and ends with `pruneStatus`. It runs with the
-    // context's PATH, which names no system folder.
+    // A stand-in engine in the test's bin folder: it prints `answer` to `system df`, its name
+    // to `--version`, records every other call's arguments in <name>.calls and ends with
+    // `pruneStatus`. It runs with the context's PATH, which names no system folder.
     QString engine(const QByteArray& name, const QByteArray& answer, int pruneStatus = 0) {
         const FilePath answerFile = bin() + '/' + name + ".answer";
         if (!Fixture::writeFile(answerFile, answer))
             return {};
-        return Fixture::writeScript(bin() + '/' + name,
-                                    "if [ \"$1\" = system ]; then /bin/cat '" + answerFile +
-                                        "'; exit 0; fi\n" + "echo \"$@\" >> '" + bin() + '/' +
-                                        name + ".calls'\nexit " + QByteArray::number(pruneStatus));
+        return Fixture::writeScript(
+            bin() + '/' + name, "if [ \"$1\" = system ]; then /bin/cat '" + answerFile +
+                                    "'; exit 0; fi\n" + "if [ \"$1\" = --version ]; then echo '" +
+                                    name + " version 1'; exit 0; fi\n" + "echo \"$@\" >> '" +
+                                    bin() + '/' + name + ".calls'\nexit " +
+                                    QByteArray::number(pruneStatus));
     }
 
     // The engines are looked for on PATH only.
@@ -156,9 +158,25 @@ private slots:
         }
     }
 
+    // A docker command that runs podman (a link, or the small script some distributions ship
+    // in place of docker) reports podman's store a second time.
+    void aDockerThatIsPodmanCountsOnce_data() {
+        QTest::addColumn<bool>("script");
+        QTest::newRow("a link to podman") << false;
+        QTest::newRow("a script that runs podman") << true;
+    }
     void aDockerThatIsPodmanCountsOnce() {
+        QFETCH(bool, script);
         QVERIFY(!engine("podman", podmanArray(4'000'000)).isEmpty());
-        QVERIFY(Fixture::makeSymlink("podman", bin() + "/docker"));
+        if (script) {
+            QVERIFY(!Fixture::writeScript(bin() + "/docker",
+                                          "if [ \"$1\" = --version ]; then echo 'podman version "
+                                          "4.3.1'; exit 0; fi\nexec '" +
+                                              bin() + "/podman' \"$@\"")
+                         .isEmpty());
+        } else {
+            QVERIFY(Fixture::makeSymlink("podman", bin() + "/docker"));
+        }
         QCOMPARE(Fixture::displayNames(Rules::items(ScanUnit::containers, onPath())),
                  QList<QByteArray>{"Podman images no container uses"});
     }

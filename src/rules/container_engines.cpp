@@ -108,6 +108,7 @@ std::optional<QList<EngineUsage>> parseEngineUsage(const QByteArray& output) {
 QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::milliseconds limit) {
     QList<ScanItem> found;
     QList<FilePath> asked;
+    bool podmanAsked = false;
     for (const Tools::EngineRow& engine : Tools::containerEngines()) {
         const QString executable = Tools::engineExecutable(context, engine.engine);
         if (executable.isEmpty())
@@ -116,7 +117,17 @@ QList<ScanItem> containerItems(const Core::ScanContext& context, std::chrono::mi
         const FilePath real = realPath(QFile::encodeName(executable)).value_or(FilePath());
         if (!real.isEmpty() && asked.contains(real))
             continue;
+        // So does one that is a script running podman (a distribution's stand-in for docker),
+        // which says so when asked its version.
+        if (engine.engine == Tools::ContainerEngine::docker && podmanAsked) {
+            const std::optional<Tools::ToolResult> version =
+                Tools::runTool(context, executable, {QStringLiteral("--version")}, limit);
+            if (version &&
+                version->output.trimmed().startsWith(QLatin1String("podman"), Qt::CaseInsensitive))
+                continue;
+        }
         asked.append(real);
+        podmanAsked = podmanAsked || engine.engine == Tools::ContainerEngine::podman;
         const std::optional<Tools::ToolResult> answer =
             Tools::runTool(context, executable, engine.usageArguments, limit);
         if (!answer || answer->status != 0)
