@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The terminal front end, run as a user would run it.
@@ -421,6 +422,49 @@ private slots:
 
     // A name that is not UTF-8 goes from scan --json to clean by its exact bytes; clean --json
     // gives the plan, then one outcome per item, then the totals.
+    // A folder the scan could not read is named, so the table is not taken for the whole story;
+    // JSON and CSV carry it as records of their own. Run as an ordinary user, whom a folder
+    // without permissions keeps out (root reads everything).
+    void unreadableFoldersAreNamed() {
+        Home h;
+        QVERIFY(Fixture::writeFile(h.home + "/code/locked/notes.txt", "mine\n"));
+        // The user cannot reach a build folder owned by root, or one under it: run a copy.
+        const QString binary = QFile::decodeName(h.root + "/halcyra");
+        QVERIFY(QFile::copy(binary_, binary));
+        QVERIFY(QFile::setPermissions(binary, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+        if (Fixture::isRoot())
+            QVERIFY(Fixture::chownTree(h.root, Fixture::ordinaryUser));
+        QCOMPARE(::chmod((h.home + "/code/locked").constData(), 0), 0);
+        const auto chmodBack =
+            qScopeGuard([&] { ::chmod((h.home + "/code/locked").constData(), 0700); });
+
+        const auto scan = [&](const QStringList& extra) {
+            QProcess p;
+            p.setProcessEnvironment(h.env);
+            p.setChildProcessModifier([] {
+                if (::geteuid() == 0 &&
+                    (::setgid(Fixture::ordinaryUser) != 0 || ::setuid(Fixture::ordinaryUser) != 0))
+                    ::_exit(99);
+            });
+            p.start(binary, QStringList{"scan", "--home", h.path()} + extra);
+            return finish(p);
+        };
+        const Run table = scan({});
+        QCOMPARE(table.code, 0);
+        const QByteArray line = "1 folder could not be read \xe2\x80\x94 what they hold is not in "
+                                "these results:\n  " +
+                                h.home + "/code/locked\n";
+        QVERIFY2(table.err.contains(line), table.err.constData());
+        const Run quiet = scan({"--quiet"});
+        QCOMPARE(quiet.code, 0);
+        QVERIFY(!quiet.err.contains("could not be read"));
+        const Run json = scan({"--json"});
+        QCOMPARE(json.code, 0);
+        QVERIFY(!json.err.contains("could not be read"));
+        QVERIFY(json.out.contains("\"record\":\"unreadable\""));
+    }
+
     void nonUtf8PathRoundTrips() {
         Home h;
         const FilePath odd = h.home + "/Library/Caches/com.example.\xff";

@@ -55,6 +55,13 @@ int report(const Cli::Options& options, const Session& session, const QList<Scan
             printTable(items, totals, stdout);
     }
     std::fflush(stdout);
+    // The table would otherwise look like the whole story; JSON and CSV list these themselves.
+    const QList<FilePath> unreadable = session.unreadablePaths();
+    if (!options.quiet && !options.json && !stdoutTaken && !unreadable.isEmpty()) {
+        std::fprintf(stderr, "%s\n", unreadableText(unreadable.size()).toUtf8().constData());
+        for (const FilePath& folder : unreadable)
+            std::fprintf(stderr, "  %s\n", terminalText(folder).toUtf8().constData());
+    }
     if (incomplete) {
         std::fprintf(stderr, "%s\n", incompleteText(*incomplete).toUtf8().constData());
         return 130;

@@ -55,6 +55,11 @@ QString incompleteText(const Incomplete& incomplete) {
     return text + QLatin1Char('.');
 }
 
+QString unreadableText(qsizetype count) {
+    return countedNoun(count, QStringLiteral("folder")) +
+           QStringLiteral(" could not be read \u2014 what they hold is not in these results:");
+}
+
 QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selection,
                    const std::optional<Incomplete>& incomplete, const QList<FilePath>& unreadable) {
     QList<ScanItem> sorted = items;

@@ -25,6 +25,8 @@ QString reportText(const QList<ScanItem>& items, const QSet<QByteArray>& selecti
                    const QList<FilePath>& unreadable = {});
 // "The scan was stopped before it finished — these results are incomplete (not scanned: …)."
 QString incompleteText(const Incomplete& incomplete);
+// "2 folders could not be read — what they hold is not in these results:"
+QString unreadableText(qsizetype count);
 // "halcyra-report-2026-12-16.csv"
 QString reportFileName(const QDate& date);
 // ISO 8601 in UTC, whole seconds, "Z".
