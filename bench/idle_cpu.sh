@@ -2,9 +2,10 @@
 # Processor use of the window while nobody works with it, on its own X server (Xvfb, no window
 # manager), over a small made-up home. Prints figures, asserts nothing:
 #   - CPU until the window maps, and in the first 5 s after it;
-#   - idle with focus, with the pointer moving over it, without focus, unmapped (as when
-#     minimized), then ready with focus after a scan (bench/ui/bench_frame_rate covers a held
-#     scan: a small home is scanned at once).
+#   - idle with focus; with the pointer moving over it (from a few seconds after it comes over
+#     the window, and on after that); without focus; unmapped (as when minimized); then ready
+#     with focus after a scan (bench/ui/bench_frame_rate covers a held scan: a small home is
+#     scanned at once).
 # Usage: bench/idle_cpu.sh [path/to/halcyra] (default build/src/app/halcyra)
 # Environment: SAMPLE_SECONDS (default 10), SHOW_LOG=1 prints the app's output (renderer),
 # HALCYRA_REDUCE_MOTION passes through to the app.
@@ -98,6 +99,9 @@ wiggle 3
 before=$(ticks)
 wiggle "$sample_seconds"
 report "idle, focused, pointer moving" $(($(ticks) - before)) "$sample_seconds"
+before=$(ticks)
+wiggle "$sample_seconds"
+report "pointer still moving, later" $(($(ticks) - before)) "$sample_seconds"
 xdotool mousemove 1270 1010
 
 # Focus to the root window: the app has no focused window any more.

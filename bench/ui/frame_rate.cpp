@@ -1,6 +1,7 @@
 // Frames drawn per second, and the processor share, of the window as it rests and while a scan
 // is held in the scanning phase: a scan must animate at the full rate whatever the quiet, and a
-// window where nothing happens should draw little. Prints figures, asserts nothing. Options:
+// window where nothing happens, or where the pointer only moves over a card, should draw little.
+// Prints figures, asserts nothing. Options:
 // --seconds N per figure (default 5); --lively keeps the window at full rate throughout (as
 // before it learned to rest), for comparison.
 #include "window_harness.h"
@@ -76,10 +77,21 @@ int main(int argc, char** argv) {
     std::atomic<int> frames = 0;
     QObject::connect(
         w, &QQuickWindow::frameSwapped, w, [&] { ++frames; }, Qt::DirectConnection);
-    auto figure = [&](const char* what) {
+    // The pointer to and fro over the first card every 100 ms, as a hand on the mouse does.
+    QPoint overCard;
+    auto wiggle = [&] {
+        for (int step = 0; step < seconds * 10; ++step) {
+            QTest::mouseMove(w, overCard + QPoint(step % 2 ? 10 : -10, 0));
+            QTest::qWait(100);
+        }
+    };
+    auto figure = [&](const char* what, bool pointerMoves = false) {
         frames = 0;
         const double cpu = processCpuMs();
-        QTest::qWait(seconds * 1000);
+        if (pointerMoves)
+            wiggle();
+        else
+            QTest::qWait(seconds * 1000);
         std::printf("%-34s %5.1f frames/s, %5.1f %% of one core  (%s)\n", what,
                     frames / double(seconds), (processCpuMs() - cpu) / (10.0 * seconds),
                     paceName());
@@ -95,5 +107,10 @@ int main(int argc, char** argv) {
     finished.wait(10000);
     QTest::qWait(2000);
     figure("ready, focused, at rest");
+    if (QQuickItem* card = window.findVisible(QStringLiteral("cardHeader_appCaches"))) {
+        overCard = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        figure("pointer moving over a card", true);
+        figure("pointer moving on, later", true);
+    }
     return 0;
 }

@@ -81,6 +81,25 @@ class WindowRestTest : public QObject {
         setSettle(600000); // from here on only a change wakes it, never the clock
     }
 
+    // Counts the frames the window draws from now on.
+    struct FrameCount {
+        int frames = 0;
+        QMetaObject::Connection counting;
+        explicit FrameCount(QQuickWindow* window)
+            : counting(QObject::connect(window, &QQuickWindow::afterAnimating, window,
+                                        [this] { ++frames; })) {}
+        ~FrameCount() { QObject::disconnect(counting); }
+    };
+    // Whether the window draws nothing for a moment (what was lit up has come to rest).
+    bool drawsNothingForAMoment() const {
+        FrameCount count(window_->window());
+        QTest::qWait(300);
+        return count.frames == 0;
+    }
+    QPoint centreOf(QQuickItem* item) const {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
     void scanToReady() {
         QSignalSpy finished(model_.get(), &Session::scanFinished);
         unitGate_->release(1000);
@@ -156,6 +175,47 @@ private slots:
         touch(*window_);
         verifyDriven(FrameClock::Lively);
         letSettle(FrameClock::Calm);
+    }
+
+    void aPointerMovingOverOneThingDrawsNothing_data() {
+        QTest::addColumn<QString>("over");
+        QTest::newRow("a card's header") << QStringLiteral("cardHeader_appCaches");
+        QTest::newRow("a row of an open card") << QStringLiteral("itemRow_0");
+        QTest::newRow("a glowing button") << QStringLiteral("cleanButton");
+    }
+    // The pointer coming over the window wakes it for a moment, and what it comes onto may light
+    // up; after that, moving about over the same thing draws nothing at all, however long it goes
+    // on. Leaving the window and coming back wakes it again.
+    void aPointerMovingOverOneThingDrawsNothing() {
+        QFETCH(QString, over);
+        QQuickWindow* window = window_->window();
+        scanToReady();
+        if (over.startsWith(QStringLiteral("itemRow"))) {
+            QVERIFY(window_->click(window_->findVisible(QStringLiteral("cardHeader_appCaches"))));
+            QTRY_VERIFY(window_->findVisible(over));
+        }
+        QQuickItem* item = window_->findVisible(over);
+        QVERIFY(item);
+        const QPoint centre = centreOf(item);
+        QTest::mouseMove(window, centre);
+        letSettle(FrameClock::Calm);
+        // The calm ticks far apart, so that every frame is one the pointer asked for.
+        FrameClock::instance()->setCalmInterval(600000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawsNothingForAMoment(), 10000);
+
+        FrameCount count(window);
+        for (int step = 0; step < 12; ++step) {
+            QTest::mouseMove(window, centre + QPoint(step % 2 ? 3 : -3, step % 3 - 1));
+            QTest::qWait(25);
+        }
+        QTest::qWait(100); // any frame asked for is drawn by now
+        QCOMPARE(count.frames, 0);
+        QCOMPARE(paceNow(), FrameClock::Calm);
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(window, &leave);
+        QTest::mouseMove(window, centre);
+        verifyDriven(FrameClock::Lively);
     }
 
     // Out of sight the layers stop; back in view (and focused) they run at full rate at once.

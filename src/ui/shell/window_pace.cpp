@@ -127,11 +127,21 @@ void WindowPace::activeChanged() {
 bool WindowPace::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove:
+        // Not Enter: a window opening under the pointer gets one, and a pointer that really
+        // comes in moves. Moving on over the window is no change: what the pointer comes onto
+        // answers with its own hover, and the backdrop at full rate would redraw the whole
+        // window every frame for as long as the pointer goes on moving.
+        if (!pointerOver_) {
+            pointerOver_ = true;
+            wake();
+        }
+        break;
+    case QEvent::Leave:
+        pointerOver_ = false;
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
     case QEvent::KeyPress:
-        // Not Enter: a window opening under the pointer gets one, and a pointer that really
-        // comes in moves.
         wake();
         break;
     case QEvent::Resize:

@@ -9,13 +9,14 @@
 #include <QtQml/qqmlregistration.h>
 
 // Sets the pace of the theme's clock from what happens to the window. Lively during a scan or a
-// clean, and for a moment after anything changes (the pointer moves over the window, a key, the
-// focus comes back, the phase changes); calm once nothing has changed for that moment; still
-// while the window is minimized, hidden or covered, and once it has been without focus for as
-// long. The endless layers are most of what the window costs to draw: at rest it should cost
-// next to nothing. Each frame redraws the whole window, so a calm frame costs about as much as
-// the window has device pixels (four times as much at 200 %): the calm ticks come as much less
-// often, and a calm window costs about the same at any size and scale.
+// clean, and for a moment after anything changes (the pointer comes over the window, a click, the
+// wheel, a key, the focus comes back, the phase changes); calm once nothing has changed for that
+// moment, however the pointer goes on moving; still while the window is minimized, hidden or
+// covered, and once it has been without focus for as long. The endless layers are most of what the
+// window costs to draw: at rest it should cost next to nothing. Each frame redraws the whole
+// window, so a calm frame costs about as much as the window has device pixels (four times as much
+// at 200 %): the calm ticks come as much less often, and a calm window costs about the same at any
+// size and scale.
 class WindowPace : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -75,5 +76,6 @@ private:
     QTimer lively_;    // runs for a moment after each change
     QTimer unfocused_; // runs for as long after the focus leaves
     bool focusedBefore_ = false;
+    bool pointerOver_ = false; // it has moved over the window since it last came in
     FrameClock::Pace pace_ = FrameClock::Lively;
 };
