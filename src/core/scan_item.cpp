@@ -1,5 +1,7 @@
 #include "core/scan_item.h"
 
+#include "core/birth_time.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -48,8 +50,7 @@ SeenEntry seenEntryOf(const struct statx& status) {
     seen.type = quint32(status.stx_mode & S_IFMT);
     seen.device = quint64(makedev(status.stx_dev_major, status.stx_dev_minor));
     seen.inode = quint64(status.stx_ino);
-    if (status.stx_mask & STATX_BTIME)
-        seen.born = qint64(status.stx_btime.tv_sec) * 1'000'000'000 + status.stx_btime.tv_nsec;
+    seen.born = birthTimeOf(status);
     return seen;
 }
 

@@ -26,8 +26,8 @@ struct SeenEntry {
     quint32 type = 0;
     quint64 device = 0;
     quint64 inode = 0;
-    // Nanoseconds since the epoch, 0 where the file system keeps no birth time. A name removed
-    // and made again at once often gets the freed inode number back; its birth time differs.
+    // When it was made (core/birth_time.h): a name removed and made again at once often gets
+    // the freed inode number back, but not its birth time.
     qint64 born = 0;
     friend bool operator==(const SeenEntry&, const SeenEntry&) = default;
 };
